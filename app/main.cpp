@@ -1,0 +1,46 @@
+// The desktop program: splash picture, data module, main window, login.
+#include "app/apppath.h"
+#include "app/datamodule.h"
+#include "app/ui/bootpic.h"
+#include "app/ui/mainwindow.h"
+#include "app/ui/messageboxprompter.h"
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("柏川商通管理系统"));
+    QApplication::setApplicationDisplayName(QStringLiteral("柏川商通管理系统"));
+    InstallWidgetServices();
+
+    auto* splash = new TfrmBootPic;
+    splash->show();
+    app.processEvents();
+
+    const QString home = ResolveAppPath(app.arguments());
+    SetAppPath(home);
+    if (!QFileInfo::exists(home)) {
+        QString error;
+        if (!InitProgramFolder(home, &error)) {
+            delete splash;
+            ShowSysMsg(10, error);
+            return 1;
+        }
+    }
+    const StartupStatus status = CreateDataModule();
+    if (status == StartupStatus::RegistryMissing || status == StartupStatus::RegistryUnreadable) {
+        delete splash;
+        return 1;
+    }
+
+    TfrmMainWindow window;
+    QObject::connect(&window, &TfrmMainWindow::firstShown, &window, [&] {
+        delete splash;
+        splash = nullptr;
+        if (status != StartupStatus::Ok)
+            window.close();
+    });
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+// The command-line program: global options, then one command with its arguments.
+struct CliContext {
+    QString home;
+    QString account;  // registered account set name; empty = the default account set
+    QString user = QStringLiteral("0000");
+    QString password;
+    QStringList args; // the command's own arguments
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// Exit status of a command.
+enum CliStatus { CliOk = 0, CliFailed = 1, CliUsage = 2 };
+
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    bool opensAccount; // opens, logs in and initialises the account set before running
+    std::function<int(CliContext&)> run;
+};
+
+// Commands register themselves from their own file: static CliRegistration r{{...}};
+struct CliRegistration {
+    explicit CliRegistration(CliCommand c);
+};
+const std::vector<CliCommand>& CliCommands();
+
+// Opens the program folder and the chosen account set, logs in and initialises the account
+// set as the desktop program does after a login. Prints the reason and returns false on failure.
+bool CliOpenAccount(CliContext& ctx);

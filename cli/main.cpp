@@ -1,0 +1,100 @@
+#include "cli/cli.h"
+#include "app/apppath.h"
+#include "app/connection.h"
+#include "app/datamodule.h"
+#include "app/prompter.h"
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+std::vector<CliCommand>& registry()
+{
+    static std::vector<CliCommand> list;
+    return list;
+}
+
+// Messages of the core go to standard error; questions are answered "no".
+class CliPrompter : public Prompter {
+public:
+    explicit CliPrompter(QTextStream& err) : err_(err) {}
+    int message(const QString& text, const QString&, unsigned flags) override
+    {
+        err_ << text << Qt::endl;
+        return (flags & 0xF) == MB_OK ? IDOK : IDCANCEL;
+    }
+
+private:
+    QTextStream& err_;
+};
+
+void usage(QTextStream& err)
+{
+    err << "usage: shangtong-cli [--home DIR] [--account NAME] [--user CODE] [--password-file FILE] COMMAND [ARGS]\n";
+    for (const CliCommand& c : registry())
+        err << "  " << c.name << (c.usage[0] ? " " : "") << c.usage << "\n";
+    err.flush();
+}
+}
+
+CliRegistration::CliRegistration(CliCommand c)
+{
+    registry().push_back(std::move(c));
+}
+
+const std::vector<CliCommand>& CliCommands()
+{
+    return registry();
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    SetPrompter(std::make_unique<CliPrompter>(err));
+    QStringList args = app.arguments().mid(1);
+    CliContext ctx{QString(), QString(), QStringLiteral("0000"), qEnvironmentVariable("SHANGTONG_PASSWORD"), {}, out, err};
+    QString passwordFile;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (args.isEmpty()) {
+            usage(err);
+            return CliUsage;
+        }
+        const QString val = args.takeFirst();
+        if (opt == QLatin1String("--home")) ctx.home = val;
+        else if (opt == QLatin1String("--account")) ctx.account = val;
+        else if (opt == QLatin1String("--user")) ctx.user = val;
+        else if (opt == QLatin1String("--password-file")) passwordFile = val;
+        else {
+            usage(err);
+            return CliUsage;
+        }
+    }
+    if (args.isEmpty()) {
+        usage(err);
+        return CliUsage;
+    }
+    if (!passwordFile.isEmpty()) {
+        QFile f(passwordFile);
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << "cannot read " << passwordFile << Qt::endl;
+            return CliFailed;
+        }
+        ctx.password = QString::fromUtf8(f.readAll()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    }
+    SetAppPath(ctx.home.isEmpty() ? ResolveAppPath({}) : ctx.home);
+    const QString name = args.takeFirst();
+    ctx.args = args;
+    for (const CliCommand& c : registry()) {
+        if (name != QLatin1String(c.name))
+            continue;
+        if (c.opensAccount && !CliOpenAccount(ctx))
+            return CliFailed;
+        const int rc = c.run(ctx);
+        out.flush();
+        err.flush();
+        return rc;
+    }
+    usage(err);
+    return CliUsage;
+}

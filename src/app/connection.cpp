@@ -1,0 +1,102 @@
+#include "app/connection.h"
+#include <QFileInfo>
+#include <QSqlQuery>
+
+ConnectionSpec AccountFileConnection(const QString& file)
+{
+    ConnectionSpec s;
+    if (file.isEmpty())
+        return s;
+    s.kind = ConnectionSpec::SqliteFile;
+    s.file = file;
+    return s;
+}
+
+ConnectionSpec ServerConnection(const QString& server, const QString& database, const QString& user,
+                                const QString& password)
+{
+    ConnectionSpec s;
+    if (server.isEmpty())
+        return s;
+    s.kind = ConnectionSpec::PostgresServer;
+    s.server = server;
+    s.database = database;
+    s.user = user;
+    s.password = password;
+    return s;
+}
+
+ConnectionSpec SpreadsheetConnection(const QString& file)
+{
+    ConnectionSpec s;
+    if (file.isEmpty())
+        return s;
+    s.kind = ConnectionSpec::Spreadsheet;
+    s.file = file.trimmed();
+    return s;
+}
+
+QString DatabasePassword()
+{
+    const QString env = qEnvironmentVariable("SHANGTONG_DB_PASSWORD");
+    return env.isEmpty() ? QStringLiteral("BaiChuan#2007") : env;
+}
+
+QSqlDatabase AccountDb()
+{
+    return QSqlDatabase::database(QLatin1String(kAccountConnection), false);
+}
+
+QSqlDatabase RegistryDb()
+{
+    return QSqlDatabase::database(QLatin1String(kRegistryConnection), false);
+}
+
+void CloseConnection(const QString& name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool IsConnected(const QString& name)
+{
+    return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
+}
+
+bool OpenConnection(const QString& name, const ConnectionSpec& spec)
+{
+    CloseConnection(name);
+    if (spec.kind == ConnectionSpec::SqliteFile) {
+        if (!QFileInfo::exists(spec.file))
+            return false;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(spec.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return false;
+        QSqlQuery q(db);
+        // A file that is not a database opens without complaint; the first read tells.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+            !q.exec(QStringLiteral("PRAGMA foreign_keys=OFF")) ||
+            !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            db.close();
+            return false;
+        }
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        return true;
+    }
+    if (spec.kind == ConnectionSpec::PostgresServer) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(spec.server);
+        db.setDatabaseName(spec.database);
+        db.setUserName(spec.user);
+        db.setPassword(spec.password);
+        return db.open();
+    }
+    return false;
+}

@@ -1,0 +1,172 @@
+#include "app/dataservices.h"
+#include "app/appstate.h"
+#include "app/connection.h"
+#include "app/dialect.h"
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QDebug>
+
+QSqlQuery RunSql(QSqlDatabase db, const QString& sql, const SqlParams& params, bool* ok)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool done = q.prepare(sql);
+    if (done) {
+        for (const QVariant& v : params)
+            q.addBindValue(v);
+        done = q.exec();
+    }
+    if (!done)
+        qWarning().noquote() << "SQL failed:" << q.lastError().text() << "in" << sql.left(200);
+    if (ok)
+        *ok = done;
+    return q;
+}
+
+bool ExecSQLOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    if (sql.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    RunSql(db, sql, params, &ok);
+    return ok;
+}
+
+bool ExecSQL(const QString& sql, const SqlParams& params, bool registry)
+{
+    return ExecSQLOn(registry ? RegistryDb() : AccountDb(), sql, params);
+}
+
+int ExecSQLCount(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    if (sql.trimmed().isEmpty())
+        return -1;
+    bool ok = false;
+    QSqlQuery q = RunSql(db, sql, params, &ok);
+    return ok ? q.numRowsAffected() : -1;
+}
+
+bool IsQueryEmpty(const QString& sql, const SqlParams& params)
+{
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
+    return !ok || !q.next();
+}
+
+QString GetFieldValue(const QString& sql, const SqlParams& params, const QString& field, QSqlDatabase db)
+{
+    bool ok = false;
+    QSqlQuery q = RunSql(db, sql, params, &ok);
+    if (!ok || !q.next())
+        return QString();
+    const QVariant v = q.value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QVariant QueryScalar(QSqlDatabase db, const QString& sql, const SqlParams& params)
+{
+    bool ok = false;
+    QSqlQuery q = RunSql(db, sql, params, &ok);
+    if (!ok || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+QString GetSingleRowValue(const QString& sql, const SqlParams& params, const QString& field)
+{
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
+    if (!ok || !q.next())
+        return QString();
+    const QVariant v = q.value(field);
+    if (q.next())
+        return QString();
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString LookupById(const QString& id, const QString& table, const QString& field)
+{
+    if (id.trimmed().isEmpty())
+        return QString();
+    return GetFieldValue(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(field, table), {id.trimmed()}, field);
+}
+
+int GetMaxId(const QString& table, QSqlDatabase db)
+{
+    return QueryScalar(db, QStringLiteral("SELECT MAX(ID) AS MID FROM %1").arg(table)).toInt();
+}
+
+bool JoinFieldValues(const QString& sql, const SqlParams& params, QString& field1, QString& field2,
+                     QString& field3, const QString& sep)
+{
+    if (sql.trimmed().isEmpty())
+        return true;
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
+    QString* fields[3] = {&field1, &field2, &field3};
+    QString out[3];
+    bool any = false;
+    while (ok && q.next()) {
+        any = true;
+        for (int i = 0; i < 3; ++i)
+            if (!fields[i]->isEmpty())
+                out[i] += q.value(*fields[i]).toString().trimmed() + sep;
+    }
+    for (int i = 0; i < 3; ++i)
+        *fields[i] = any ? out[i] : QString();
+    return any;
+}
+
+void FillListFromQuery(const QString& sql, const SqlParams& params, const QString& field, QStringList& list,
+                       QList<int>* ids)
+{
+    list.clear();
+    if (ids)
+        ids->clear();
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
+    while (ok && q.next()) {
+        list << q.value(field).toString();
+        if (ids)
+            ids->append(q.value(QStringLiteral("ID")).toInt());
+    }
+}
+
+QString BaseInfoField(const QString& id, const QString& field)
+{
+    return LookupById(id, QStringLiteral("BaseInfo"), field);
+}
+
+bool AddBaseInfoValue(int id, double amount)
+{
+    return ExecSQLCount(AccountDb(), QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE(sValues,0)+? WHERE ID=?"),
+                        {amount, id}) == 1;
+}
+
+QDate DueDate(const QDate& date, int settlementId)
+{
+    const QString days = GetFieldValue(QStringLiteral("SELECT Name2 FROM BaseInfo WHERE ID=?"), {settlementId},
+                                       QStringLiteral("Name2"));
+    bool ok = false;
+    const int n = days.trimmed().toInt(&ok);
+    return date.addDays(ok ? n : 0);
+}
+
+QDateTime ServerNow(QSqlDatabase db)
+{
+    const QString text = QueryScalar(db, DialectFor(db).nowQuery()).toString();
+    const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return dt.isValid() ? dt : QDateTime::currentDateTime();
+}
+
+QDate DateOnly(const QDateTime& dt)
+{
+    return dt.date();
+}
+
+void WriteOperationLog(const QString& subject, const QString& action)
+{
+    const QString at = App().clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    ExecSQL(QStringLiteral("INSERT INTO Operation (InDate,UserName,Opration,Mode) VALUES (?,?,?,?)"),
+            {at, App().CurrentUserName, subject, action});
+}

@@ -1,0 +1,101 @@
+#include "app/schema.h"
+#include "app/transaction.h"
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+QString readResource(const QString& name)
+{
+    InitCoreResources();
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+bool createFile(const QString& path, const QString& script, QString* error)
+{
+    if (script.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("schema missing");
+        return false;
+    }
+    if (QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("file exists");
+        return false;
+    }
+    const QString conn = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            ok = RunSqlScript(db, script, error);
+            db.close();
+        } else if (error) {
+            *error = db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+}
+
+void InitCoreResources()
+{
+    // The resources sit in a static library, whose initialiser the linker may drop otherwise.
+    static const bool done = [] { Q_INIT_RESOURCE(resources); return true; }();
+    (void)done;
+}
+
+QString AccountSchemaSql()
+{
+    return readResource(QStringLiteral(":/schema.sql"));
+}
+
+QString RegistrySchemaSql()
+{
+    return readResource(QStringLiteral(":/registry.sql"));
+}
+
+bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error)
+{
+    QString body;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (!t.startsWith(QLatin1String("--")))
+            body += line + QLatin1Char('\n');
+    }
+    Transaction tx(db);
+    if (!tx.isActive()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    for (const QString& stmt : body.split(QLatin1Char(';'))) {
+        if (stmt.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(stmt)) {
+            if (error)
+                *error = q.lastError().text() + QStringLiteral(": ") + stmt.trimmed().left(80);
+            return false;
+        }
+    }
+    return tx.commit();
+}
+
+bool CreateAccountSetFile(const QString& path, QString* error)
+{
+    return createFile(path, AccountSchemaSql(), error);
+}
+
+bool CreateRegistryFile(const QString& path, QString* error)
+{
+    return createFile(path, RegistrySchemaSql(), error);
+}

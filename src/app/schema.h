@@ -1,0 +1,14 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+// The schema lives once, in resources/schema.sql (account sets) and resources/registry.sql.
+// Registers the compiled-in resources (schema, pictures); safe to call more than once.
+void InitCoreResources();
+QString AccountSchemaSql();
+QString RegistrySchemaSql();
+// Runs a script of ';'-terminated statements on db in one transaction.
+bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error = nullptr);
+// Makes a new SQLite file at path holding the account set's tables, empty. Fails when the file exists.
+bool CreateAccountSetFile(const QString& path, QString* error = nullptr);
+bool CreateRegistryFile(const QString& path, QString* error = nullptr);

@@ -1,0 +1,19 @@
+#pragma once
+#include "support/scriptedprompter.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A fresh program folder in a temporary directory with the registry and the default account
+// set open, the administrator logged in, and a scripted prompter installed.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString home() const;       // ends in '/'
+    QString path(const QString& relative) const { return home() + relative; }
+    ScriptedPrompter& prompter() { return scope_->prompter(); }
+    ScriptedPicker& picker() { return scope_->picker(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<PrompterScope> scope_;
+};
