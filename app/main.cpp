@@ -1,6 +1,8 @@
 // The desktop program: splash picture, data module, main window, login.
 #include "app/apppath.h"
 #include "app/datamodule.h"
+#include "accounts/ui/enterpwl.h"
+#include "accounts/ui/userlogin.h"
 #include "app/ui/bootpic.h"
 #include "app/ui/mainwindow.h"
 #include "app/ui/messageboxprompter.h"
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("柏川商通管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("柏川商通管理系统"));
     InstallWidgetServices();
+    InstallPasswordWindow();
 
     auto* splash = new TfrmBootPic;
     splash->show();
@@ -38,8 +41,12 @@ int main(int argc, char** argv)
     QObject::connect(&window, &TfrmMainWindow::firstShown, &window, [&] {
         delete splash;
         splash = nullptr;
-        if (status != StartupStatus::Ok)
+        // The first showing logs in; without a login the program ends.
+        if (status != StartupStatus::Ok || !UserLogin()) {
             window.close();
+            return;
+        }
+        window.reinitialise();
     });
     window.show();
     return app.exec();

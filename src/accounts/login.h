@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QVector>
+
+// The users who may log in to the open account set: administrators, and employees with a
+// menu-rights string who have not left. Passwords are never part of the list.
+struct LoginUser {
+    int id = 0;
+    QString code;
+    QString name;
+    bool admin = false;
+};
+QVector<LoginUser> LoginUsers();
+// The list, after adding the administrator "0000" 系统管理员 without a password when it is empty.
+QVector<LoginUser> EnsureLoginUsers();
+
+enum class LoginResult { Ok, NoUser, WrongPassword };
+// Checks the typed password (surrounding blanks removed) of the chosen user (0 = none);
+// on success CurrentUserId becomes the user.
+LoginResult TryLogin(int userId, const QString& typedPassword);
+QString LoginMessage(LoginResult r); // the login dialog's text for a refusal
+
+// The change-password checks and save, in the dialog's order. Empty message and true on
+// success ("修改密码成功！" is then the text to show).
+struct PasswordChange {
+    bool ok = false;
+    QString message;
+};
+PasswordChange ChangeUserPassword(int userId, const QString& oldTyped, const QString& newTyped,
+                                  const QString& confirmTyped);

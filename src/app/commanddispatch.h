@@ -1,0 +1,10 @@
+#pragma once
+#include <functional>
+
+// Runs a command by its tag as the main menu does. The main window installs the handler; code
+// that only knows a tag (the F9 key of every dialog) calls RunMenuCommand. Without a handler,
+// tag 15 (the screen lock) still locks; other tags do nothing and give false.
+using MenuCommandHandler = std::function<bool(int tag)>;
+void SetMenuCommandHandler(MenuCommandHandler handler);
+bool RunMenuCommand(int tag);
+inline constexpr int kScreenLockTag = 15;

@@ -1,0 +1,39 @@
+#pragma once
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+
+// The base of every child window of the main window ("MDI窗口基类"): standard background and
+// user colours, Esc closes, Enter moves on only from the edits a window attaches, the print
+// pop-up menu, the optional operation log. Frees itself when closed. commandTag() is the tag
+// the window was opened for; the main window finds open windows by it.
+class TfrmBaseMDIForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmBaseMDIForm(QWidget* parent = nullptr);
+    ~TfrmBaseMDIForm() override;
+
+    int commandTag() const { return tag_; }
+    void setCommandTag(int tag) { tag_ = tag; }
+    QMenu* printMenu() const { return printMenu_; }
+    // Closes the window (and its frame in the main window).
+    void closeForm();
+
+protected:
+    // Enter in this edit moves the focus to the next control.
+    void attachEnterKey(QWidget* edit);
+    // The print pop-up menu: 1 打印报表, 2 打印预览, 3 预设格式(一), 4 预设格式(二), 5 自定义打印.
+    virtual void bbPrintReportClick(int tag) { (void)tag; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int tag_ = 0;
+    bool logged_ = false;
+    bool styled_ = false;
+    QMenu* printMenu_;
+};

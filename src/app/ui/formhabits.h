@@ -1,0 +1,14 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// What every dialog and child window shares: the standard background, the user's style, the
+// "打开"/"退出" operation log rows. Used by TfrmBaseForm and TfrmBaseMDIForm.
+void PrepareForm(QWidget* form);
+void StyleFormOnce(QWidget* form, bool& styled);
+void LogFormOpened(QWidget* form, bool& logged);
+void LogFormClosed(QWidget* form, bool& logged);
+// Focus to the next control in tab order from w (wrapping round), skipping what cannot take it.
+void FocusNextControl(QWidget* w);
