@@ -88,10 +88,17 @@ CREATE TABLE GoodsStock0 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GoodsID INTEGER 
 CREATE INDEX ixGoodsStock0 ON GoodsStock0(GoodsID, DepotID);
 
 -- Journal of stock moves written by posting, in posting order; the data check replays it.
+-- One row per ledger row a move changed: RowID is the GoodsStock row, Number and Total the
+-- change of its quantity and value, Price its unit cost after the move and PriceBefore before.
 CREATE TABLE StockMove (ID INTEGER PRIMARY KEY AUTOINCREMENT, BillType INTEGER DEFAULT 0,
   BillID INTEGER DEFAULT 0, LineID INTEGER DEFAULT 0, GoodsID INTEGER DEFAULT 0,
   DepotID INTEGER DEFAULT 0, Batch VARCHAR(10), MakeDate VARCHAR(10), ValidDate VARCHAR(10),
-  Number REAL DEFAULT 0, Price REAL DEFAULT 0, Total REAL DEFAULT 0);
+  Number REAL DEFAULT 0, Price REAL DEFAULT 0, Total REAL DEFAULT 0, RowID INTEGER DEFAULT 0,
+  PriceBefore REAL DEFAULT 0, ConstMode INTEGER DEFAULT 0);
+CREATE INDEX ixStockMoveRow ON StockMove(RowID);
+
+-- Opening balance of each cash and bank account (BaseInfo Mode 36), recorded at account start.
+CREATE TABLE BankOpening (BankID INTEGER PRIMARY KEY, Balance REAL DEFAULT 0, StartDate TEXT);
 CREATE INDEX ixStockMoveBill ON StockMove(BillType, BillID);
 CREATE INDEX ixStockMoveGoods ON StockMove(GoodsID, DepotID);
 

@@ -1,0 +1,70 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The catalogue of bill kinds: what each kind is called, where its rows live and what posting
+// does with it. Posting, numbering, the editors and the query center read it; nothing else
+// decides per kind.
+
+enum class BillFamily { Trade, Money, Warehouse, PointOfSale, BankDeposit, Production, Group };
+enum class BillSide { Purchase, Sales, Warehouse, Money };
+
+// What a posted line does to stock.
+enum class StockEffect {
+    None,       // never posted, or money only
+    InAtPrice,  // receipt at the line's net price (purchases)
+    InAtCost,   // receipt at the line's cost (returns from customers, surplus, goods in)
+    OutAtCost,  // issue at the cost the ledger gives
+    Transfer,   // out of the header's sending warehouse, into the line's warehouse
+    Production, // header product against the component lines
+};
+
+// What a posted bill does to what the partner owes (Customer.NowMoney).
+enum class PartnerEffect {
+    None,
+    RaisesByUnpaid, // purchases, sales, retail: + (BillTotal - OverTotal)
+    LowersByUnpaid, // returns: - (BillTotal - OverTotal)
+    LowersByAmount, // payments and receipts: - BillTotal
+};
+
+struct BillKind {
+    int type;
+    const char* name;
+    const char* prefix;
+    const char* headerTable;
+    const char* lineTable;
+    BillFamily family;
+    BillSide side;
+    bool postable;       // false: orders, quotations, material lists (always saved with mode 1)
+    StockEffect stock;
+    int bankSign;        // paid amount onto BankID: +1, -1 or 0; 154 also takes it off OutBankID
+    PartnerEffect partner;
+    bool lastPrice;      // posting records the partner's last price per goods
+    const char* settles; // header table of the bills a payment or receipt settles, or nullptr
+    int partnerMode;     // Customer.Mode of the counterpart: 62 supplier, 61 customer, 0 none
+
+    bool hasLines() const { return type != 154; }
+    bool isReturn() const { return partner == PartnerEffect::LowersByUnpaid; }
+    bool writesReceivable() const { return partner != PartnerEffect::None; }
+    bool twoBanks() const { return type == 154; }
+};
+
+// The bill modes every header and line row carries.
+enum BillModes { BillSaved = 1, BillPosted = 2, BillDraft = 3, BillReversed = 4, BillReversal = 5 };
+
+// The kind of a bill type (group codes 108, 119, 149, 155 included); nullptr outside the catalogue.
+const BillKind* FindBillKind(int type);
+const QList<BillKind>& BillKinds(); // every kind, group codes last
+
+QString BillCodePrefix(int type);
+QString BillTableName(int type, bool header);
+QString BillKindName(int type);
+
+// The numbering settings' list of kinds, line-separated, names and codes in the same order.
+QString BillKindNames();
+QString BillKindCodes();
+
+// The entries ChooseBillKind offers for the side of type (texts as shown, with their leading
+// blanks) and the code of each; empty for types outside the four sides.
+QList<QPair<QString, int>> BillKindChoices(int type);

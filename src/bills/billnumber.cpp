@@ -1,0 +1,82 @@
+#include "bills/billnumber.h"
+#include "app/appstate.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
+#include "bills/billcatalogue.h"
+
+QString FormatBillNumber(const QString& format, const QString& prefix, const QString& date,
+                         const QString& separator, const QString& custom, const QString& serial)
+{
+    QString s = format;
+    s.replace(QStringLiteral("单据简拼"), prefix);
+    s.replace(QStringLiteral("年月日"), date);
+    s.replace(QStringLiteral("分隔符"), separator);
+    s.replace(QStringLiteral("自定义"), custom);
+    s.replace(QStringLiteral("自增序号"), serial);
+    s.remove(QLatin1Char('+'));
+    return s;
+}
+
+namespace {
+bool isDecimalDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Adds one to a decimal text of any length, keeping its width ("099" -> "100", "999" -> "1000").
+QString incrementDigits(const QString& digits)
+{
+    QString s = digits;
+    int i = s.size() - 1;
+    for (; i >= 0; --i) {
+        if (s[i] == QLatin1Char('9')) {
+            s[i] = QLatin1Char('0');
+            continue;
+        }
+        s[i] = QChar(s[i].unicode() + 1);
+        return s;
+    }
+    return QLatin1Char('1') + s;
+}
+}
+
+QString NextBillSerial(int type, bool store, QString* error)
+{
+    const QString stored = ReadSysIni(QStringLiteral("BillSerial"), type).trimmed();
+    QString serial = QStringLiteral("001");
+    if (!stored.isEmpty()) {
+        if (!isDecimalDigits(stored)) {
+            if (error)
+                *error = QStringLiteral("%1的单据编号起始序号设置不是数字：%2").arg(BillKindName(type), stored);
+            return QString();
+        }
+        serial = incrementDigits(stored);
+    }
+    if (store && !WriteSysIni(QStringLiteral("BillSerial"), serial, type)) {
+        if (error)
+            *error = QStringLiteral("%1的单据编号序号无法保存！").arg(BillKindName(type));
+        return QString();
+    }
+    return serial;
+}
+
+QString NewBillNumber(int type, bool store, QString* error)
+{
+    const QString prefix = BillCodePrefix(type);
+    const QString date = App().clock().toString(QStringLiteral("yyyyMMdd"));
+    const bool hasFormat = !IsQueryEmpty(QStringLiteral("SELECT sValue FROM SysIni WHERE Mode=? AND sName=?"),
+                                         {type, QStringLiteral("BillFormat")});
+    const QString serial = NextBillSerial(type, store, error);
+    if (serial.isEmpty())
+        return QString();
+    if (!hasFormat)
+        return prefix + date + serial;
+    return FormatBillNumber(ReadSysIni(QStringLiteral("BillFormat"), type), prefix, date,
+                            ReadSysIni(QStringLiteral("BillSep"), type), ReadSysIni(QStringLiteral("BillCustom"), type),
+                            serial);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// Bill numbers: per bill kind a format (SysIni rows keyed by name and Mode = bill type:
+// BillFormat, BillSep, BillCustom, BillSerial). The serial is one counter per kind, never
+// reset by date; BillSerial holds the serial issued last and its width.
+
+// Fills a format text: "单据简拼", "年月日", "分隔符", "自定义", "自增序号" are replaced in that
+// order, then every "+" is removed (also one a replaced value brought in).
+QString FormatBillNumber(const QString& format, const QString& prefix, const QString& date,
+                         const QString& separator, const QString& custom, const QString& serial);
+
+// The next serial of a kind: the stored serial plus one, at least as wide as the stored text;
+// "001" when none is stored. With store set it is recorded as issued. A stored serial that is
+// not decimal digits gives empty text and the reason in error (naming the kind).
+QString NextBillSerial(int type, bool store, QString* error = nullptr);
+
+// The number for a new bill of the kind, dated by the program's clock. Without store it only
+// previews. Empty text and error on a broken serial setting.
+QString NewBillNumber(int type, bool store, QString* error = nullptr);

@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QVector>
+
+// The costing rules of the stock ledger on rows held in memory: MoveStock loads the rows of
+// one goods in one warehouse, applies a move here and writes back what changed; red reversal
+// undoes recorded row changes here. Every row keeps Total = Number x Price.
+
+enum CostMethod { CostAverage = 0, CostFifo = 1, CostLifo = 2, CostFixed = 3 };
+
+struct LedgerRow {
+    qint64 id = 0; // 0 until written
+    int goodsId = 0;
+    int depotId = 0;
+    double number = 0;
+    double price = 0;
+    double total = 0;
+    QString batch;
+    QString makeDate;
+    QString validDate;
+    double stockNum = 0;   // quantity and cost a batch row was first received with
+    double stockPrice = 0;
+    int initial = 0;
+};
+
+// One row's change by a move. dNumber is the exact operand added to Number, so adding the
+// changes of the journal to the opening rows reproduces the quantities bit for bit.
+struct LedgerRowChange {
+    int index = 0; // into the row vector
+    bool created = false;
+    double dNumber = 0;
+    double dTotal = 0;
+    double priceBefore = 0;
+    double priceAfter = 0;
+};
+
+struct LedgerMove {
+    double quantity = 0; // signed: receipts positive, issues negative
+    double price = 0;    // receipts: unit cost; issues: the cost to use where the ledger has none
+    QString batch;
+    QString makeDate;
+    QString validDate;
+};
+
+struct LedgerMoveOutcome {
+    bool ok = true;
+    QString error;
+    double value = 0; // signed value moved: receipts q x p, issues the cost taken out
+    QVector<LedgerRowChange> changes;
+    double unitCost(double quantity) const { return quantity != 0 ? value / quantity : 0; }
+};
+
+// Quantities that differ by less than this are equal (float noise, not a displayed unit).
+inline constexpr double kQtyEpsilon = 1e-9;
+
+// Applies a move of goods/depot to rows (that goods in that warehouse, in ID order; created
+// rows are appended). An issue larger than the batch goods' stock fails and changes nothing.
+LedgerMoveOutcome ApplyLedgerMove(QVector<LedgerRow>& rows, int goodsId, int depotId, int method,
+                                  const LedgerMove& move);
+
+// Takes a recorded change back off a row. Batch rows never go below 0: such an undo fails and
+// leaves the row. The change actually made is returned in undone.
+bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal, double priceBefore,
+                      LedgerRowChange* undone);

@@ -1,0 +1,299 @@
+#include "bills/stockledger.h"
+#include "app/conversions.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
+#include "app/transaction.h"
+#include "bills/ledgerrows.h"
+#include <QMap>
+#include <cmath>
+
+namespace {
+const QString kStockError = QStringLiteral("修改商品库存时出错！");
+
+LedgerRow readRow(const QSqlQuery& q)
+{
+    LedgerRow r;
+    r.id = q.value(0).toLongLong();
+    r.goodsId = q.value(1).toInt();
+    r.depotId = q.value(2).toInt();
+    r.number = q.value(3).toDouble();
+    r.price = q.value(4).toDouble();
+    r.total = q.value(5).toDouble();
+    r.batch = q.value(6).toString();
+    r.makeDate = q.value(7).toString();
+    r.validDate = q.value(8).toString();
+    r.stockNum = q.value(9).toDouble();
+    r.stockPrice = q.value(10).toDouble();
+    r.initial = q.value(11).toInt();
+    return r;
+}
+
+const char* kRowFields = "ID,GoodsID,DepotID,Number,Price,Total,COALESCE(Batch,''),COALESCE(MakeDate,''),"
+                         "COALESCE(ValidDate,''),StockNum,StockPrice,Initial";
+
+bool writeRow(LedgerRow& r, bool created)
+{
+    QSqlDatabase db = AccountDb();
+    if (created) {
+        bool ok = false;
+        QSqlQuery q = RunSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
+                                                "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
+                             {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
+                              r.stockNum, r.stockPrice}, &ok);
+        if (!ok)
+            return false;
+        r.id = q.lastInsertId().toLongLong();
+        return r.id > 0;
+    }
+    return ExecSQLCount(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"),
+                        {r.number, r.price, r.total, r.id}) == 1;
+}
+
+bool journal(int billType, int billId, int lineId, const LedgerRow& r, const LedgerRowChange& c, int method)
+{
+    return ExecSQLOn(AccountDb(),
+                     QStringLiteral("INSERT INTO StockMove (BillType,BillID,LineID,GoodsID,DepotID,Batch,MakeDate,"
+                                    "ValidDate,Number,Price,Total,RowID,PriceBefore,ConstMode) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     {billType, billId, lineId, r.goodsId, r.depotId, r.batch, r.makeDate, r.validDate, c.dNumber,
+                      c.priceAfter, c.dTotal, r.id, c.priceBefore, method});
+}
+
+int goodsMethod(int goodsId)
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstMode FROM Goods WHERE ID=?"), {goodsId}).toInt();
+}
+}
+
+bool IsAccountStarted()
+{
+    return StrToBoolOrFalse(ReadSysIni(QStringLiteral("bStartAccount")));
+}
+
+StockMoveResult MoveStock(const StockMoveRequest& m)
+{
+    StockMoveResult res;
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(),
+                         QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID")
+                             .arg(QLatin1String(kRowFields)),
+                         {m.goodsId, m.depotId}, &ok);
+    if (!ok) {
+        res.error = kStockError;
+        return res;
+    }
+    QVector<LedgerRow> rows;
+    while (q.next())
+        rows.append(readRow(q));
+    q.finish();
+    const LedgerMove move{m.quantity, m.price, m.batch, m.makeDate, m.validDate};
+    const LedgerMoveOutcome out = ApplyLedgerMove(rows, m.goodsId, m.depotId, m.costMethod, move);
+    if (!out.ok) {
+        res.error = kStockError;
+        return res;
+    }
+    for (const LedgerRowChange& c : out.changes) {
+        LedgerRow& r = rows[c.index];
+        if (!writeRow(r, c.created) || !journal(m.billType, m.billId, m.lineId, r, c, m.costMethod)) {
+            res.error = kStockError;
+            return res;
+        }
+    }
+    if (!RefreshGoodsTotals(m.goodsId)) {
+        res.error = kStockError;
+        return res;
+    }
+    res.ok = true;
+    res.value = out.value;
+    res.unitCost = m.quantity != 0 ? out.value / m.quantity : m.price;
+    return res;
+}
+
+bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap, QString* error)
+{
+    QSqlDatabase db = AccountDb();
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT RowID,LineID,Number,Total,PriceBefore,ConstMode FROM StockMove "
+                                            "WHERE BillType=? AND BillID=? ORDER BY ID DESC"),
+                         {billType, billId}, &ok);
+    if (!ok) {
+        *error = kStockError;
+        return false;
+    }
+    struct Entry { qint64 row; int line; double dn, dt, pb; int method; };
+    QVector<Entry> entries;
+    while (q.next())
+        entries.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble(),
+                        q.value(4).toDouble(), q.value(5).toInt()});
+    q.finish();
+    QSet<int> goods;
+    for (const Entry& e : entries) {
+        QSqlQuery rq = RunSql(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
+                              {e.row}, &ok);
+        if (!ok || !rq.next()) {
+            *error = kStockError;
+            return false;
+        }
+        LedgerRow r = readRow(rq);
+        rq.finish();
+        LedgerRowChange undone;
+        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone) || !writeRow(r, false)
+            || !journal(billType, reversalId, lineMap.value(e.line, 0), r, undone, e.method)) {
+            *error = kStockError;
+            return false;
+        }
+        goods.insert(r.goodsId);
+    }
+    for (int g : goods)
+        if (!RefreshGoodsTotals(g)) {
+            *error = kStockError;
+            return false;
+        }
+    return true;
+}
+
+bool RefreshGoodsTotals(int goodsId)
+{
+    QSqlDatabase db = AccountDb();
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT COALESCE(SUM(Number),0),COALESCE(SUM(Total),0) FROM GoodsStock WHERE GoodsID=?"),
+                         {goodsId}, &ok);
+    if (!ok || !q.next())
+        return false;
+    const double n = q.value(0).toDouble();
+    const double t = q.value(1).toDouble();
+    q.finish();
+    if (goodsMethod(goodsId) == CostFixed || n == 0)
+        return ExecSQLCount(db, QStringLiteral("UPDATE Goods SET Number=?,Total=? WHERE ID=?"), {n, t, goodsId}) == 1;
+    return ExecSQLCount(db, QStringLiteral("UPDATE Goods SET Number=?,Total=?,ConstPrice=? WHERE ID=?"),
+                        {n, t, t / n, goodsId}) == 1;
+}
+
+bool RecalcGoodsTotals()
+{
+    const bool started = IsAccountStarted();
+    const QString ledger = started ? QStringLiteral("GoodsStock") : QStringLiteral("GoodsStock0");
+    const QString value = started ? QStringLiteral("Total") : QStringLiteral("Number*Price");
+    QSqlDatabase db = AccountDb();
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT G.ID,G.ConstMode,COALESCE(SUM(S.Number),0),COALESCE(SUM(S.%1),0) "
+                                            "FROM Goods G LEFT JOIN %2 S ON S.GoodsID=G.ID GROUP BY G.ID,G.ConstMode")
+                                 .arg(value, ledger),
+                         {}, &ok);
+    if (!ok)
+        return false;
+    struct Sum { int id; int method; double n, t; };
+    QVector<Sum> sums;
+    while (q.next())
+        sums.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble()});
+    q.finish();
+    for (const Sum& s : sums) {
+        const bool price = s.method != CostFixed && s.n != 0;
+        const bool done = price ? ExecSQLOn(db, QStringLiteral("UPDATE Goods SET Number=?,Total=?,ConstPrice=? WHERE ID=?"),
+                                            {s.n, s.t, s.t / s.n, s.id})
+                                : ExecSQLOn(db, QStringLiteral("UPDATE Goods SET Number=?,Total=? WHERE ID=?"),
+                                            {s.n, s.t, s.id});
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
+StockCheckResult RebuildStock()
+{
+    StockCheckResult res;
+    QSqlDatabase db = AccountDb();
+    Transaction tx(db);
+    if (!tx.isActive()) {
+        res.error = QStringLiteral("数据校验失败！");
+        return res;
+    }
+    if (IsAccountStarted()) {
+        struct Expected { LedgerRow row; bool seen = false; };
+        QMap<qint64, Expected> expected;
+        bool ok = false;
+        // Opening rows keep the ID of their GoodsStock0 row (account start copies them so).
+        QSqlQuery o = RunSql(db, QStringLiteral("SELECT ID,GoodsID,DepotID,Number,Price,COALESCE(Batch,''),"
+                                                "COALESCE(MakeDate,''),COALESCE(ValidDate,'') FROM GoodsStock0 ORDER BY ID"),
+                             {}, &ok);
+        while (ok && o.next()) {
+            LedgerRow r;
+            r.id = o.value(0).toLongLong();
+            r.goodsId = o.value(1).toInt();
+            r.depotId = o.value(2).toInt();
+            r.number = o.value(3).toDouble();
+            r.price = o.value(4).toDouble();
+            r.total = r.number * r.price;
+            r.batch = o.value(5).toString();
+            r.makeDate = o.value(6).toString();
+            r.validDate = o.value(7).toString();
+            expected[r.id].row = r;
+        }
+        QSqlQuery j = RunSql(db, QStringLiteral("SELECT RowID,GoodsID,DepotID,COALESCE(Batch,''),COALESCE(MakeDate,''),"
+                                                "COALESCE(ValidDate,''),Number,Total,Price FROM StockMove ORDER BY ID"),
+                             {}, &ok);
+        while (ok && j.next()) {
+            const qint64 id = j.value(0).toLongLong();
+            auto it = expected.find(id);
+            if (it == expected.end()) {
+                LedgerRow r;
+                r.id = id;
+                r.goodsId = j.value(1).toInt();
+                r.depotId = j.value(2).toInt();
+                r.batch = j.value(3).toString();
+                r.makeDate = j.value(4).toString();
+                r.validDate = j.value(5).toString();
+                it = expected.insert(id, Expected{r});
+            }
+            it->row.number += j.value(6).toDouble();
+            it->row.total += j.value(7).toDouble();
+            it->row.price = j.value(8).toDouble();
+        }
+        if (!ok) {
+            res.error = QStringLiteral("数据校验失败！");
+            return res;
+        }
+        QSqlQuery live = RunSql(db, QStringLiteral("SELECT ID,Number,Price,Total FROM GoodsStock ORDER BY ID"), {}, &ok);
+        struct Live { qint64 id; double n, p, t; };
+        QVector<Live> rows;
+        while (ok && live.next())
+            rows.append({live.value(0).toLongLong(), live.value(1).toDouble(), live.value(2).toDouble(), live.value(3).toDouble()});
+        live.finish();
+        for (const Live& l : rows) {
+            ++res.rows;
+            auto it = expected.find(l.id);
+            // A row that neither the opening stock nor any posted move explains holds nothing.
+            const LedgerRow want = it == expected.end() ? LedgerRow{} : it->row;
+            if (it != expected.end())
+                it->seen = true;
+            const double p = it == expected.end() ? l.p : want.price;
+            if (l.n == want.number && std::fabs(l.t - want.total) < MoneyTolerance() && std::fabs(l.p - p) < 1e-9)
+                continue;
+            ++res.corrected;
+            if (!ExecSQLOn(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"),
+                           {want.number, p, want.total, l.id})) {
+                res.error = QStringLiteral("数据校验失败！");
+                return res;
+            }
+        }
+        for (const Expected& e : expected) {
+            if (e.seen)
+                continue;
+            ++res.rows;
+            ++res.corrected;
+            const LedgerRow& r = e.row;
+            if (!ExecSQLOn(db, QStringLiteral("INSERT INTO GoodsStock (ID,GoodsID,DepotID,Number,Price,Total,Batch,MakeDate,"
+                                              "ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,?,0)"),
+                           {r.id, r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
+                            r.number, r.price})) {
+                res.error = QStringLiteral("数据校验失败！");
+                return res;
+            }
+        }
+    }
+    if (!RecalcGoodsTotals() || !tx.commit()) {
+        res.error = QStringLiteral("数据校验失败！");
+        return res;
+    }
+    res.ok = true;
+    return res;
+}

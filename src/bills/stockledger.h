@@ -1,0 +1,57 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+// The stock ledger (GoodsStock) with the journal of its moves (StockMove) and the goods'
+// totals. Every routine runs on the account set inside the caller's transaction unless it says
+// otherwise.
+
+struct StockMoveRequest {
+    int billType = 0;
+    int billId = 0;
+    int lineId = 0;
+    int goodsId = 0;
+    int depotId = 0;
+    QString validDate;
+    QString makeDate;
+    QString batch;
+    int costMethod = 0; // Goods.ConstMode
+    double price = 0;   // receipts: unit cost; issues: the cost where the ledger has none
+    double quantity = 0; // signed
+};
+
+struct StockMoveResult {
+    bool ok = false;
+    QString error;
+    double value = 0;    // signed value moved (issues: the cost taken out)
+    double unitCost = 0; // value / quantity: what posting records as the line's cost
+};
+
+// Moves one line's quantity into or out of the ledger under the goods' cost method, journals
+// the row changes and refreshes the goods' totals.
+StockMoveResult MoveStock(const StockMoveRequest& request);
+
+// Takes back every ledger change journalled for a bill, newest first, and journals the undo
+// under the reversal bill (lineMap: the reversed bill's line id -> the reversal's line id).
+bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap, QString* error);
+
+// Goods.Number/Total (and ConstPrice for methods 0-2) of one goods from its ledger rows.
+bool RefreshGoodsTotals(int goodsId);
+
+// Every goods' totals from the ledger: GoodsStock once the account set is started,
+// GoodsStock0 (the opening stock) before.
+bool RecalcGoodsTotals();
+
+// Whether the account set has been started (setting bStartAccount).
+bool IsAccountStarted();
+
+struct StockCheckResult {
+    bool ok = false;
+    QString error;
+    int rows = 0;      // ledger rows checked
+    int corrected = 0; // rows that differed from the replay and were rewritten
+};
+
+// The data check: replays the opening stock and the journal of every posted move into the
+// ledger rows, rewrites rows that differ and recomputes goods totals; one transaction of its own.
+StockCheckResult RebuildStock();

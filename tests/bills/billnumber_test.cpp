@@ -1,0 +1,105 @@
+#include "app/appstate.h"
+#include "app/settings.h"
+#include "bills/billcatalogue.h"
+#include "bills/billnumber.h"
+#include "support/fixture.h"
+
+namespace {
+struct NumberCase {
+    const char* what;
+    int type;
+    const char* format; // nullptr: no format row
+    const char* separator;
+    const char* custom;
+    const char* storedSerial; // nullptr: no serial row
+    std::vector<const char*> expected; // numbers issued one after the other
+};
+
+class BillNumberTest : public ProgramFolderTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(BillNumberTest, IssuesNumbersInOrder)
+{
+    const NumberCase& c = GetParam();
+    App().setClock(QDateTime(QDate(2008, 3, 15), QTime(10, 0)));
+    if (c.format) {
+        WriteSysIni(QStringLiteral("BillFormat"), QString::fromUtf8(c.format), c.type);
+        WriteSysIni(QStringLiteral("BillSep"), QString::fromUtf8(c.separator), c.type);
+        WriteSysIni(QStringLiteral("BillCustom"), QString::fromUtf8(c.custom), c.type);
+    }
+    if (c.storedSerial)
+        WriteSysIni(QStringLiteral("BillSerial"), QString::fromUtf8(c.storedSerial), c.type);
+    for (const char* want : c.expected) {
+        // A preview repeats itself and matches what is then issued.
+        EXPECT_EQ(NewBillNumber(c.type, false), NewBillNumber(c.type, false));
+        const QString preview = NewBillNumber(c.type, false);
+        const QString issued = NewBillNumber(c.type, true);
+        EXPECT_EQ(issued.toStdString(), want) << c.what;
+        EXPECT_EQ(preview, issued) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BillNumberTest,
+    ::testing::Values(
+        NumberCase{"first sales in a new set", 112, nullptr, "", "", nullptr, {"XS20080315001", "XS20080315002"}},
+        NumberCase{"width grows after 999", 112, nullptr, "", "", "999", {"XS200803151000"}},
+        NumberCase{"099 carries", 102, nullptr, "", "", "099", {"JH20080315100"}},
+        NumberCase{"serial 0 keeps width 1", 112, nullptr, "", "", "0", {"XS200803151", "XS200803152"}},
+        NumberCase{"serial 0000 keeps width 4", 112, nullptr, "", "", "0000", {"XS200803150001"}},
+        NumberCase{"stock count uses the default format", 130, nullptr, "", "", nullptr, {"PD20080315001"}},
+        NumberCase{"bank deposit uses the default format", 154, nullptr, "", "", nullptr, {"CQ20080315001"}},
+        NumberCase{"format 1", 112, "单据简拼+年月日+分隔符+自增序号", "-", "", "011", {"XS20080315-012"}},
+        NumberCase{"format 2", 102, "单据简拼+自定义+分隔符+自增序号", "/", "BJ", nullptr, {"JHBJ/001"}},
+        NumberCase{"format 3", 116, "自定义+年月日+分隔符+自增序号", "", "MD", "7", {"MD200803158"}},
+        NumberCase{"plus inside custom text is removed", 112, "自定义+分隔符+自增序号", "/", "A+B", nullptr, {"AB/001"}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ProgramFolderTest, SerialRunsOnAcrossDays)
+{
+    App().setClock(QDateTime(QDate(2008, 3, 15), QTime(10, 0)));
+    NewBillNumber(112, true);
+    NewBillNumber(112, true);
+    App().setClock(QDateTime(QDate(2008, 3, 16), QTime(10, 0)));
+    EXPECT_EQ(NewBillNumber(112, true), QStringLiteral("XS20080316003"));
+    EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("003"));
+    EXPECT_TRUE(ReadSysIni(QStringLiteral("BillSerial"), 102).isEmpty()); // one counter per kind
+}
+
+TEST_F(ProgramFolderTest, BrokenSerialIsReportedByKindName)
+{
+    WriteSysIni(QStringLiteral("BillSerial"), QStringLiteral("12a"), 112);
+    QString error;
+    EXPECT_TRUE(NewBillNumber(112, true, &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("销售单"))) << error.toStdString();
+    EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("12a")); // nothing stored
+}
+
+TEST(BillCatalogueTest, TablesPrefixesAndLists)
+{
+    struct Row { int type; bool header; const char* table; };
+    const Row tables[] = {{130, false, "BillDepotList"}, {108, true, "BillStock"}, {200, true, ""}, {200, false, ""},
+                          {155, true, "BillMoney"}, {134, false, "BillWorkList"}, {116, true, "BillSale"}};
+    for (const Row& r : tables)
+        EXPECT_EQ(BillTableName(r.type, r.header).toStdString(), r.table) << r.type;
+    EXPECT_EQ(BillCodePrefix(105), QStringLiteral("JHBJ"));
+    EXPECT_TRUE(BillCodePrefix(108).isEmpty());
+    EXPECT_TRUE(BillCodePrefix(999).isEmpty());
+    const QStringList names = BillKindNames().split(QLatin1Char('\n'));
+    const QStringList codes = BillKindCodes().split(QLatin1Char('\n'));
+    ASSERT_EQ(names.size(), 22);
+    ASSERT_EQ(codes.size(), 22);
+    EXPECT_EQ(names.first(), QStringLiteral("供应商报价单"));
+    EXPECT_EQ(codes.last(), QStringLiteral("132"));
+    EXPECT_FALSE(codes.contains(QStringLiteral("130")));
+    EXPECT_FALSE(codes.contains(QStringLiteral("154")));
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(BillKindName(codes[i].toInt()), names[i]);
+    const auto sales = BillKindChoices(112);
+    ASSERT_EQ(sales.size(), 6);
+    EXPECT_EQ(sales[5].first, QStringLiteral("  零售单(POS)"));
+    EXPECT_EQ(sales[5].second, 116);
+    EXPECT_EQ(BillKindChoices(130).size(), 10);
+    EXPECT_EQ(BillKindChoices(152).size(), 3);
+    EXPECT_TRUE(BillKindChoices(200).isEmpty());
+}
+}

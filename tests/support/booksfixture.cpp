@@ -1,0 +1,113 @@
+#include "support/booksfixture.h"
+#include "app/appstate.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
+#include <QSqlQuery>
+
+namespace {
+int insert(const QString& sql, const SqlParams& params)
+{
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
+    EXPECT_TRUE(ok) << sql.toStdString();
+    return q.lastInsertId().toInt();
+}
+
+int nextId(const QString& table)
+{
+    return GetMaxId(table) + 1;
+}
+}
+
+namespace books {
+int AddDepot(const QString& code, const QString& name, bool isDefault)
+{
+    const int id = nextId(QStringLiteral("Depot"));
+    insert(QStringLiteral("INSERT INTO Depot (ID,UserCode,UserName,DefDepot,Mode) VALUES (?,?,?,?,37)"),
+           {id, code, name, isDefault ? 1 : 0});
+    if (isDefault)
+        WriteSysIni(QStringLiteral("DefDepot"), QString::number(id));
+    return id;
+}
+
+int AddGoods(const QString& code, const QString& name, int costMethod, double constPrice)
+{
+    const int id = nextId(QStringLiteral("Goods"));
+    insert(QStringLiteral("INSERT INTO Goods (ID,UserCode,UserName,Unit,ConstMode,ConstPrice,InPrice,OutPrice) "
+                          "VALUES (?,?,?,'个',?,?,?,?)"),
+           {id, code, name, costMethod, constPrice, constPrice, constPrice * 2});
+    return id;
+}
+
+int AddPartner(int mode, const QString& code, const QString& name, double initMoney, int moneyMode)
+{
+    const int id = nextId(QStringLiteral("Customer"));
+    insert(QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode,InitMoney,NowMoney,MoneyMode) VALUES (?,?,?,?,?,?,?)"),
+           {id, code, name, mode, initMoney, initMoney, moneyMode});
+    return id;
+}
+
+int AddBank(const QString& name, double balance)
+{
+    const int id = nextId(QStringLiteral("BaseInfo"));
+    insert(QStringLiteral("INSERT INTO BaseInfo (ID,Mode,Name1,sValues) VALUES (?,36,?,?)"), {id, name, balance});
+    return id;
+}
+
+int AddSettlement(const QString& name, int days)
+{
+    const int id = nextId(QStringLiteral("BaseInfo"));
+    insert(QStringLiteral("INSERT INTO BaseInfo (ID,Mode,Name1,Name2) VALUES (?,35,?,?)"), {id, name, QString::number(days)});
+    return id;
+}
+
+int AddSubject(int mode, const QString& code, const QString& name)
+{
+    const int id = nextId(QStringLiteral("Subject"));
+    insert(QStringLiteral("INSERT INTO Subject (ID,UserCode,UserName,Mode) VALUES (?,?,?,?)"), {id, code, name, mode});
+    return id;
+}
+
+void AddOpeningStock(int goods, int depot, double qty, double price, const QString& batch)
+{
+    insert(QStringLiteral("INSERT INTO GoodsStock0 (GoodsID,DepotID,Number,Price,Total,Initial,Batch) VALUES (?,?,?,?,?,1,?)"),
+           {goods, depot, qty, price, qty * price, batch});
+}
+
+void MarkStarted()
+{
+    WriteSysIni(QStringLiteral("bStartAccount"), QStringLiteral("1"));
+    App().AccountStarted = true;
+}
+}
+
+void BooksTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    App().setClock(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+    using namespace books;
+    depotA = AddDepot(QStringLiteral("A"), QStringLiteral("一号仓"), true);
+    depotB = AddDepot(QStringLiteral("B"), QStringLiteral("二号仓"));
+    goodsAvg = AddGoods(QStringLiteral("G0"), QStringLiteral("苹果"), 0, 5);
+    goodsFifo = AddGoods(QStringLiteral("G1"), QStringLiteral("香蕉"), 1, 4);
+    goodsLifo = AddGoods(QStringLiteral("G2"), QStringLiteral("橙子"), 2, 4);
+    goodsFixed = AddGoods(QStringLiteral("G3"), QStringLiteral("果篮"), 3, 4);
+    goods[0] = goodsAvg;
+    goods[1] = goodsFifo;
+    goods[2] = goodsLifo;
+    goods[3] = goodsFixed;
+    AddOpeningStock(goodsAvg, depotA, 10, 5);
+    AddOpeningStock(goodsFifo, depotA, 5, 4, QStringLiteral("P1"));
+    AddOpeningStock(goodsFifo, depotA, 5, 6, QStringLiteral("P2"));
+    AddOpeningStock(goodsLifo, depotA, 5, 4, QStringLiteral("P1"));
+    AddOpeningStock(goodsLifo, depotA, 5, 6, QStringLiteral("P2"));
+    AddOpeningStock(goodsFixed, depotA, 10, 4);
+    monthly = AddSettlement(QStringLiteral("月结"), 30);
+    customer = AddPartner(61, QStringLiteral("K1"), QStringLiteral("华联超市"), 500, monthly);
+    supplier = AddPartner(62, QStringLiteral("S1"), QStringLiteral("青果批发"), 300);
+    cash = AddBank(QStringLiteral("现金"), 1000);
+    bank = AddBank(QStringLiteral("工行基本户"), 2000);
+    WriteSysIni(QStringLiteral("DefBank"), QString::number(cash));
+    expense = AddSubject(40, QStringLiteral("F01"), QStringLiteral("房租"));
+    income = AddSubject(39, QStringLiteral("R01"), QStringLiteral("利息"));
+}
