@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfrmColSetup::TfrmColSetup(DataGrid* target, int gridNo, QWidget* parent)
     : QDialog(parent), target_(target), gridNo_(gridNo)
@@ -65,6 +66,23 @@ bool TfrmColSetup::isKeyRow(int row) const
            f.compare(QLatin1String("RecNo"), Qt::CaseInsensitive) == 0;
 }
 
+void TfrmColSetup::renumber()
+{
+    // A typed number puts the row at that place: it goes before the row that held the number.
+    struct Entry { double order; bool typed; int row; };
+    QVector<Entry> entries;
+    for (int r = 0; r < rows_.rowCount(); ++r)
+        entries.push_back({rows_.value(r, QStringLiteral("CoOrder")).toDouble(), rows_.rowState(r) == RowSet::Modified, r});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.order != b.order ? a.order < b.order : (a.typed && !b.typed);
+    });
+    const int col = rows_.fieldIndex(QStringLiteral("CoOrder"));
+    for (int k = 0; k < entries.size(); ++k)
+        if (rows_.value(entries[k].row, col).toInt() != k || rows_.value(entries[k].row, col).typeId() != QMetaType::Int)
+            rows_.setValue(entries[k].row, col, k);
+    rows_.post();
+}
+
 bool TfrmColSetup::prepare()
 {
     // The rows follow the screen: a user who opens the dialog has a stored layout from now on.
@@ -84,6 +102,8 @@ bool TfrmColSetup::prepare()
 void TfrmColSetup::bbOkClick()
 {
     GridMain->setCurrentIndex(QModelIndex()); // ends an open cell editor
+    rows_.post();
+    renumber();
     if (!PostDataSet(rows_, true)) {
         ShowSysMsg(12);
         return;

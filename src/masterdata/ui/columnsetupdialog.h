@@ -24,6 +24,7 @@ private:
     void bbOkClick();
     void bbResetClick();
     bool isKeyRow(int row) const;
+    void renumber();
 
     DataGrid* target_;
     int gridNo_;

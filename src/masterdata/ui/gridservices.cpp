@@ -62,9 +62,9 @@ bool SortByTitle(DataGrid* grid, int column)
         return true;
     if (!rs->hasField(field))
         return false;
-    QHeaderView* h = grid->horizontalHeader();
-    const bool ascending = !(h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder);
+    // The set's own order decides (the header has already flipped its marker on a click).
+    const bool ascending = !(rs->sortField().compare(field, Qt::CaseInsensitive) == 0 && rs->sortAscending());
     rs->sortBy(field, ascending);
-    h->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    grid->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     return true;
 }
