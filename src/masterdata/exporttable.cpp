@@ -1,5 +1,6 @@
 #include "masterdata/exporttable.h"
 #include "app/rowset.h"
+#include "app/uiservices.h"
 
 namespace {
 QString valueText(const QVariant& v, int decimals)
@@ -43,13 +44,20 @@ ExportTable BuildExportTable(const QString& name, const RowSet& rs, const QVecto
         t.decimals << FormatDecimals(ResolveFormat(columns[i].format));
     }
     t.rows.reserve(rs.rowCount());
+    const bool long_ = rs.rowCount() > 5000; // a long list shows how far it got
+    if (long_)
+        ShowProgress(QStringLiteral("正在导出数据..."), rs.rowCount());
     for (int row = 0; row < rs.rowCount(); ++row) {
+        if (long_ && row % 1000 == 0)
+            StepProgress(row);
         QVector<QVariant> r;
         r.reserve(shown.size());
         for (int i : shown)
             r << GridCellValue(rs, row, columns[i], sign);
         t.rows << r;
     }
+    if (long_)
+        HideProgress();
     bool anyFooter = false;
     for (int i : shown)
         anyFooter = anyFooter || footers.value(i).kind != FooterKind::None;

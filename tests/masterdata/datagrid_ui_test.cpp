@@ -22,6 +22,18 @@
 
 namespace {
 
+class FixedChooser : public FileChooser {
+public:
+    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFile(const QString&, const QString& suggested, const QString& filter) override
+    {
+        asked << suggested << filter;
+        return answer;
+    }
+    QString answer;
+    QStringList asked;
+};
+
 class RecordingOpener : public FileOpener {
 public:
     explicit RecordingOpener(QStringList* opened) : opened_(opened) {}
@@ -69,6 +81,7 @@ protected:
     {
         delete grid;
         SetFileOpener(nullptr);
+        SetFileChooser(nullptr);
         ProgramFolderTest::TearDown();
     }
     DataGrid* makeGrid()
@@ -346,6 +359,60 @@ TEST_F(DataGridTest, CancelAtTheOverwriteQuestionKeepsTheFileAndTheDialog)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
+TEST_F(DataGridTest, PathButtonAsksTheFileChooserStartingInBackup)
+{
+    auto chooser = std::make_unique<FixedChooser>();
+    FixedChooser* c = chooser.get();
+    c->answer = QStringLiteral("/tmp/chosen.csv");
+    SetFileChooser(std::move(chooser));
+    TfrmDataSaveAs dlg(grid, QStringLiteral("商品"));
+    QTest::mouseClick(dlg.sbbPath, Qt::LeftButton);
+    EXPECT_EQ(dlg.edtPath->text(), QStringLiteral("/tmp/chosen.csv"));
+    ASSERT_EQ(c->asked.size(), 2);
+    EXPECT_EQ(c->asked[0], AppPath() + QStringLiteral("Backup/商品.xlsx"));
+    EXPECT_TRUE(c->asked[1].startsWith(QStringLiteral("Excel 文件")));
+    c->answer.clear(); // cancelled: the path stays
+    QTest::mouseClick(dlg.sbbPath, Qt::LeftButton);
+    EXPECT_EQ(dlg.edtPath->text(), QStringLiteral("/tmp/chosen.csv"));
+}
+
+TEST_F(DataGridTest, RowsAreBandedAndLedgerAmountsPaintNegativesRedWithoutDroppingDigits)
+{
+    const QModelIndex first = grid->model()->index(0, 1), second = grid->model()->index(1, 1);
+    EXPECT_EQ(first.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(second.data(Qt::BackgroundRole).value<QColor>(), QColor(192, 220, 192));
+
+    const int price = grid->columnOfField(QStringLiteral("Price"));
+    grid->setLedgerAmountFields({QStringLiteral("Price")});
+    rs.setCurrentRow(0);
+    rs.setValue(QStringLiteral("Price"), -5.0);
+    rs.setCurrentRow(1);
+    rs.setValue(QStringLiteral("Price"), 123456789.0); // far too wide for the column
+    rs.post();
+    grid->clearSelection();
+    grid->setCurrentIndex(QModelIndex());
+    QApplication::processEvents();
+    const QImage shot = grid->viewport()->grab().toImage();
+    auto redPixels = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, price));
+        int red = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 1; x < cell.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    // -5.00: red digits and the red point rule; the overflow '#' marks are red too
+    EXPECT_GT(redPixels(0), grid->visualRect(grid->model()->index(0, price)).height());
+    EXPECT_GT(redPixels(1), 0);
+    int plain = 0;
+    for (int r = 2; r < rs.rowCount(); ++r)
+        plain = qMax(plain, redPixels(r));
+    // a positive amount shows only the one red rule of the decimal point
+    EXPECT_LT(plain, redPixels(0));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "masterdata/ui/gridservices.h"
 #include "masterdata/ui/ledgeramountpainter.h"
 #include "masterdata/ui/rowsetmodel.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
@@ -45,8 +46,8 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(h, &QHeaderView::sectionResized, this, [this] {
         footer_->update();
-        // widths are stored only when the user resized them in the focused grid
-        if (!applying_ && (hasFocus() || horizontalHeader()->hasFocus()))
+        // widths are stored only when the user resized them: in the focused grid or by a drag
+        if (!applying_ && (hasFocus() || (QApplication::mouseButtons() & Qt::LeftButton)))
             layoutChanged();
     });
     connect(h, &QHeaderView::sectionMoved, this, [this] {
