@@ -317,9 +317,9 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
 {
     QStringList opened;
     SetFileOpener(std::make_unique<RecordingOpener>(&opened));
-    clickTitle(grid->columnOfField(QStringLiteral("Price")));
     grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(grid->columnOfField(QStringLiteral("Price"))), 0);
     grid->setColumnHidden(grid->columnOfField(QStringLiteral("Memo")), true);
+    clickTitle(grid->columnOfField(QStringLiteral("Price"))); // sorting keeps the moved and hidden columns
 
     TfrmDataSaveAs dlg(grid, QStringLiteral("客户资料"));
     EXPECT_EQ(dlg.edtPath->text(), AppPath() + QStringLiteral("Save/客户资料.xlsx"));

@@ -146,4 +146,26 @@ TEST(FormatDecimals, ReadsNumericFormatsOnly)
     EXPECT_EQ(FormatDecimals(QStringLiteral("yyyy-MM-dd")), -1);
 }
 
+TEST(FieldKindName, NamesTheKindByTheValuesHeld)
+{
+    RowSet rs;
+    rs.setFields({QStringLiteral("UserName"), QStringLiteral("Qty"), QStringLiteral("Stop"), QStringLiteral("BillDate"),
+                  QStringLiteral("Memo")});
+    rs.append();
+    rs.setValue(QStringLiteral("Memo"), QVariant());
+    rs.post();
+    rs.append();
+    rs.setValue(QStringLiteral("UserName"), QStringLiteral("螺丝"));
+    rs.setValue(QStringLiteral("Qty"), 2.5);
+    rs.setValue(QStringLiteral("Stop"), true);
+    rs.setValue(QStringLiteral("BillDate"), QDate(2026, 1, 2));
+    rs.post();
+    EXPECT_EQ(FieldKindName(rs, QStringLiteral("username")), QStringLiteral("Str"));
+    EXPECT_EQ(FieldKindName(rs, QStringLiteral("Qty")), QStringLiteral("Int"));
+    EXPECT_EQ(FieldKindName(rs, QStringLiteral("Stop")), QStringLiteral("Bool"));
+    EXPECT_EQ(FieldKindName(rs, QStringLiteral("BillDate")), QStringLiteral("Date"));
+    EXPECT_EQ(FieldKindName(rs, QStringLiteral("Memo")), QStringLiteral("Unk"));
+    EXPECT_EQ(FieldKindName(rs, QStringLiteral("Nothing")), QString());
+}
+
 } // namespace
