@@ -26,7 +26,7 @@ ExportTable GridExportTable(const DataGrid* grid, const QString& name)
         return empty;
     }
     return BuildExportTable(name, *rs, grid->columnsInVisualOrder(), grid->hasFooter() ? grid->footersInVisualOrder()
-                                                                                        : QVector<FooterSpec>(),
+                                                                                        : QVector<FooterDef>(),
                             grid->gridModel()->signRule());
 }
 
