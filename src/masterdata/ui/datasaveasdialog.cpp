@@ -19,7 +19,7 @@
 
 ExportTable GridExportTable(const DataGrid* grid, const QString& name)
 {
-    const RowSet* rs = grid->rowSet();
+    const RowSet* rs = grid ? grid->rowSet() : nullptr;
     if (!rs) {
         ExportTable empty;
         empty.name = name;
