@@ -30,8 +30,8 @@ QString ExportTable::footerText(int column) const
     return valueText(v, decimals.value(column, -1));
 }
 
-ExportTable BuildExportTable(const QString& name, const RowSet& rs, const QVector<GridColumnSpec>& columns,
-                             const QVector<FooterSpec>& footers, const SignRule& sign)
+ExportTable BuildExportTable(const QString& name, const RowSet& rs, const QVector<GridColumn>& columns,
+                             const QVector<FooterDef>& footers, const SignRule& sign)
 {
     ExportTable t;
     t.name = name;
@@ -63,7 +63,7 @@ ExportTable BuildExportTable(const QString& name, const RowSet& rs, const QVecto
         anyFooter = anyFooter || footers.value(i).kind != FooterKind::None;
     if (anyFooter) {
         for (int i : shown) {
-            const FooterSpec f = footers.value(i);
+            const FooterDef f = footers.value(i);
             t.footer << FooterValue(rs, columns[i], f, sign);
             t.footerKinds << f.kind;
         }

@@ -18,5 +18,5 @@ struct ExportTable {
 };
 
 // columns and footers are in the order the grid shows them; hidden columns are left out.
-ExportTable BuildExportTable(const QString& name, const RowSet& rs, const QVector<GridColumnSpec>& columns,
-                             const QVector<FooterSpec>& footers, const SignRule& sign = {});
+ExportTable BuildExportTable(const QString& name, const RowSet& rs, const QVector<GridColumn>& columns,
+                             const QVector<FooterDef>& footers, const SignRule& sign = {});

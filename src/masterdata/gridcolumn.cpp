@@ -49,17 +49,17 @@ QStringList SplitList(const QString& list)
     return out;
 }
 
-QVector<GridColumnSpec> BuildColumnsFromLists(const QString& fields, const QString& captions,
+QVector<GridColumn> BuildColumnsFromLists(const QString& fields, const QString& captions,
                                               const QString& widths, const QString& formats,
                                               const QString& readOnly)
 {
-    QVector<GridColumnSpec> cols;
+    QVector<GridColumn> cols;
     const QStringList f = SplitList(fields), c = SplitList(captions), w = SplitList(widths),
                       fm = SplitList(formats), ro = SplitList(readOnly);
     if (f.isEmpty() || c.isEmpty())
         return cols;
     for (int k = 0; k < f.size(); ++k) {
-        GridColumnSpec s;
+        GridColumn s;
         s.field = f[k];
         if (k < c.size()) {
             s.caption = c[k];
@@ -96,7 +96,7 @@ bool IsNumericValue(const QVariant& v)
     }
 }
 
-QVariant GridCellValue(const RowSet& rs, int row, const GridColumnSpec& c, const SignRule& sign)
+QVariant GridCellValue(const RowSet& rs, int row, const GridColumn& c, const SignRule& sign)
 {
     if (c.isRowNumber() && !rs.hasField(c.field))
         return row + 1;
@@ -118,7 +118,7 @@ QString FormatNumberText(double v, const QString& format)
     return s;
 }
 
-QString GridCellText(const RowSet& rs, int row, const GridColumnSpec& c, const SignRule& sign)
+QString GridCellText(const RowSet& rs, int row, const GridColumn& c, const SignRule& sign)
 {
     const QVariant v = GridCellValue(rs, row, c, sign);
     if (v.isNull())

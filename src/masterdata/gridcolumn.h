@@ -10,7 +10,7 @@ class RowSet;
 // One column of a grid as the program and the user's stored layout describe it. The format
 // stays a token ("N" quantity, "P" price) until it is shown, so a later change of the decimal
 // settings still applies to columns that were set up or stored before it.
-struct GridColumnSpec {
+struct GridColumn {
     QString field;
     QString caption;    // the program's title
     QString newCaption; // the user's own title; empty = caption
@@ -45,7 +45,7 @@ int FormatDecimals(const QString& format);
 
 // Default columns from comma lists (fields, captions, widths, formats N/P/H, read-only "1").
 // Blank items take no position. Columns without a caption stay hidden.
-QVector<GridColumnSpec> BuildColumnsFromLists(const QString& fields, const QString& captions,
+QVector<GridColumn> BuildColumnsFromLists(const QString& fields, const QString& captions,
                                               const QString& widths = QString(),
                                               const QString& formats = QString(),
                                               const QString& readOnly = QString());
@@ -53,8 +53,8 @@ QStringList SplitList(const QString& list); // trimmed, non-blank items
 
 // The value a cell holds (with the sign rule and the 1-based row number for RecNo) and the
 // text it shows.
-QVariant GridCellValue(const RowSet& rs, int row, const GridColumnSpec& c, const SignRule& sign = {});
-QString GridCellText(const RowSet& rs, int row, const GridColumnSpec& c, const SignRule& sign = {});
+QVariant GridCellValue(const RowSet& rs, int row, const GridColumn& c, const SignRule& sign = {});
+QString GridCellText(const RowSet& rs, int row, const GridColumn& c, const SignRule& sign = {});
 bool IsNumericValue(const QVariant& v);
 QString FormatNumberText(double v, const QString& format);
 

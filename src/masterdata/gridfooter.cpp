@@ -20,10 +20,10 @@ FooterKind kindFromToken(const QString& token)
 }
 }
 
-QVector<FooterSpec> BuildFootersFromLists(const QVector<GridColumnSpec>& columns, const QString& fields,
+QVector<FooterDef> BuildFootersFromLists(const QVector<GridColumn>& columns, const QString& fields,
                                           const QString& kinds)
 {
-    QVector<FooterSpec> out(columns.size());
+    QVector<FooterDef> out(columns.size());
     // Kind items are consumed by position, blank ones included.
     const QStringList kindItems = kinds.split(QLatin1Char(','));
     int next = 0;
@@ -41,7 +41,7 @@ QVector<FooterSpec> BuildFootersFromLists(const QVector<GridColumnSpec>& columns
     return out;
 }
 
-QVariant FooterValue(const RowSet& rs, const GridColumnSpec& column, const FooterSpec& footer, const SignRule& sign)
+QVariant FooterValue(const RowSet& rs, const GridColumn& column, const FooterDef& footer, const SignRule& sign)
 {
     switch (footer.kind) {
     case FooterKind::None: return QVariant();
@@ -64,7 +64,7 @@ QVariant FooterValue(const RowSet& rs, const GridColumnSpec& column, const Foote
     return sum;
 }
 
-QString FooterText(const RowSet& rs, const GridColumnSpec& column, const FooterSpec& footer, const SignRule& sign)
+QString FooterText(const RowSet& rs, const GridColumn& column, const FooterDef& footer, const SignRule& sign)
 {
     const QVariant v = FooterValue(rs, column, footer, sign);
     if (v.isNull())

@@ -4,7 +4,7 @@
 // What the footer row shows under a column, computed over the rows the filter lets through.
 enum class FooterKind { None, Sum, Count, Average, StaticText };
 
-struct FooterSpec {
+struct FooterDef {
     FooterKind kind = FooterKind::None;
     QString text; // for StaticText
 };
@@ -16,13 +16,13 @@ QString FooterTotalLabel();
 // "fvtAvg", "fvtStaticText"). Each non-blank field item takes the next kind item for every
 // column that shows the field; a blank or missing kind is a sum. A field that no column shows
 // takes no kind item.
-QVector<FooterSpec> BuildFootersFromLists(const QVector<GridColumnSpec>& columns, const QString& fields,
+QVector<FooterDef> BuildFootersFromLists(const QVector<GridColumn>& columns, const QString& fields,
                                           const QString& kinds);
 
 // The footer's value: sum and average over the non-null values of the visible rows (an average
 // of no values is null), count of non-null values, the text for StaticText.
-QVariant FooterValue(const RowSet& rs, const GridColumnSpec& column, const FooterSpec& footer,
+QVariant FooterValue(const RowSet& rs, const GridColumn& column, const FooterDef& footer,
                      const SignRule& sign = {});
 // As shown: counts without decimals, sums and averages in the column's format.
-QString FooterText(const RowSet& rs, const GridColumnSpec& column, const FooterSpec& footer,
+QString FooterText(const RowSet& rs, const GridColumn& column, const FooterDef& footer,
                    const SignRule& sign = {});

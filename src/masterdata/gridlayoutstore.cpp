@@ -32,7 +32,7 @@ bool LoadStoredLayout(int gridNo, int userId, QVector<StoredColumn>& out)
     return !out.isEmpty();
 }
 
-bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumnSpec>& visualOrder)
+bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumn>& visualOrder)
 {
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
@@ -45,7 +45,7 @@ bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumnSpec>& vis
         idByField.insert(s.field.toLower(), s.id);
     QSet<QString> written;
     int order = 0;
-    for (const GridColumnSpec& c : visualOrder) {
+    for (const GridColumn& c : visualOrder) {
         const QString key = c.field.toLower();
         if (c.field.isEmpty() || written.contains(key))
             continue;
@@ -82,9 +82,9 @@ bool ResetStoredLayout(int gridNo, int userId)
 }
 
 namespace {
-GridColumnSpec fromStored(const StoredColumn& s)
+GridColumn fromStored(const StoredColumn& s)
 {
-    GridColumnSpec c;
+    GridColumn c;
     c.field = s.field;
     c.caption = s.caption;
     c.newCaption = s.newCaption;
@@ -96,9 +96,9 @@ GridColumnSpec fromStored(const StoredColumn& s)
 }
 }
 
-QVector<GridColumnSpec> ApplyStoredLayout(const QVector<GridColumnSpec>& builtIn, const QVector<StoredColumn>& stored)
+QVector<GridColumn> ApplyStoredLayout(const QVector<GridColumn>& builtIn, const QVector<StoredColumn>& stored)
 {
-    QVector<GridColumnSpec> out;
+    QVector<GridColumn> out;
     if (builtIn.isEmpty()) {
         for (const StoredColumn& s : stored)
             out << fromStored(s);
@@ -117,7 +117,7 @@ QVector<GridColumnSpec> ApplyStoredLayout(const QVector<GridColumnSpec>& builtIn
         taken.insert(key);
         // The program still decides title, format and editability; the user's choices are the
         // place, the width, the visibility and an own title.
-        GridColumnSpec c = builtIn[i];
+        GridColumn c = builtIn[i];
         c.width = s.width;
         c.visible = s.visible;
         c.newCaption = s.newCaption;

@@ -21,7 +21,7 @@ bool LoadStoredLayout(int gridNo, int userId, QVector<StoredColumn>& out);
 // Stores the columns (in the order the grid shows them) for the user: existing rows are
 // matched by field name and get the new position and width; columns without a row get one.
 // One transaction.
-bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumnSpec>& visualOrder);
+bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumn>& visualOrder);
 // Removes the user's layout of the grid (other users keep theirs).
 bool ResetStoredLayout(int gridNo, int userId);
 
@@ -30,5 +30,5 @@ bool ResetStoredLayout(int gridNo, int userId);
 // later version) keeps its place after the column it follows in the program's list; a stored
 // field the program no longer shows is dropped. Without program columns the stored rows are
 // taken as they are.
-QVector<GridColumnSpec> ApplyStoredLayout(const QVector<GridColumnSpec>& builtIn,
+QVector<GridColumn> ApplyStoredLayout(const QVector<GridColumn>& builtIn,
                                           const QVector<StoredColumn>& stored);

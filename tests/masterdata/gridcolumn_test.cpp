@@ -17,7 +17,7 @@ struct ListCase {
     std::vector<std::string> columns;
 };
 
-std::string describe(const GridColumnSpec& c)
+std::string describe(const GridColumn& c)
 {
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
         .arg(c.field, c.title())
@@ -103,14 +103,14 @@ TEST(GridCellText, ReturnsShowNegativeAndRowNumbersCount)
     SignRule sign;
     sign.typeField = QStringLiteral("BillType");
     sign.fields = QStringList{QStringLiteral("Amount")};
-    GridColumnSpec amount;
+    GridColumn amount;
     amount.field = QStringLiteral("Amount");
     amount.format = QStringLiteral("0.00");
     EXPECT_EQ(GridCellText(rs, 0, amount, sign), QStringLiteral("10.00"));
     EXPECT_EQ(GridCellText(rs, 1, amount, sign), QStringLiteral("-10.00"));
     EXPECT_EQ(GridCellText(rs, 2, amount, sign), QStringLiteral("-10.00"));
     EXPECT_DOUBLE_EQ(rs.value(1, QStringLiteral("Amount")).toDouble(), 10.0); // the data keeps its sign
-    GridColumnSpec recNo;
+    GridColumn recNo;
     recNo.field = QStringLiteral("RecNo");
     EXPECT_EQ(GridCellText(rs, 2, recNo), QStringLiteral("3"));
 }
@@ -121,7 +121,7 @@ TEST(FooterLists, KindsAreTakenByMatchedFieldsInOrder)
                                             QStringLiteral("编号,名称,期初,备注"));
     auto kinds = [&](const QString& fields, const QString& list) {
         QStringList out;
-        for (const FooterSpec& f : BuildFootersFromLists(cols, fields, list))
+        for (const FooterDef& f : BuildFootersFromLists(cols, fields, list))
             out << QString::number(int(f.kind)) + f.text;
         return out.join(QLatin1Char(','));
     };

@@ -120,7 +120,7 @@ protected:
         f.conditions << FilterCondition{QStringLiteral("State"), FilterCondition::NotEqual, QStringLiteral("停用")};
         rs.setFilter(f);
         rs.sortBy(QStringLiteral("Amount"), false);
-        QVector<GridColumnSpec> cols = BuildColumnsFromLists(QStringLiteral("ID,Amount,UserName,Qty"),
+        QVector<GridColumn> cols = BuildColumnsFromLists(QStringLiteral("ID,Amount,UserName,Qty"),
                                                              QStringLiteral("编码,金额,名称,数量"), QString(),
                                                              QStringLiteral("H,P,0,N"));
         cols.move(1, 3); // the user moved 金额 to the end

@@ -31,8 +31,8 @@ protected:
         rs.post();
     }
     RowSet rs;
-    QVector<GridColumnSpec> cols;
-    QVector<FooterSpec> footers;
+    QVector<GridColumn> cols;
+    QVector<FooterDef> footers;
 };
 
 TEST_F(FooterTest, AverageIsOverTheValuesPresentNotASum)
@@ -51,7 +51,7 @@ TEST_F(FooterTest, FootersCountOnlyTheRowsTheFilterShows)
     rs.setFilter(f);
     EXPECT_DOUBLE_EQ(FooterValue(rs, cols[2], footers[2]).toDouble(), 75.5);
     EXPECT_DOUBLE_EQ(FooterValue(rs, cols[1], footers[1]).toDouble(), 3.0);
-    FooterSpec count{FooterKind::Count, {}};
+    FooterDef count{FooterKind::Count, {}};
     EXPECT_EQ(FooterText(rs, cols[1], count), QStringLiteral("1"));
     EXPECT_EQ(FooterText(rs, cols[0], count), QStringLiteral("2"));
 

@@ -8,19 +8,19 @@ namespace {
 class GridLayoutTest : public ProgramFolderTest {
 protected:
     static constexpr int kGrid = 64;
-    QVector<GridColumnSpec> builtIn() const
+    QVector<GridColumn> builtIn() const
     {
         return BuildColumnsFromLists(QStringLiteral("ID,UserCode,UserName,Qty,Price"),
                                      QStringLiteral("编码,编号,名称,数量,单价"), QStringLiteral("40,80,150,60,60"),
                                      QStringLiteral("H,0,0,N,P"));
     }
-    QVector<GridColumnSpec> loadFor(int user, const QVector<GridColumnSpec>& program)
+    QVector<GridColumn> loadFor(int user, const QVector<GridColumn>& program)
     {
         QVector<StoredColumn> stored;
         EXPECT_TRUE(LoadStoredLayout(kGrid, user, stored));
         return ApplyStoredLayout(program, stored);
     }
-    static QString describe(const QVector<GridColumnSpec>& cols)
+    static QString describe(const QVector<GridColumn>& cols)
     {
         QStringList out;
         for (const auto& c : cols)
@@ -32,11 +32,11 @@ protected:
 TEST_F(GridLayoutTest, TwoUsersKeepTheirOwnMovesAndWidthsByField)
 {
     // user 1 moves 名称 to the front and widens 单价; user 2 only narrows 编号
-    QVector<GridColumnSpec> one = builtIn();
+    QVector<GridColumn> one = builtIn();
     one.move(2, 0);
     one[4].width = 99;
     ASSERT_TRUE(SaveStoredLayout(kGrid, 1, one));
-    QVector<GridColumnSpec> two = builtIn();
+    QVector<GridColumn> two = builtIn();
     two[1].width = 33;
     ASSERT_TRUE(SaveStoredLayout(kGrid, 2, two));
     // user 1 later moves 单价 before 数量: the row of each field follows
@@ -62,11 +62,11 @@ TEST_F(GridLayoutTest, FormatTokensAreStoredSoLaterDecimalsApply)
 
 TEST_F(GridLayoutTest, AColumnAddedLaterAppearsInAnOldLayoutAndADroppedOneGoes)
 {
-    QVector<GridColumnSpec> old = builtIn();
+    QVector<GridColumn> old = builtIn();
     old.move(2, 0); // 名称 first
     ASSERT_TRUE(SaveStoredLayout(kGrid, 1, old));
     // the next version shows 条码 after 编号 and no longer shows 单价
-    QVector<GridColumnSpec> next = BuildColumnsFromLists(QStringLiteral("ID,UserCode,BarCode,UserName,Qty"),
+    QVector<GridColumn> next = BuildColumnsFromLists(QStringLiteral("ID,UserCode,BarCode,UserName,Qty"),
                                                          QStringLiteral("编码,编号,条码,名称,数量"),
                                                          QStringLiteral("40,80,90,150,60"), QStringLiteral("H"));
     EXPECT_EQ(describe(loadFor(1, next)), QStringLiteral("UserName:150 ID:40h UserCode:80 BarCode:90 Qty:60"));

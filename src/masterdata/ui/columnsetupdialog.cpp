@@ -122,13 +122,13 @@ void TfrmColSetup::bbResetClick()
     }
     result_ = true;
     if (!target_->defaultColumns().isEmpty()) {
-        QHash<QString, FooterSpec> footerByField;
+        QHash<QString, FooterDef> footerByField;
         const auto& cols = target_->gridModel()->columns();
         for (int i = 0; i < cols.size(); ++i)
             footerByField.insert(cols[i].field.toLower(), target_->footers().value(i));
         target_->setColumns(target_->defaultColumns());
-        QVector<FooterSpec> footers;
-        for (const GridColumnSpec& c : target_->defaultColumns())
+        QVector<FooterDef> footers;
+        for (const GridColumn& c : target_->defaultColumns())
             footers << footerByField.value(c.field.toLower());
         target_->setFooters(footers);
     }

@@ -86,7 +86,7 @@ RowSet* DataGrid::rowSet() const
     return model_->rowSet();
 }
 
-void DataGrid::setColumns(const QVector<GridColumnSpec>& columns)
+void DataGrid::setColumns(const QVector<GridColumn>& columns)
 {
     applying_ = true;
     saveTimer_->stop();
@@ -111,9 +111,9 @@ void DataGrid::setColumns(const QVector<GridColumnSpec>& columns)
     applying_ = false;
 }
 
-QVector<GridColumnSpec> DataGrid::columns() const
+QVector<GridColumn> DataGrid::columns() const
 {
-    QVector<GridColumnSpec> out = model_->columns();
+    QVector<GridColumn> out = model_->columns();
     for (int i = 0; i < out.size(); ++i) {
         out[i].visible = !isColumnHidden(i);
         if (out[i].visible)
@@ -122,18 +122,18 @@ QVector<GridColumnSpec> DataGrid::columns() const
     return out;
 }
 
-QVector<GridColumnSpec> DataGrid::columnsInVisualOrder() const
+QVector<GridColumn> DataGrid::columnsInVisualOrder() const
 {
-    const QVector<GridColumnSpec> logical = columns();
-    QVector<GridColumnSpec> out;
+    const QVector<GridColumn> logical = columns();
+    QVector<GridColumn> out;
     for (int v = 0; v < logical.size(); ++v)
         out << logical[horizontalHeader()->logicalIndex(v)];
     return out;
 }
 
-QVector<FooterSpec> DataGrid::footersInVisualOrder() const
+QVector<FooterDef> DataGrid::footersInVisualOrder() const
 {
-    QVector<FooterSpec> out;
+    QVector<FooterDef> out;
     for (int v = 0; v < model_->columnCount(); ++v)
         out << footers_.value(horizontalHeader()->logicalIndex(v));
     return out;
@@ -144,7 +144,7 @@ int DataGrid::columnOfField(const QString& field) const
     return model_->columnOfField(field);
 }
 
-void DataGrid::setFooters(const QVector<FooterSpec>& footers)
+void DataGrid::setFooters(const QVector<FooterDef>& footers)
 {
     footers_ = footers;
     footers_.resize(model_->columnCount());
@@ -155,7 +155,7 @@ void DataGrid::setFooters(const QVector<FooterSpec>& footers)
 
 bool DataGrid::hasFooter() const
 {
-    for (const FooterSpec& f : footers_)
+    for (const FooterDef& f : footers_)
         if (f.kind != FooterKind::None)
             return true;
     return false;

@@ -21,18 +21,18 @@ public:
     RowSetModel* gridModel() const { return model_; }
 
     // Columns in the model's (logical) order; setColumns also resets the visual order to it.
-    void setColumns(const QVector<GridColumnSpec>& columns);
-    QVector<GridColumnSpec> columns() const; // with the present widths and visibility
-    QVector<GridColumnSpec> columnsInVisualOrder() const;
+    void setColumns(const QVector<GridColumn>& columns);
+    QVector<GridColumn> columns() const; // with the present widths and visibility
+    QVector<GridColumn> columnsInVisualOrder() const;
     int columnOfField(const QString& field) const;
     // The program's own columns, to which a stored layout is applied and "初始设置" returns.
-    void setDefaultColumns(const QVector<GridColumnSpec>& columns) { defaults_ = columns; }
-    const QVector<GridColumnSpec>& defaultColumns() const { return defaults_; }
+    void setDefaultColumns(const QVector<GridColumn>& columns) { defaults_ = columns; }
+    const QVector<GridColumn>& defaultColumns() const { return defaults_; }
 
     // Footers per column (logical order); an empty list or all None hides the footer row.
-    void setFooters(const QVector<FooterSpec>& footers);
-    const QVector<FooterSpec>& footers() const { return footers_; }
-    QVector<FooterSpec> footersInVisualOrder() const;
+    void setFooters(const QVector<FooterDef>& footers);
+    const QVector<FooterDef>& footers() const { return footers_; }
+    QVector<FooterDef> footersInVisualOrder() const;
     bool hasFooter() const;
     QString footerText(int column) const;
     QRect footerCellRect(int column) const; // in the grid's coordinates
@@ -72,8 +72,8 @@ private:
     RowSetModel* model_;
     GridFooterBar* footer_;
     QTimer* saveTimer_;
-    QVector<GridColumnSpec> defaults_;
-    QVector<FooterSpec> footers_;
+    QVector<GridColumn> defaults_;
+    QVector<FooterDef> footers_;
     QStringList ledgerFields_;
     QList<int> marked_;
     int gridNumber_ = 0;

@@ -19,14 +19,14 @@
 
 ExportTable GridExportTable(const DataGrid* grid, const QString& name)
 {
-    const RowSet* rs = grid->rowSet();
+    const RowSet* rs = grid ? grid->rowSet() : nullptr;
     if (!rs) {
         ExportTable empty;
         empty.name = name;
         return empty;
     }
     return BuildExportTable(name, *rs, grid->columnsInVisualOrder(), grid->hasFooter() ? grid->footersInVisualOrder()
-                                                                                        : QVector<FooterSpec>(),
+                                                                                        : QVector<FooterDef>(),
                             grid->gridModel()->signRule());
 }
 

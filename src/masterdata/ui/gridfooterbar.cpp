@@ -24,7 +24,7 @@ void GridFooterBar::compute() const
     const RowSet* rs = grid_->rowSet();
     const auto& cols = grid_->gridModel()->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        const FooterSpec f = grid_->footers().value(i);
+        const FooterDef f = grid_->footers().value(i);
         texts_ << (rs ? FooterText(*rs, cols[i], f, grid_->gridModel()->signRule()) : QString());
     }
     dirty_ = false;

@@ -9,7 +9,7 @@
 bool SetupGridColumns(DataGrid* grid, const QString& fields, const QString& captions, const QString& widths,
                       const QString& formats, const QString& readOnly)
 {
-    const QVector<GridColumnSpec> cols = BuildColumnsFromLists(fields, captions, widths, formats, readOnly);
+    const QVector<GridColumn> cols = BuildColumnsFromLists(fields, captions, widths, formats, readOnly);
     if (cols.isEmpty())
         return false;
     grid->setDefaultColumns(cols);
@@ -32,14 +32,14 @@ bool LoadGridLayout(DataGrid* grid, int n)
     if (!LoadStoredLayout(n, App().CurrentUserId, stored))
         return false;
     // footers follow their fields into the new order
-    QHash<QString, FooterSpec> footerByField;
+    QHash<QString, FooterDef> footerByField;
     const auto& oldCols = grid->gridModel()->columns();
     for (int i = 0; i < oldCols.size(); ++i)
         footerByField.insert(oldCols[i].field.toLower(), grid->footers().value(i));
-    const QVector<GridColumnSpec> cols = ApplyStoredLayout(grid->defaultColumns(), stored);
+    const QVector<GridColumn> cols = ApplyStoredLayout(grid->defaultColumns(), stored);
     grid->setColumns(cols);
-    QVector<FooterSpec> footers;
-    for (const GridColumnSpec& c : cols)
+    QVector<FooterDef> footers;
+    for (const GridColumn& c : cols)
         footers << footerByField.value(c.field.toLower());
     grid->setFooters(footers);
     return true;

@@ -27,7 +27,7 @@ void RowSetModel::rowSetReset()
     endResetModel();
 }
 
-void RowSetModel::setColumns(const QVector<GridColumnSpec>& columns)
+void RowSetModel::setColumns(const QVector<GridColumn>& columns)
 {
     beginResetModel();
     columns_ = columns;
@@ -75,7 +75,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
 {
     if (!rs_ || !index.isValid() || index.column() >= columns_.size())
         return QVariant();
-    const GridColumnSpec& c = columns_[index.column()];
+    const GridColumn& c = columns_[index.column()];
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
@@ -106,7 +106,7 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
 {
     if (!rs_ || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const GridColumnSpec& c = columns_[index.column()];
+    const GridColumn& c = columns_[index.column()];
     const int col = rs_->fieldIndex(c.field);
     if (col < 0)
         return false;
@@ -138,7 +138,7 @@ Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const
     if (!index.isValid() || index.column() >= columns_.size())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const GridColumnSpec& c = columns_[index.column()];
+    const GridColumn& c = columns_[index.column()];
     const bool ro = readOnly_ || c.readOnly || c.isRowNumber() || !rs_ || !rs_->hasField(c.field) ||
                     (cellReadOnly_ && cellReadOnly_(index.row(), index.column()));
     if (!ro)

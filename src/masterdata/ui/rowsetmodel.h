@@ -6,7 +6,7 @@
 
 class RowSet;
 
-// Shows a RowSet through a list of column specs: display formats by token (N quantity, P price),
+// Shows a RowSet through a list of grid columns: display formats by token (N quantity, P price),
 // read-only columns, check-box columns storing 1/0, the row number for RecNo, returns negative
 // where the sign rule says, and row banding.
 class RowSetModel : public QAbstractTableModel {
@@ -16,9 +16,9 @@ public:
 
     void setRowSet(RowSet* rs);
     RowSet* rowSet() const { return rs_; }
-    void setColumns(const QVector<GridColumnSpec>& columns);
-    const QVector<GridColumnSpec>& columns() const { return columns_; }
-    GridColumnSpec& column(int i) { return columns_[i]; }
+    void setColumns(const QVector<GridColumn>& columns);
+    const QVector<GridColumn>& columns() const { return columns_; }
+    GridColumn& column(int i) { return columns_[i]; }
     int columnOfField(const QString& field) const;
     void setSignRule(const SignRule& rule);
     const SignRule& signRule() const { return sign_; }
@@ -38,7 +38,7 @@ public:
 private:
     void rowSetReset();
     QPointer<RowSet> rs_;
-    QVector<GridColumnSpec> columns_;
+    QVector<GridColumn> columns_;
     SignRule sign_;
     bool banding_ = true;
     bool readOnly_ = false;
