@@ -2,7 +2,10 @@
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
+#include "bills/posting.h"
+#include "reports/accountstart.h"
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 int insert(const QString& sql, const SqlParams& params)
@@ -74,6 +77,26 @@ void AddOpeningStock(int goods, int depot, double qty, double price, const QStri
            {goods, depot, qty, price, qty * price, batch});
 }
 
+QString DumpAllTables()
+{
+    QString out;
+    QSqlQuery t = RunSql(AccountDb(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence' ORDER BY name"));
+    QStringList tables;
+    while (t.next())
+        tables << t.value(0).toString();
+    for (const QString& table : tables) {
+        out += QStringLiteral("## ") + table + QLatin1Char('\n');
+        QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
 void MarkStarted()
 {
     WriteSysIni(QStringLiteral("bStartAccount"), QStringLiteral("1"));
@@ -110,4 +133,117 @@ void BooksTest::SetUp()
     WriteSysIni(QStringLiteral("DefBank"), QString::number(cash));
     expense = AddSubject(40, QStringLiteral("F01"), QStringLiteral("房租"));
     income = AddSubject(39, QStringLiteral("R01"), QStringLiteral("利息"));
+}
+
+void BooksTest::start()
+{
+    QString error;
+    ASSERT_TRUE(StartAccount(&error)) << error.toStdString();
+}
+
+BillDocument BooksTest::trade(int type, int partner, const std::vector<books::LineSpec>& lines, double paid, int bankId)
+{
+    BillDocument doc = NewBillDocument(type);
+    doc.header.set(QStringLiteral("CustomerID"), partner);
+    doc.header.set(QStringLiteral("OverTotal"), paid);
+    if (bankId)
+        doc.header.set(QStringLiteral("BankID"), bankId);
+    for (const books::LineSpec& s : lines) {
+        BillRecord l;
+        l.set(QStringLiteral("GoodsID"), s.goods);
+        l.set(QStringLiteral("DepotID"), s.depot);
+        l.set(QStringLiteral("GoodsNum"), s.qty);
+        l.set(QStringLiteral("RpPrice"), s.price);
+        l.set(QStringLiteral("RpTotal"), s.qty * s.price);
+        l.set(QStringLiteral("Rebate"), 1.0);
+        l.set(QStringLiteral("RebatePrice"), s.price);
+        l.set(QStringLiteral("RebateTotal"), s.qty * s.price);
+        l.set(QStringLiteral("Price"), s.price);
+        l.set(QStringLiteral("Total"), s.qty * s.price);
+        l.set(QStringLiteral("Batch"), s.batch);
+        doc.lines.append(l);
+    }
+    return doc;
+}
+
+BillDocument BooksTest::warehouse(int type, const std::vector<books::LineSpec>& lines, int fromDepot)
+{
+    BillDocument doc = trade(type, 0, lines);
+    doc.header.remove(QStringLiteral("CustomerID"));
+    if (fromDepot)
+        doc.header.set(QStringLiteral("Depot2"), fromDepot);
+    if (!lines.empty())
+        doc.header.set(QStringLiteral("DepotID"), lines.front().depot);
+    return doc;
+}
+
+BillDocument BooksTest::payment(int type, int partner, const std::vector<std::pair<int, double>>& settle, int bankId)
+{
+    BillDocument doc = NewBillDocument(type);
+    doc.header.set(QStringLiteral("CustomerID"), partner);
+    if (bankId)
+        doc.header.set(QStringLiteral("BankID"), bankId);
+    for (const auto& [bill, amount] : settle) {
+        BillRecord l;
+        l.set(QStringLiteral("OtherBillID"), bill);
+        l.set(QStringLiteral("Total"), amount);
+        doc.lines.append(l);
+    }
+    return doc;
+}
+
+BillDocument BooksTest::money(int type, const std::vector<std::pair<int, double>>& subjects, int bankId)
+{
+    BillDocument doc = NewBillDocument(type);
+    if (bankId)
+        doc.header.set(QStringLiteral("BankID"), bankId);
+    for (const auto& [subject, amount] : subjects) {
+        BillRecord l;
+        l.set(QStringLiteral("SubjectID"), subject);
+        l.set(QStringLiteral("Total"), amount);
+        doc.lines.append(l);
+    }
+    return doc;
+}
+
+BillDocument BooksTest::bankTransfer(int toBank, int fromBank, double amount)
+{
+    BillDocument doc = NewBillDocument(154);
+    doc.header.set(QStringLiteral("BankID"), toBank);
+    doc.header.set(QStringLiteral("OutBankID"), fromBank);
+    doc.header.set(QStringLiteral("BillTotal"), amount);
+    return doc;
+}
+
+BillDocument BooksTest::production(int product, int depot, double qty, int workType, const std::vector<books::LineSpec>& parts)
+{
+    BillDocument doc = warehouse(134, parts);
+    doc.header.set(QStringLiteral("GoodsID"), product);
+    doc.header.set(QStringLiteral("DepotID"), depot);
+    doc.header.set(QStringLiteral("Number"), qty);
+    doc.header.set(QStringLiteral("WorkType"), workType);
+    return doc;
+}
+
+int BooksTest::save(BillDocument doc, int mode)
+{
+    const BillResult r = SaveBill(doc, mode);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    return r.billId;
+}
+
+double BooksTest::stockOf(int goodsId, int depot) const
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
+                       {goodsId, depot}).toDouble();
+}
+
+double BooksTest::bankBalance(int id) const
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT sValues FROM BaseInfo WHERE ID=?"), {id}).toDouble();
+}
+
+double BooksTest::nowMoney(int id) const
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT NowMoney FROM Customer WHERE ID=?"), {id}).toDouble();
 }

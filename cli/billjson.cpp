@@ -1,0 +1,226 @@
+#include "cli/billjson.h"
+#include "app/appstate.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
+#include "bills/billcatalogue.h"
+#include <QJsonArray>
+
+namespace {
+struct JsonError {
+    QString message;
+};
+
+QString str(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toVariant().toString().trimmed();
+}
+
+double num(const QJsonObject& o, const char* key, double fallback = 0)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : fallback;
+}
+
+int lookup(const QString& sql, const SqlParams& p, const QString& what, const QString& key)
+{
+    if (key.isEmpty())
+        return 0;
+    const QVariant id = QueryScalar(AccountDb(), sql, p);
+    if (!id.isValid())
+        throw JsonError{QStringLiteral("%1不存在：%2").arg(what, key)};
+    return id.toInt();
+}
+
+int depotId(const QString& code)
+{
+    return lookup(QStringLiteral("SELECT ID FROM Depot WHERE UserCode=?"), {code}, QStringLiteral("仓库"), code);
+}
+
+int goodsId(const QString& code)
+{
+    return lookup(QStringLiteral("SELECT ID FROM Goods WHERE UserCode=?"), {code}, QStringLiteral("商品"), code);
+}
+
+int bankId(const QString& name)
+{
+    return lookup(QStringLiteral("SELECT ID FROM BaseInfo WHERE Name1=? AND Mode=36"), {name}, QStringLiteral("现金银行账户"), name);
+}
+
+// The price the editor proposes: purchases the goods' purchase price, sales the partner's
+// last price or the goods' sales price, warehouse bills the goods' cost.
+double proposedPrice(const BillKind& kind, int goods, int partner)
+{
+    if (kind.side == BillSide::Purchase)
+        return QueryScalar(AccountDb(), QStringLiteral("SELECT InPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
+    if (kind.side == BillSide::Sales) {
+        const double last = QueryScalar(AccountDb(), QStringLiteral("SELECT LastPrice FROM CustomerPrice WHERE CustomerID=? AND GoodsID=?"),
+                                        {partner, goods}).toDouble();
+        return last > 0 ? last : QueryScalar(AccountDb(), QStringLiteral("SELECT OutPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
+    }
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
+}
+
+void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner, int billDepot)
+{
+    const int defDepot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
+    for (const QJsonValue& v : o.value(QLatin1String("lines")).toArray()) {
+        const QJsonObject j = v.toObject();
+        const int g = goodsId(str(j, "goods"));
+        if (g == 0)
+            throw JsonError{QStringLiteral("商品不能为空")};
+        int d = depotId(str(j, "warehouse"));
+        if (d == 0)
+            d = billDepot ? billDepot : defDepot;
+        const double qty = num(j, "qty");
+        const double rp = j.contains(QLatin1String("price")) ? num(j, "price") : proposedPrice(kind, g, partner);
+        const double rebate = num(j, "rebate", 1), tax = num(j, "taxRate", 0);
+        BillRecord l;
+        l.set(QStringLiteral("GoodsID"), g);
+        l.set(QStringLiteral("DepotID"), d);
+        l.set(QStringLiteral("GoodsNum"), qty);
+        l.set(QStringLiteral("GoodsUnit"), QueryScalar(AccountDb(), QStringLiteral("SELECT Unit FROM Goods WHERE ID=?"), {g}));
+        l.set(QStringLiteral("RpPrice"), rp);
+        l.set(QStringLiteral("RpTotal"), qty * rp);
+        l.set(QStringLiteral("Rebate"), rebate);
+        l.set(QStringLiteral("RebatePrice"), rp * rebate);
+        l.set(QStringLiteral("RebateTotal"), qty * rp * rebate);
+        l.set(QStringLiteral("Taxrate"), tax);
+        const double price = tax > 0 ? rp * rebate * (1 + tax) : rp * rebate;
+        if (tax > 0) {
+            l.set(QStringLiteral("TaxPrice"), price);
+            l.set(QStringLiteral("TaxTotal"), qty * price);
+        }
+        l.set(QStringLiteral("Price"), price);
+        l.set(QStringLiteral("Total"), qty * price);
+        l.set(QStringLiteral("ConstPrice"), QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {g}));
+        l.set(QStringLiteral("Batch"), str(j, "batch"));
+        l.set(QStringLiteral("MakeDate"), str(j, "makeDate"));
+        l.set(QStringLiteral("ValidDate"), str(j, "validDate"));
+        l.set(QStringLiteral("Memo"), str(j, "memo"));
+        doc.lines.append(l);
+    }
+}
+
+// Payments and receipts: one line per bill settled, with what it was and what is still open.
+void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner)
+{
+    const QString table = QString::fromLatin1(kind.settles);
+    for (const QJsonValue& v : o.value(QLatin1String("settle")).toArray()) {
+        const QJsonObject j = v.toObject();
+        const QString code = str(j, "bill");
+        BillRecord l;
+        l.set(QStringLiteral("Total"), num(j, "amount"));
+        if (code == QLatin1String("opening")) {
+            const double init = QueryScalar(AccountDb(), QStringLiteral("SELECT InitMoney FROM Customer WHERE ID=?"), {partner}).toDouble();
+            l.set(QStringLiteral("OtherBillID"), 0);
+            l.set(QStringLiteral("RpTotal"), init);
+            l.set(QStringLiteral("ARTotal"), init);
+        } else {
+            const int id = lookup(QStringLiteral("SELECT ID FROM %1 WHERE BillCode=? AND CustomerID=? AND BillMode=2").arg(table),
+                                  {code, partner}, QStringLiteral("未结算单据"), code);
+            const double total = QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
+            const double paid = QueryScalar(AccountDb(), QStringLiteral("SELECT OverTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
+            l.set(QStringLiteral("OtherBillID"), id);
+            l.set(QStringLiteral("RpTotal"), total);
+            l.set(QStringLiteral("OverTotal"), paid);
+            l.set(QStringLiteral("ARTotal"), total - paid);
+        }
+        doc.lines.append(l);
+    }
+}
+}
+
+bool BillFromJson(const QJsonObject& o, BillDocument& doc, int& mode, QString& error)
+{
+    try {
+        const int type = o.value(QLatin1String("type")).toInt();
+        const BillKind* kind = FindBillKind(type);
+        if (!kind || kind->family == BillFamily::Group)
+            throw JsonError{QStringLiteral("单据类型不存在：") + str(o, "type")};
+        const QString m = str(o, "mode").isEmpty() ? QStringLiteral("post") : str(o, "mode");
+        if (m == QLatin1String("post"))
+            mode = 2;
+        else if (m == QLatin1String("draft"))
+            mode = 3;
+        else if (m == QLatin1String("save"))
+            mode = 1;
+        else
+            throw JsonError{QStringLiteral("mode 必须是 post、draft 或 save：") + m};
+        doc = NewBillDocument(type);
+        BillRecord& h = doc.header;
+        if (!str(o, "date").isEmpty()) {
+            const QDate d = QDate::fromString(str(o, "date"), Qt::ISODate);
+            if (!d.isValid())
+                throw JsonError{QStringLiteral("日期不正确：") + str(o, "date")};
+            h.set(QStringLiteral("BillDate"), d.toString(Qt::ISODate));
+        }
+        if (!str(o, "number").isEmpty())
+            h.set(QStringLiteral("BillCode"), str(o, "number"));
+        h.set(QStringLiteral("Memo"), str(o, "memo"));
+        int partner = 0;
+        if (kind->partnerMode) {
+            const QString code = str(o, "partner");
+            partner = code.isEmpty() && type == 116
+                          ? QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE DefPos=1")).toInt()
+                          : lookup(QStringLiteral("SELECT ID FROM Customer WHERE UserCode=? AND Mode=?"), {code, kind->partnerMode},
+                                   kind->partnerMode == 62 ? QStringLiteral("供应商") : QStringLiteral("客户"), code);
+            h.set(QStringLiteral("CustomerID"), partner);
+        }
+        if (!str(o, "bank").isEmpty())
+            h.set(QStringLiteral("BankID"), bankId(str(o, "bank")));
+        if (!str(o, "fromBank").isEmpty())
+            h.set(QStringLiteral("OutBankID"), bankId(str(o, "fromBank")));
+        h.set(QStringLiteral("OverTotal"), num(o, "paid"));
+        if (!str(o, "settlement").isEmpty())
+            h.set(QStringLiteral("MoneyMode"), lookup(QStringLiteral("SELECT ID FROM BaseInfo WHERE Name1=? AND Mode=35"),
+                                                      {str(o, "settlement")}, QStringLiteral("结算方式"), str(o, "settlement")));
+        if (!str(o, "salesman").isEmpty())
+            h.set(QStringLiteral("SaleManID"), lookup(QStringLiteral("SELECT ID FROM Person WHERE UserCode=?"), {str(o, "salesman")},
+                                                      QStringLiteral("业务员"), str(o, "salesman")));
+        const int billDepot = depotId(str(o, "warehouse"));
+        switch (kind->family) {
+        case BillFamily::Money:
+            if (kind->settles) {
+                settleLines(o, *kind, doc, partner);
+            } else {
+                for (const QJsonValue& v : o.value(QLatin1String("lines")).toArray()) {
+                    const QJsonObject j = v.toObject();
+                    BillRecord l;
+                    l.set(QStringLiteral("SubjectID"), lookup(QStringLiteral("SELECT ID FROM Subject WHERE UserCode=?"), {str(j, "subject")},
+                                                              QStringLiteral("收支项目"), str(j, "subject")));
+                    l.set(QStringLiteral("Total"), num(j, "amount"));
+                    l.set(QStringLiteral("Memo"), str(j, "memo"));
+                    doc.lines.append(l);
+                }
+            }
+            break;
+        case BillFamily::BankDeposit:
+            h.set(QStringLiteral("BillTotal"), num(o, "amount"));
+            break;
+        case BillFamily::Production: {
+            h.set(QStringLiteral("GoodsID"), goodsId(str(o, "goods")));
+            h.set(QStringLiteral("DepotID"), billDepot ? billDepot : ReadSysIni(QStringLiteral("DefDepot")).toInt());
+            h.set(QStringLiteral("Number"), num(o, "qty"));
+            const QString work = str(o, "work").isEmpty() ? QStringLiteral("assembly") : str(o, "work");
+            if (work != QLatin1String("assembly") && work != QLatin1String("disassembly"))
+                throw JsonError{QStringLiteral("work 必须是 assembly 或 disassembly：") + work};
+            h.set(QStringLiteral("WorkType"), work == QLatin1String("assembly") ? 0 : 1);
+            goodsLines(o, *kind, doc, partner, billDepot);
+            break;
+        }
+        case BillFamily::Warehouse:
+            if (billDepot)
+                h.set(QStringLiteral("DepotID"), billDepot);
+            if (type == 131)
+                h.set(QStringLiteral("Depot2"), depotId(str(o, "fromWarehouse")));
+            goodsLines(o, *kind, doc, partner, billDepot);
+            break;
+        default:
+            goodsLines(o, *kind, doc, partner, billDepot);
+        }
+    } catch (const JsonError& e) {
+        error = e.message;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,128 @@
+// post, reverse, copy, start and check: the posting engine, account start and the data check.
+#include "cli/billjson.h"
+#include "cli/cli.h"
+#include "app/appstate.h"
+#include "accounts/rights.h"
+#include "bills/billcatalogue.h"
+#include "bills/billcheck.h"
+#include "bills/posting.h"
+#include "bills/stockledger.h"
+#include "reports/accountstart.h"
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+// Rights are checked once a user has logged in; the account opening logs the user in.
+bool allowed(CliContext& ctx, int tag)
+{
+    if (App().CurrentUserName.isEmpty() || HasRight(tag, RightKind::Edit))
+        return true;
+    ctx.err << "你没有此项操作的权限！" << Qt::endl;
+    return false;
+}
+
+bool needStarted(CliContext& ctx)
+{
+    if (IsAccountStarted())
+        return true;
+    ctx.err << "账套尚未启用，不能过账！" << Qt::endl;
+    return false;
+}
+
+void printBill(CliContext& ctx, const BillResult& r)
+{
+    ctx.out << r.billType << ' ' << r.billId << ' ' << r.billCode << Qt::endl;
+}
+
+int runPost(CliContext& ctx)
+{
+    if (ctx.args.size() != 1)
+        return CliUsage;
+    QFile f(ctx.args.first());
+    if (!f.open(QIODevice::ReadOnly)) {
+        ctx.err << "cannot read " << ctx.args.first() << Qt::endl;
+        return CliFailed;
+    }
+    QJsonParseError pe;
+    const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (!json.isObject()) {
+        ctx.err << ctx.args.first() << ": " << pe.errorString() << Qt::endl;
+        return CliFailed;
+    }
+    const QJsonArray bills = json.object().value(QLatin1String("bills")).toArray();
+    for (int i = 0; i < bills.size(); ++i) {
+        BillDocument doc;
+        int mode = 2;
+        QString message;
+        if (BillFromJson(bills[i].toObject(), doc, mode, message)) {
+            if (!allowed(ctx, doc.billType))
+                return CliFailed;
+            if (mode == 2 && !needStarted(ctx))
+                return CliFailed;
+            message = CheckBill(doc, mode);
+        }
+        if (message.isEmpty()) {
+            const BillResult r = SaveBill(doc, mode);
+            if (r.ok) {
+                printBill(ctx, r);
+                continue;
+            }
+            message = r.message;
+        }
+        ctx.err << "bill " << (i + 1) << ": " << message << Qt::endl;
+        return CliFailed;
+    }
+    return CliOk;
+}
+
+int runCopy(CliContext& ctx, int mode)
+{
+    bool okType = false, okId = false;
+    const int type = ctx.args.value(0).toInt(&okType);
+    const int id = ctx.args.value(1).toInt(&okId);
+    if (ctx.args.size() != 2 || !okType || !okId)
+        return CliUsage;
+    if (!allowed(ctx, type) || (mode == 5 && !needStarted(ctx)))
+        return CliFailed;
+    const BillResult r = CopyBill(type, id, mode);
+    if (!r.ok) {
+        ctx.err << (r.message.isEmpty() ? QStringLiteral("复制单据失败！") : r.message) << Qt::endl;
+        return CliFailed;
+    }
+    printBill(ctx, r);
+    return CliOk;
+}
+
+int runStart(CliContext& ctx)
+{
+    if (!ctx.args.isEmpty())
+        return CliUsage;
+    QString error;
+    if (!StartAccount(&error)) {
+        ctx.err << error << Qt::endl;
+        return CliFailed;
+    }
+    ctx.out << "启用帐套成功,现在可以过账了！" << Qt::endl;
+    return CliOk;
+}
+
+int runCheck(CliContext& ctx)
+{
+    if (!ctx.args.isEmpty())
+        return CliUsage;
+    const StockCheckResult r = RebuildStock();
+    if (!r.ok) {
+        ctx.err << r.error << Qt::endl;
+        return CliFailed;
+    }
+    ctx.out << "数据校验完成：" << r.rows << " 行库存，" << r.corrected << " 行已更正" << Qt::endl;
+    return CliOk;
+}
+
+CliRegistration post{{"post", "FILE.json", true, runPost}};
+CliRegistration reverse{{"reverse", "TYPE ID", true, [](CliContext& c) { return runCopy(c, 5); }}};
+CliRegistration copy{{"copy", "TYPE ID", true, [](CliContext& c) { return runCopy(c, 3); }}};
+CliRegistration start{{"start", "", true, runStart}};
+CliRegistration check{{"check", "", true, runCheck}};
+}

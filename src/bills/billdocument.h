@@ -1,0 +1,31 @@
+#pragma once
+#include "bills/billrecord.h"
+#include <QString>
+#include <QVector>
+
+// A bill as an editor or the command line hands it to posting: header values, lines, the ids
+// of lines deleted in the editor and the number that was previewed for a new bill.
+struct BillDocument {
+    int billType = 0;
+    int billId = 0; // 0 until saved
+    BillRecord header;
+    QVector<BillRecord> lines;
+    QVector<int> deletedLineIds;
+    QString previewedNumber;
+};
+
+// A new bill of the kind: dated by the program's clock, with a previewed number and the
+// default cash account where the kind moves money.
+BillDocument NewBillDocument(int type);
+
+// Reads a saved bill; false when it does not exist.
+bool LoadBillDocument(int type, int id, BillDocument& doc);
+
+// What a posting routine did: ok, or the program's message saying why not.
+struct BillResult {
+    bool ok = false;
+    QString message;
+    int billType = 0;
+    int billId = 0;
+    QString billCode;
+};

@@ -1,0 +1,195 @@
+#include "bills/billexchange.h"
+#include "app/apppath.h"
+#include "app/dataservices.h"
+#include "app/prompter.h"
+#include "app/transaction.h"
+#include "bills/billcatalogue.h"
+#include "bills/billrecord.h"
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+// A private connection on one exchange file, closed when the scope ends.
+class ExchangeFile {
+public:
+    ExchangeFile(const QString& path, bool create)
+        : name_(QStringLiteral("exchange-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        if (create)
+            QFile::remove(path);
+        else if (!QFile::exists(path))
+            return;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        if (!create)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        open_ = db.open();
+    }
+    ~ExchangeFile()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool isOpen() const { return open_; }
+    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+
+private:
+    QString name_;
+    bool open_ = false;
+};
+
+bool writeFile(const QString& path, const QString& content, const QList<QPair<QString, BillRecord>>& rows)
+{
+    ExchangeFile f(path, true);
+    if (!f.isOpen())
+        return false;
+    QSqlDatabase db = f.db();
+    if (!db.transaction())
+        return false;
+    bool ok = ExecSQLOn(db, QStringLiteral("CREATE TABLE ExchangeInfo (Name TEXT, Value TEXT)"))
+              && ExecSQLOn(db, QStringLiteral("CREATE TABLE ExchangeRow (Seq INTEGER PRIMARY KEY, SourceTable TEXT, RowData TEXT)"))
+              && ExecSQLOn(db, QStringLiteral("INSERT INTO ExchangeInfo VALUES ('FormatVersion',?)"), {QString::number(kBillExchangeVersion)})
+              && ExecSQLOn(db, QStringLiteral("INSERT INTO ExchangeInfo VALUES ('Content',?)"), {content});
+    int seq = 0;
+    for (const auto& [table, r] : rows) {
+        if (!ok)
+            break;
+        QJsonObject o;
+        for (const QString& field : r.fields())
+            o.insert(field, QJsonValue::fromVariant(r.value(field)));
+        ok = ExecSQLOn(db, QStringLiteral("INSERT INTO ExchangeRow VALUES (?,?,?)"),
+                       {++seq, table, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))});
+    }
+    return ok ? db.commit() : (db.rollback(), false);
+}
+
+bool readFile(const QString& path, const QString& content, QList<QPair<QString, BillRecord>>& rows, QString* error)
+{
+    ExchangeFile f(path, false);
+    if (!f.isOpen()) {
+        *error = QStringLiteral("找不到单据文件：") + path;
+        return false;
+    }
+    QSqlDatabase db = f.db();
+    const QString version = GetFieldValue(QStringLiteral("SELECT Value FROM ExchangeInfo WHERE Name='FormatVersion'"), {},
+                                          QStringLiteral("Value"), db);
+    const QString kind = GetFieldValue(QStringLiteral("SELECT Value FROM ExchangeInfo WHERE Name='Content'"), {},
+                                       QStringLiteral("Value"), db);
+    if (version.toInt() < 1 || version.toInt() > kBillExchangeVersion || kind != content) {
+        *error = QStringLiteral("单据文件格式不正确：") + path;
+        return false;
+    }
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT SourceTable,RowData FROM ExchangeRow ORDER BY Seq"), {}, &ok);
+    while (ok && q.next()) {
+        const QJsonObject o = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object();
+        BillRecord r;
+        for (auto it = o.begin(); it != o.end(); ++it)
+            r.set(it.key(), it.value().toVariant());
+        rows.append({q.value(0).toString(), r});
+    }
+    if (!ok)
+        *error = QStringLiteral("单据文件格式不正确：") + path;
+    return ok;
+}
+}
+
+QString BillExchangeFile(const QString& name)
+{
+    if (!IsSafeFileName(name))
+        return QString();
+    return AppFile(QStringLiteral("Save/") + name + QStringLiteral(".mb"));
+}
+
+bool ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile, QString* error)
+{
+    QList<QPair<QString, BillRecord>> headers, lines;
+    for (const auto& [type, id] : bills) {
+        const QString h = BillTableName(type, true);
+        const QVector<BillRecord> rows = h.isEmpty() ? QVector<BillRecord>() : ReadRecords(h, QStringLiteral("ID"), id);
+        if (rows.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("单据不存在或已被删除！");
+            return false;
+        }
+        headers.append({h, rows.first()});
+        const QString l = BillTableName(rows.first().integer(QStringLiteral("BillType")), false);
+        for (const BillRecord& r : ReadRecords(l, QStringLiteral("BillID"), id))
+            lines.append({l, r});
+    }
+    if (!writeFile(headerFile, QStringLiteral("headers"), headers)
+        || !writeFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines)) {
+        if (error)
+            *error = QStringLiteral("无法写入单据文件：") + headerFile;
+        return false;
+    }
+    return true;
+}
+
+bool ImportBills(const QString& headerFile, QString* error, int* imported)
+{
+    QString reason;
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QList<QPair<QString, BillRecord>> headers, lines;
+    if (!readFile(headerFile, QStringLiteral("headers"), headers, &reason)
+        || !readFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines, &reason))
+        return fail(reason);
+    Transaction tx(AccountDb());
+    if (!tx.isActive())
+        return fail(QStringLiteral("已回滚事务，请再试一次！"));
+    const QString bad = QStringLiteral("导入单据失败，单据文件中的数据不正确！");
+    QHash<QString, QPair<int, int>> newIds; // "table|old id" -> new id, new mode
+    for (auto [table, h] : headers) {
+        const BillKind* kind = FindBillKind(h.integer(QStringLiteral("BillType")));
+        if (!kind || kind->family == BillFamily::Group || table != QLatin1String(kind->headerTable))
+            return fail(bad);
+        const int oldId = h.integer(QStringLiteral("ID"));
+        const int id = GetMaxId(table) + 1;
+        int mode = h.integer(QStringLiteral("BillMode"));
+        // Effects belong to the books that posted them: a posted bill arrives as a draft.
+        if (mode != 1 && mode != 3)
+            mode = kind->postable ? 3 : 1;
+        h.set(QStringLiteral("ID"), id);
+        h.set(QStringLiteral("BillMode"), mode);
+        QString name = h.text(QStringLiteral("BillName"));
+        name.remove(QStringLiteral("(被红冲)"));
+        name.remove(QStringLiteral("(红冲)"));
+        h.set(QStringLiteral("BillName"), name + QStringLiteral("(导入)"));
+        h.set(QStringLiteral("PeriodID"), 0);
+        h.set(QStringLiteral("Finished"), 0);
+        if (InsertRecord(table, h) != id)
+            return fail(SysMsgText(12));
+        newIds.insert(table + QLatin1Char('|') + QString::number(oldId), {id, mode});
+    }
+    for (auto [table, l] : lines) {
+        const BillKind* kind = FindBillKind(l.integer(QStringLiteral("BillType")));
+        if (!kind || table != QLatin1String(kind->lineTable))
+            return fail(bad);
+        const auto it = newIds.constFind(QLatin1String(kind->headerTable) + QLatin1Char('|')
+                                         + QString::number(l.integer(QStringLiteral("BillID"))));
+        if (it == newIds.constEnd())
+            return fail(bad);
+        l.remove(QStringLiteral("ID"));
+        l.set(QStringLiteral("BillID"), it->first);
+        l.set(QStringLiteral("BillMode"), it->second);
+        if (InsertRecord(table, l) <= 0)
+            return fail(SysMsgText(12));
+    }
+    if (!tx.commit())
+        return fail(QStringLiteral("已回滚事务，请再试一次！"));
+    if (imported)
+        *imported = headers.size();
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Bill exchange files: Save/<name>.mb holds bill headers, Save/<name>.mbl their lines, each a
+// small SQLite file of our own format (ExchangeInfo: FormatVersion, Content; ExchangeRow: the
+// source table and the row's columns by name as JSON), in the order the bills were given.
+
+inline constexpr int kBillExchangeVersion = 1;
+
+// The header file of an exchange named name in the program folder's Save folder; empty when
+// the name cannot be a file name.
+QString BillExchangeFile(const QString& name);
+
+// Writes the bills (type, id) into headerFile and headerFile + "l", replacing them.
+bool ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile, QString* error = nullptr);
+
+// Appends the bills of an exchange file in one transaction: new ids, lines mapped to their
+// bill by its old id, PeriodID reset, names followed by "(导入)". Posted bills come in as drafts,
+// so posting one applies its effects exactly once. imported gets the number of bills.
+bool ImportBills(const QString& headerFile, QString* error = nullptr, int* imported = nullptr);

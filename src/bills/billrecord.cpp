@@ -1,0 +1,138 @@
+#include "bills/billrecord.h"
+#include "app/dataservices.h"
+#include <QHash>
+#include <QSqlRecord>
+
+namespace {
+QSqlDatabase orAccount(QSqlDatabase db)
+{
+    return db.isValid() ? db : AccountDb();
+}
+}
+
+int BillRecord::indexOf(const QString& field) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant BillRecord::value(const QString& field) const
+{
+    const int i = indexOf(field);
+    return i < 0 ? QVariant() : values_[i];
+}
+
+bool BillRecord::has(const QString& field) const
+{
+    return indexOf(field) >= 0;
+}
+
+void BillRecord::set(const QString& field, const QVariant& v)
+{
+    const int i = indexOf(field);
+    if (i >= 0) {
+        values_[i] = v;
+        return;
+    }
+    names_.append(field);
+    values_.append(v);
+}
+
+void BillRecord::remove(const QString& field)
+{
+    const int i = indexOf(field);
+    if (i < 0)
+        return;
+    names_.removeAt(i);
+    values_.removeAt(i);
+}
+
+QStringList TableColumns(const QString& table, QSqlDatabase db)
+{
+    db = orAccount(db);
+    static QHash<QString, QStringList> cache;
+    const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName() + QLatin1Char('|') + table;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    const QSqlRecord rec = db.record(table);
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i);
+    if (!cols.isEmpty())
+        cache.insert(key, cols);
+    return cols;
+}
+
+namespace {
+// The record's fields that are columns of the table, spelled as the table spells them.
+QStringList writableColumns(const QStringList& columns, const BillRecord& r, bool withId)
+{
+    QStringList out;
+    for (const QString& c : columns) {
+        if (!withId && c.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (r.has(c))
+            out << c;
+    }
+    return out;
+}
+}
+
+qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
+{
+    db = orAccount(db);
+    const bool withId = r.integer(QStringLiteral("ID")) > 0;
+    const QStringList cols = writableColumns(TableColumns(table, db), r, withId);
+    if (cols.isEmpty())
+        return 0;
+    SqlParams params;
+    QStringList marks;
+    for (const QString& c : cols) {
+        params << r.value(c);
+        marks << QStringLiteral("?");
+    }
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')),
+                                                                                  marks.join(QLatin1Char(','))),
+                         params, &ok);
+    if (!ok)
+        return 0;
+    return withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
+}
+
+bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
+{
+    db = orAccount(db);
+    const QStringList cols = writableColumns(TableColumns(table, db), r, false);
+    if (cols.isEmpty())
+        return false;
+    SqlParams params;
+    QStringList sets;
+    for (const QString& c : cols) {
+        sets << c + QStringLiteral("=?");
+        params << r.value(c);
+    }
+    params << r.value(QStringLiteral("ID"));
+    return ExecSQLCount(db, QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(table, sets.join(QLatin1Char(','))), params) == 1;
+}
+
+QVector<BillRecord> ReadRecords(const QString& table, const QString& keyField, const QVariant& key, QSqlDatabase db)
+{
+    db = orAccount(db);
+    QVector<BillRecord> out;
+    if (!TableColumns(table, db).contains(keyField, Qt::CaseInsensitive))
+        return out;
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY ID").arg(table, keyField), {key}, &ok);
+    while (ok && q.next()) {
+        const QSqlRecord rec = q.record();
+        BillRecord r;
+        for (int i = 0; i < rec.count(); ++i)
+            r.set(rec.fieldName(i), rec.value(i));
+        out.append(r);
+    }
+    return out;
+}

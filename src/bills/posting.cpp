@@ -1,0 +1,402 @@
+#include "bills/posting.h"
+#include "app/appstate.h"
+#include "app/conversions.h"
+#include "app/dataservices.h"
+#include "app/prompter.h"
+#include "app/settings.h"
+#include "app/transaction.h"
+#include "bills/billcatalogue.h"
+#include "bills/billnumber.h"
+#include "bills/receivables.h"
+#include "bills/stockledger.h"
+#include <QSet>
+#include <cmath>
+
+namespace {
+const QString kStockError = QStringLiteral("修改商品库存时出错！");
+const QString kRetry = QStringLiteral("已回滚事务，请再试一次！");
+
+QString partnerError(int type)
+{
+    return (type == 104 || type == 115) ? QStringLiteral("更新应收账款出错！") : QStringLiteral("更新应付账款出错！");
+}
+
+struct Fail {
+    QString message;
+};
+
+// The posting of one bill inside the caller's transaction; throws Fail with the message.
+class Poster {
+public:
+    Poster(BillDocument& doc, const BillKind& kind, int mode) : doc_(doc), kind_(kind), mode_(mode) {}
+
+    void run()
+    {
+        const QString headerTable = QString::fromLatin1(kind_.headerTable);
+        const QString lineTable = QString::fromLatin1(kind_.lineTable);
+        BillRecord& h = doc_.header;
+        const bool isNew = doc_.billId <= 0;
+        if (!isNew)
+            checkEditable(headerTable);
+
+        double total = 0;
+        if (kind_.hasLines()) {
+            for (const BillRecord& l : doc_.lines)
+                total += l.number(QStringLiteral("Total"));
+            h.set(QStringLiteral("BillTotal"), total);
+        } else {
+            total = h.number(QStringLiteral("BillTotal"));
+        }
+        const int customer = h.integer(QStringLiteral("CustomerID"));
+        if (customer > 0 && h.integer(QStringLiteral("MoneyMode")) == 0)
+            h.set(QStringLiteral("MoneyMode"), QueryScalar(AccountDb(), QStringLiteral("SELECT MoneyMode FROM Customer WHERE ID=?"),
+                                                           {customer}).toInt());
+        double paid = h.number(QStringLiteral("OverTotal"));
+
+        const int id = isNew ? GetMaxId(headerTable) + 1 : doc_.billId;
+        h.set(QStringLiteral("ID"), id);
+        issueNumber(isNew);
+        h.set(QStringLiteral("BillType"), kind_.type);
+        h.set(QStringLiteral("BillMode"), mode_);
+        h.set(QStringLiteral("BillName"), BillKindName(kind_.type) + (mode_ == BillDraft ? QStringLiteral("(草稿)") : QString()));
+        if (!h.has(QStringLiteral("PeriodID")))
+            h.set(QStringLiteral("PeriodID"), 0);
+
+        const bool post = mode_ == BillPosted;
+        if (post) {
+            if (kind_.family == BillFamily::Trade || kind_.family == BillFamily::PointOfSale) {
+                h.set(QStringLiteral("Finished"), paid >= total - MoneyTolerance() ? 1 : 0);
+            } else {
+                // Money, warehouse and production bills are settled by being posted.
+                h.set(QStringLiteral("OverTotal"), total);
+                paid = total;
+                h.set(QStringLiteral("Finished"), 1);
+            }
+            moveBank(paid);
+        } else {
+            h.set(QStringLiteral("Finished"), 0);
+        }
+
+        if (isNew ? InsertRecord(headerTable, h) != id : !UpdateRecord(headerTable, h))
+            throw Fail{SysMsgText(12)};
+
+        if (post && kind_.writesReceivable()) {
+            const bool pays = kind_.partner == PartnerEffect::LowersByAmount;
+            if (!AddReceivable(id, kind_.type, customer, h.text(QStringLiteral("BillDate")), paid, pays ? 0.0 : total,
+                               h.integer(QStringLiteral("MoneyMode"))))
+                throw Fail{partnerError(kind_.type)};
+            if (ExecSQLCount(AccountDb(), QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(NowMoney,0)+? WHERE ID=?"),
+                             {PartnerBalanceChange(kind_.type, total, paid), customer}) != 1)
+                throw Fail{partnerError(kind_.type)};
+        }
+
+        writeLines(lineTable, id, customer);
+        if (post && kind_.stock == StockEffect::Production)
+            produce(headerTable, id);
+        if (post && kind_.settles)
+            settle(customer);
+        doc_.billId = id;
+    }
+
+private:
+    void checkEditable(const QString& headerTable)
+    {
+        const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(headerTable),
+                                          {doc_.billId, kind_.type});
+        if (!mode.isValid())
+            throw Fail{QStringLiteral("单据不存在或已被删除！")};
+        const int m = mode.toInt();
+        if (m == BillPosted || m == BillReversed)
+            throw Fail{QStringLiteral("已过账的单据不能修改！")};
+        if (m == BillReversal)
+            throw Fail{QStringLiteral("红冲单据不能修改！")};
+    }
+
+    // A new bill still carrying its previewed number (or none) gets the number issued now,
+    // under the write lock; a number typed by hand is kept. The serial advances either way.
+    void issueNumber(bool isNew)
+    {
+        QString error;
+        const QString issued = NewBillNumber(kind_.type, true, &error);
+        if (issued.isEmpty())
+            throw Fail{error};
+        const QString code = doc_.header.text(QStringLiteral("BillCode")).trimmed();
+        if (isNew && (code.isEmpty() || code == doc_.previewedNumber))
+            doc_.header.set(QStringLiteral("BillCode"), issued);
+    }
+
+    int bankOrDefault(const QString& field)
+    {
+        int bank = doc_.header.integer(field);
+        if (bank <= 0)
+            bank = ReadSysIni(QStringLiteral("DefBank")).toInt();
+        doc_.header.set(field, bank);
+        return bank;
+    }
+
+    void addToBank(int bank, double amount)
+    {
+        if (bank <= 0 || ExecSQLCount(AccountDb(), QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE(sValues,0)+? WHERE ID=? AND Mode=36"),
+                                      {amount, bank}) != 1)
+            throw Fail{QStringLiteral("更新现金银行账户出错！")};
+    }
+
+    void moveBank(double paid)
+    {
+        if (kind_.bankSign == 0 || MoneyIsZero(paid))
+            return;
+        addToBank(bankOrDefault(QStringLiteral("BankID")), kind_.bankSign * paid);
+        if (kind_.twoBanks())
+            addToBank(bankOrDefault(QStringLiteral("OutBankID")), -paid);
+    }
+
+    int goodsMethod(int goods)
+    {
+        const QVariant m = QueryScalar(AccountDb(), QStringLiteral("SELECT ConstMode FROM Goods WHERE ID=?"), {goods});
+        if (!m.isValid())
+            throw Fail{kStockError};
+        return m.toInt();
+    }
+
+    double goodsCost(int goods)
+    {
+        return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
+    }
+
+    StockMoveResult move(int lineId, int goods, int depot, double qty, double price, const BillRecord& l)
+    {
+        StockMoveRequest r;
+        r.billType = kind_.type;
+        r.billId = doc_.header.integer(QStringLiteral("ID"));
+        r.lineId = lineId;
+        r.goodsId = goods;
+        r.depotId = depot;
+        r.batch = l.text(QStringLiteral("Batch"));
+        r.makeDate = l.text(QStringLiteral("MakeDate"));
+        r.validDate = l.text(QStringLiteral("ValidDate"));
+        r.costMethod = goodsMethod(goods);
+        // A cost fixed by hand is the cost of every move of the goods, so a purchase at another
+        // price does not revalue the stock on hand.
+        const double fixedCost = r.costMethod == 3 ? goodsCost(goods) : 0;
+        r.price = fixedCost > 0 ? fixedCost : price;
+        r.quantity = qty;
+        const StockMoveResult res = MoveStock(r);
+        if (!res.ok)
+            throw Fail{kStockError};
+        return res;
+    }
+
+    // Moves one line's stock; returns the unit cost recorded on the line.
+    void moveLine(BillRecord& l, int lineId)
+    {
+        const int g = l.integer(QStringLiteral("GoodsID"));
+        if (g <= 0 || l.integer(QStringLiteral("OtherGoods")) == 1)
+            return; // bought in for one sale: never in stock
+        const int d = l.integer(QStringLiteral("DepotID"));
+        const double n = l.number(QStringLiteral("GoodsNum"));
+        const double price = l.number(QStringLiteral("Price"));
+        const double cost = l.number(QStringLiteral("ConstPrice"));
+        switch (kind_.stock) {
+        case StockEffect::InAtPrice:
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, price, l).unitCost);
+            break;
+        case StockEffect::InAtCost: {
+            const double c = cost > 0 ? cost : (price > 0 ? price : goodsCost(g));
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, c, l).unitCost);
+            break;
+        }
+        case StockEffect::OutAtCost:
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, -n, goodsCost(g), l).unitCost);
+            break;
+        case StockEffect::Transfer: {
+            const int from = doc_.header.integer(QStringLiteral("Depot2"));
+            l.set(QStringLiteral("Depot2"), from);
+            const double c = move(lineId, g, from, -n, goodsCost(g), l).unitCost;
+            move(lineId, g, d, n, c, l);
+            l.set(QStringLiteral("ConstPrice"), c);
+            break;
+        }
+        case StockEffect::Production:
+            break; // components move with the product (produce)
+        case StockEffect::None:
+            break;
+        }
+    }
+
+    void writeLines(const QString& lineTable, int id, int customer)
+    {
+        const bool post = mode_ == BillPosted;
+        // Lines removed in the editor, and any stored line the bill no longer holds, go now.
+        QSet<int> kept;
+        for (const BillRecord& l : doc_.lines)
+            if (l.integer(QStringLiteral("ID")) > 0)
+                kept.insert(l.integer(QStringLiteral("ID")));
+        if (doc_.billId > 0) {
+            for (const BillRecord& old : ReadRecords(lineTable, QStringLiteral("BillID"), doc_.billId)) {
+                const int oldId = old.integer(QStringLiteral("ID"));
+                if (!kept.contains(oldId)
+                    && !ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(lineTable), {oldId}))
+                    throw Fail{SysMsgText(13)};
+            }
+        }
+        for (BillRecord& l : doc_.lines) {
+            l.set(QStringLiteral("BillID"), id);
+            l.set(QStringLiteral("BillType"), kind_.type);
+            l.set(QStringLiteral("BillMode"), mode_);
+            const bool isNew = l.integer(QStringLiteral("ID")) <= 0;
+            if (isNew)
+                l.remove(QStringLiteral("ID"));
+            const qint64 lineId = isNew ? InsertRecord(lineTable, l) : (UpdateRecord(lineTable, l) ? l.integer(QStringLiteral("ID")) : 0);
+            if (lineId <= 0)
+                throw Fail{SysMsgText(12)};
+            l.set(QStringLiteral("ID"), lineId);
+            if (!post)
+                continue;
+            const int g = l.integer(QStringLiteral("GoodsID"));
+            if (kind_.lastPrice && g > 0
+                && !SetCustomerLastPrice(customer, g, l.number(QStringLiteral("Price")), l.text(QStringLiteral("GoodsCode")),
+                                         l.text(QStringLiteral("GoodsName"))))
+                throw Fail{QStringLiteral("更新客户商品价格出错！")};
+            moveLine(l, int(lineId));
+            if (!UpdateRecord(lineTable, l))
+                throw Fail{SysMsgText(12)};
+        }
+    }
+
+    // Production: assembly takes the components out and brings the product in at their cost;
+    // disassembly takes the product out and spreads its cost over the components received.
+    void produce(const QString& headerTable, int id)
+    {
+        BillRecord& h = doc_.header;
+        const QString lineTable = QString::fromLatin1(kind_.lineTable);
+        const int g = h.integer(QStringLiteral("GoodsID"));
+        const int d = h.integer(QStringLiteral("DepotID"));
+        const double n = h.number(QStringLiteral("Number"));
+        if (g <= 0 || n <= 0)
+            throw Fail{kStockError};
+        BillRecord product;
+        product.set(QStringLiteral("Batch"), h.text(QStringLiteral("Batch")));
+        product.set(QStringLiteral("MakeDate"), h.text(QStringLiteral("MakeDate")));
+        product.set(QStringLiteral("ValidDate"), h.text(QStringLiteral("ValidDate")));
+        double value = 0;
+        if (h.integer(QStringLiteral("WorkType")) == 0) {
+            for (BillRecord& l : doc_.lines) {
+                const int lg = l.integer(QStringLiteral("GoodsID"));
+                if (lg <= 0)
+                    continue;
+                const StockMoveResult r = move(l.integer(QStringLiteral("ID")), lg, l.integer(QStringLiteral("DepotID")),
+                                               -l.number(QStringLiteral("GoodsNum")), goodsCost(lg), l);
+                value -= r.value;
+                l.set(QStringLiteral("ConstPrice"), r.unitCost);
+                if (!UpdateRecord(lineTable, l))
+                    throw Fail{SysMsgText(12)};
+            }
+            move(0, g, d, n, value / n, product);
+        } else {
+            value = -move(0, g, d, -n, goodsCost(g), product).value;
+            QVector<double> weights;
+            double sum = 0;
+            for (const BillRecord& l : doc_.lines) {
+                const int lg = l.integer(QStringLiteral("GoodsID"));
+                const double q = l.number(QStringLiteral("GoodsNum"));
+                double w = lg > 0 ? q * l.number(QStringLiteral("Price")) : 0;
+                if (lg > 0 && w <= 0)
+                    w = q * goodsCost(lg);
+                weights.append(w);
+                sum += w;
+            }
+            for (int i = 0; i < doc_.lines.size(); ++i) {
+                BillRecord& l = doc_.lines[i];
+                const int lg = l.integer(QStringLiteral("GoodsID"));
+                const double q = l.number(QStringLiteral("GoodsNum"));
+                if (lg <= 0 || q == 0)
+                    continue;
+                const double share = sum > 0 ? value * weights[i] / sum : value / doc_.lines.size();
+                const StockMoveResult r = move(l.integer(QStringLiteral("ID")), lg, l.integer(QStringLiteral("DepotID")), q, share / q, l);
+                l.set(QStringLiteral("ConstPrice"), r.unitCost);
+                if (!UpdateRecord(lineTable, l))
+                    throw Fail{SysMsgText(12)};
+            }
+        }
+        h.set(QStringLiteral("Price"), value / n);
+        h.set(QStringLiteral("Total"), value);
+        if (!ExecSQLOn(AccountDb(), QStringLiteral("UPDATE %1 SET Price=?,Total=? WHERE ID=?").arg(headerTable), {value / n, value, id}))
+            throw Fail{SysMsgText(12)};
+    }
+
+    void settle(int customer)
+    {
+        const QString table = QString::fromLatin1(kind_.settles);
+        bool opening = false;
+        for (const BillRecord& l : doc_.lines) {
+            const int other = l.integer(QStringLiteral("OtherBillID"));
+            if (other == 0)
+                opening = true;
+            else if (!RefreshSettled(table, other))
+                throw Fail{SysMsgText(12)};
+        }
+        if (opening && !RefreshOpeningSettled(customer, kind_.type))
+            throw Fail{SysMsgText(12)};
+    }
+
+    BillDocument& doc_;
+    const BillKind& kind_;
+    int mode_;
+};
+}
+
+double PartnerBalanceChange(int type, double billTotal, double overTotal)
+{
+    const BillKind* k = FindBillKind(type);
+    if (!k)
+        return 0;
+    switch (k->partner) {
+    case PartnerEffect::RaisesByUnpaid: return billTotal - overTotal;
+    case PartnerEffect::LowersByUnpaid: return -(billTotal - overTotal);
+    case PartnerEffect::LowersByAmount: return -billTotal;
+    case PartnerEffect::None: break;
+    }
+    return 0;
+}
+
+BillResult SaveBill(BillDocument& doc, int mode)
+{
+    BillResult res;
+    res.billType = doc.billType;
+    const BillKind* kind = FindBillKind(doc.billType);
+    if (!kind || kind->family == BillFamily::Group) {
+        res.message = QStringLiteral("单据类型不存在！");
+        return res;
+    }
+    if (mode != BillSaved && mode != BillPosted && mode != BillDraft) {
+        res.message = QStringLiteral("单据状态不正确！");
+        return res;
+    }
+    if (!kind->postable && mode != BillSaved) {
+        mode = BillSaved; // orders, quotations and material lists are only ever saved
+    }
+    BillDocument work = doc;
+    Transaction tx(AccountDb());
+    if (!tx.isActive()) {
+        res.message = kRetry;
+        return res;
+    }
+    try {
+        Poster(work, *kind, mode).run();
+    } catch (const Fail& f) {
+        tx.rollback();
+        res.message = f.message.isEmpty() ? SysMsgText(12) : f.message;
+        return res;
+    }
+    if (!tx.commit()) {
+        res.message = kRetry;
+        return res;
+    }
+    work.previewedNumber.clear();
+    doc = work;
+    res.ok = true;
+    res.message = QStringLiteral("单据保存成功！");
+    res.billId = doc.billId;
+    res.billCode = doc.header.text(QStringLiteral("BillCode"));
+    return res;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "bills/billdocument.h"
+
+// The posting engine: the one way bills reach the books. Every routine writes all its effects in
+// one transaction or nothing, and says why in the program's own words when it refuses.
+
+// Saves a bill with mode 1 (saved, never posted kinds), 2 (posted) or 3 (draft). Posting moves
+// stock under the goods' cost methods, the bank or cash account, what the partner owes, the
+// receivables rows, last prices and settled flags, and records the bill's serial. On success
+// doc carries the saved bill (id, number, line ids); on failure doc is as it was.
+BillResult SaveBill(BillDocument& doc, int mode);
+
+// Copies a bill as a draft (mode 3) or red-reverses a posted bill (mode 5).
+BillResult CopyBill(int type, int id, int mode);
+
+// Deletes a saved, draft bill with its lines. Posted bills (2, 4) and reversal bills (5) are
+// never deleted.
+BillResult DeleteBill(int type, int id);
+
+// The partner's current balance change a posted bill makes (Customer.NowMoney).
+double PartnerBalanceChange(int type, double billTotal, double overTotal);

@@ -1,0 +1,98 @@
+#include "bills/receivables.h"
+#include "app/conversions.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
+#include <cmath>
+
+bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
+                   int moneyMode)
+{
+    const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT Mode FROM Customer WHERE ID=?"), {customerId});
+    if (!mode.isValid())
+        return false;
+    const QDate d = QDate::fromString(date.left(10), Qt::ISODate);
+    const QString due = d.isValid() ? DueDate(d, moneyMode).toString(Qt::ISODate) : date;
+    const bool finished = amount - paid < MoneyTolerance();
+    return ExecSQLOn(AccountDb(),
+                     QStringLiteral("INSERT INTO CustomerMoney (BillID,BillType,CustomerID,Mode,BillDate,OffDate,RpTotal,"
+                                    "OverTotal,ARTotal,Total,Finished,Initial,InitTotal) VALUES (?,?,?,?,?,?,?,?,?,?,?,0,0)"),
+                     {billId, billType, customerId, mode.toInt(), date.left(10), due, amount, paid, amount - paid, amount,
+                      finished ? 1 : 0});
+}
+
+bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode, const QString& goodsName)
+{
+    if (customerId <= 0 || goodsId <= 0)
+        return false;
+    QSqlDatabase db = AccountDb();
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT COUNT(*) FROM CustomerPrice WHERE CustomerID=? AND GoodsID=?"),
+                         {customerId, goodsId}, &ok);
+    if (!ok || !q.next())
+        return false;
+    const bool exists = q.value(0).toInt() > 0;
+    q.finish();
+    if (!exists && !ExecSQLOn(db, QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID) VALUES (?,?)"),
+                              {customerId, goodsId}))
+        return false;
+    // With several names per goods a line may carry the partner's own code and name for it.
+    if (StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName"))) && !goodsName.isEmpty()
+        && IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE ID=? AND UserName=?"), {goodsId, goodsName})) {
+        if (!ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET GoodsCode=?,GoodsName=? WHERE CustomerID=? AND GoodsID=?"),
+                       {goodsCode, goodsName, customerId, goodsId}))
+            return false;
+    }
+    return ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET LastPrice=?,LastDate=? WHERE CustomerID=? AND GoodsID=?"),
+                     {price, QDate::currentDate().toString(Qt::ISODate), customerId, goodsId});
+}
+
+QString ReceivableSignedAmountSql()
+{
+    return QStringLiteral("(COALESCE(InitTotal,0)+CASE WHEN BillType IN (104,115) THEN -1 ELSE 1 END"
+                          "*(COALESCE(RpTotal,0)-COALESCE(OverTotal,0)))");
+}
+
+double ReceivableBalance(int customerId)
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(%1),0) FROM CustomerMoney WHERE CustomerID=?")
+                                        .arg(ReceivableSignedAmountSql()),
+                       {customerId})
+        .toDouble();
+}
+
+bool RefreshSettled(const QString& headerTable, int billId)
+{
+    const int payType = headerTable == QLatin1String("BillStock") ? 103 : 113;
+    QSqlDatabase db = AccountDb();
+    bool ok = false;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT BillType,BillTotal,OverTotal FROM %1 WHERE ID=?").arg(headerTable), {billId}, &ok);
+    if (!ok)
+        return false;
+    if (!q.next())
+        return true; // settling a bill that is gone changes nothing
+    const int type = q.value(0).toInt();
+    const double amount = std::fabs(q.value(1).toDouble());
+    const double paidOnBill = std::fabs(q.value(2).toDouble());
+    q.finish();
+    const double settled = QueryScalar(db, QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M "
+                                                          "ON M.ID=L.BillID WHERE L.OtherBillID=? AND M.BillType=? AND M.BillMode=2"),
+                                       {billId, payType})
+                               .toDouble();
+    const int finished = paidOnBill + std::fabs(settled) >= amount - MoneyTolerance() ? 1 : 0;
+    return ExecSQLOn(db, QStringLiteral("UPDATE %1 SET Finished=? WHERE ID=?").arg(headerTable), {finished, billId})
+        && ExecSQLOn(db, QStringLiteral("UPDATE CustomerMoney SET Finished=? WHERE BillID=? AND BillType=?"),
+                     {finished, billId, type});
+}
+
+bool RefreshOpeningSettled(int customerId, int paymentType)
+{
+    QSqlDatabase db = AccountDb();
+    const double settled = QueryScalar(db, QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M "
+                                                          "ON M.ID=L.BillID WHERE L.OtherBillID=0 AND M.CustomerID=? AND "
+                                                          "M.BillType=? AND M.BillMode=2"),
+                                       {customerId, paymentType})
+                               .toDouble();
+    return ExecSQLOn(db, QStringLiteral("UPDATE CustomerMoney SET Finished=CASE WHEN ?>=InitTotal-? THEN 1 ELSE 0 END "
+                                        "WHERE CustomerID=? AND Initial=1"),
+                     {settled, MoneyTolerance(), customerId});
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// Receivables and payables: one CustomerMoney row per posted bill that changes what a partner
+// owes, plus the opening row written at account start. For every partner
+// InitTotal + sum of signed (RpTotal - OverTotal) over its rows = Customer.NowMoney, where the
+// rows of returns (104, 115) count negative.
+
+// Appends a receivables row. The due date is the date plus the credit days of the settlement
+// method; Mode is the partner's. False when the partner does not exist or the insert fails.
+bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
+                   int moneyMode);
+
+// Records a goods' last price for a partner. False when either id is 0 or the write fails.
+bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode = QString(),
+                          const QString& goodsName = QString());
+
+// The balance the receivables rows give for a partner (opening + signed bill amounts - settled).
+double ReceivableBalance(int customerId);
+// The SQL expression of one row's signed contribution, for reports that sum it per partner.
+QString ReceivableSignedAmountSql();
+
+// Recomputes whether a purchase (BillStock) or sale (BillSale) is fully settled: what was paid
+// on it plus what posted payments or receipts settled against it reaches its amount. Updates
+// the bill's Finished flag and its receivables rows.
+bool RefreshSettled(const QString& headerTable, int billId);
+// The same for a partner's opening balance (settled by lines naming bill 0).
+bool RefreshOpeningSettled(int customerId, int paymentType);
