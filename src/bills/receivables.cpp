@@ -46,10 +46,15 @@ bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QStri
                      {price, QDate::currentDate().toString(Qt::ISODate), customerId, goodsId});
 }
 
+QString ReceivableSignedChangeSql()
+{
+    return QStringLiteral("(CASE WHEN BillType IN (104,115) THEN -1 ELSE 1 END"
+                          "*(COALESCE(RpTotal,0)-COALESCE(OverTotal,0)))");
+}
+
 QString ReceivableSignedAmountSql()
 {
-    return QStringLiteral("(COALESCE(InitTotal,0)+CASE WHEN BillType IN (104,115) THEN -1 ELSE 1 END"
-                          "*(COALESCE(RpTotal,0)-COALESCE(OverTotal,0)))");
+    return QStringLiteral("(COALESCE(InitTotal,0)+") + ReceivableSignedChangeSql() + QLatin1Char(')');
 }
 
 double ReceivableBalance(int customerId)

@@ -19,6 +19,8 @@ bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QStri
 double ReceivableBalance(int customerId);
 // The SQL expression of one row's signed contribution, for reports that sum it per partner.
 QString ReceivableSignedAmountSql();
+// The same without the opening amount: what the row's bill changed.
+QString ReceivableSignedChangeSql();
 
 // Recomputes whether a purchase (BillStock) or sale (BillSale) is fully settled: what was paid
 // on it plus what posted payments or receipts settled against it reaches its amount. Updates

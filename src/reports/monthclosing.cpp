@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/dataservices.h"
 #include "app/transaction.h"
+#include "bills/receivables.h"
 
 namespace {
 const char* const kHeaderTables[] = {"BillStock", "BillSale", "BillDepot", "BillMoney", "BillWork"};
@@ -94,12 +95,13 @@ int CloseMonth(const QDate& start, const QDate& end, const QString& name, QStrin
                                       "SELECT ?,GoodsID,SUM(Number),SUM(Total) FROM GoodsStock GROUP BY GoodsID"),
                    {id}))
         return fail();
-    // Entries of customers count as receivable, those of suppliers as payable.
+    // Entries of customers count as receivable, those of suppliers as payable; returns lower them.
+    const QString change = ReceivableSignedChangeSql();
     if (!ExecSQLOn(db, QStringLiteral("INSERT INTO MonthOfCustomer (IndexID,CustomerID,RpTotal,Payble) "
-                                      "SELECT ?,CustomerID,"
-                                      "SUM(CASE WHEN Mode=61 THEN RpTotal-OverTotal ELSE 0 END),"
-                                      "SUM(CASE WHEN Mode=61 THEN 0 ELSE RpTotal-OverTotal END) "
-                                      "FROM CustomerMoney WHERE BillDate>=? AND BillDate<=? GROUP BY CustomerID,Mode"),
+                                      "SELECT ?,CustomerID,SUM(CASE WHEN Mode=61 THEN %1 ELSE 0 END),"
+                                      "SUM(CASE WHEN Mode=61 THEN 0 ELSE %1 END) "
+                                      "FROM CustomerMoney WHERE BillDate>=? AND BillDate<=? GROUP BY CustomerID,Mode")
+                           .arg(change),
                    {id, from, to}))
         return fail();
     for (const char* table : kHeaderTables) {

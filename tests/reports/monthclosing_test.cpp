@@ -51,6 +51,8 @@ TEST_F(MonthClosingTest, ClosingSnapshotsAndStampsItsBills)
     ExecSQL(QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total) VALUES (1,1,10,5,50),(1,2,2,6,12),(2,1,3,1,3)"));
     ExecSQL(QStringLiteral("INSERT INTO CustomerMoney (CustomerID,Mode,BillDate,RpTotal,OverTotal) VALUES "
                            "(1,61,'2024-03-05',100,30),(2,62,'2024-03-06',80,0),(1,61,'2024-02-01',999,0)"));
+    ExecSQL(QStringLiteral("INSERT INTO CustomerMoney (CustomerID,Mode,BillType,BillDate,RpTotal,OverTotal,InitTotal,Initial) "
+                           "VALUES (3,61,115,'2024-03-07',20,5,0,0),(3,61,0,'2024-03-01',0,0,500,1)"));
     QString error;
     const int id = CloseMonth(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("三月份结存"), &error);
     ASSERT_EQ(id, 1) << error.toStdString();
@@ -63,6 +65,8 @@ TEST_F(MonthClosingTest, ClosingSnapshotsAndStampsItsBills)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT SumTotal FROM MonthOfGoods WHERE GoodsID=1")).toDouble(), 62.0);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT RpTotal FROM MonthOfCustomer WHERE CustomerID=1")).toDouble(), 70.0);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Payble FROM MonthOfCustomer WHERE CustomerID=2")).toDouble(), 80.0);
+    // A return lowers what the customer owes; the opening balance is no change of the month.
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT RpTotal FROM MonthOfCustomer WHERE CustomerID=3")).toDouble(), -15.0);
 }
 
 TEST_F(MonthClosingTest, ClosingsFollowEachOtherWithoutGaps)
