@@ -1,4 +1,6 @@
 #include "accounts/backup.h"
+#include "accounts/ui/msgbackupexit.h"
+#include "app/commanddispatch.h"
 #include "app/appstate.h"
 #include "app/commandtable.h"
 #include "app/connection.h"
@@ -14,6 +16,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QTimer>
 #include <QMdiArea>
@@ -253,4 +257,77 @@ TEST_F(MainWindowTest, NavigatorPageFillsTheWindow)
     const QString out = qEnvironmentVariable("SHANGTONG_SCREENSHOT");
     if (!out.isEmpty())
         shot.save(out);
+}
+
+TEST_F(MainWindowTest, ClosingTheAccountSetLeavesFileWindowAndHelp)
+{
+    RegisterChildWindow(64, [](int, const QVariant&) { return new Probe; });
+    TfrmMainWindow w;
+    w.show();
+    start(w, true);
+    ASSERT_TRUE(w.openCommand(64));
+    EXPECT_TRUE(w.menuCommand(kTagCloseAccount));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(IsConnected(QLatin1String(kAccountConnection)));
+    EXPECT_EQ(App().CurrentAccountId, 0);
+    EXPECT_TRUE(App().CurrentAccountName.isEmpty());
+    QStringList tops;
+    for (const QString& t : TopMenus())
+        if (visible(w.topMenu(t)))
+            tops << t;
+    EXPECT_EQ(tops, (QStringList{QStringLiteral("文件"), QStringLiteral("窗口"), QStringLiteral("帮助")}));
+    // With nothing open there is nothing to back up on leaving.
+    w.setExitChooser([] { return TfrmMainWindow::ExitChoice::BackupAndExit; });
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(QDir(path(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MainWindowTest, CommandsOfLaterPartsSayNothingWasDone)
+{
+    TfrmMainWindow w;
+    start(w, false);
+    prompter().answers = {IDOK};
+    EXPECT_TRUE(w.menuCommand(kTagStartAccount));
+    EXPECT_TRUE(prompter().shown.front().text.startsWith(QStringLiteral("启用账套之前请先设置期初数据")));
+    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("没有任何改变")));
+    EXPECT_FALSE(App().AccountStarted);
+
+    // The upgrade launcher writes its settings file and finds no upgrade program.
+    prompter().shown.clear();
+    prompter().answers = {IDOK};
+    w.menuAction(QStringLiteral("帮助"), QStringLiteral("智能升级"))->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Update/LocalUpdate.ini"))));
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("无法打开升级程序！"));
+}
+
+TEST_F(MainWindowTest, ScreenLockAsksForTheOwnPassword)
+{
+    TfrmMainWindow w;
+    start(w, true);
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Person SET Pwl='lock' WHERE ID=1")));
+    prompter().inputs = {QStringLiteral("x"), QStringLiteral("lock")};
+    EXPECT_TRUE(RunMenuCommand(kTagLock)); // F9 of every dialog goes here
+    EXPECT_TRUE(prompter().inputs.empty());
+    EXPECT_EQ(prompter().texts().count(QStringLiteral("密码错误，请重新输入！")), 1);
+}
+
+TEST_F(MainWindowTest, ExitDialogShowsTheLastBackup)
+{
+    {
+        TfrmMsgBackUpExit dlg;
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("退出前是否备份"));
+        EXPECT_EQ(dlg.lblLastBackup()->text(), QStringLiteral("上次备份时间：没有作任何备份！"));
+        EXPECT_TRUE(dlg.lblLastBackup()->styleSheet().contains(QStringLiteral("red")));
+        dlg.show();
+        dlg.bbExit()->click();
+        EXPECT_EQ(dlg.choice(), TfrmMsgBackUpExit::ExitOnly);
+    }
+    App().setClock(QDateTime(QDate(2024, 5, 2), QTime(7, 30)));
+    ASSERT_TRUE(BackupAccountFile(CurrentAccountFile(), path(QStringLiteral("Backup/a.RBAK"))));
+    TfrmMsgBackUpExit dlg;
+    EXPECT_EQ(dlg.lblLastBackup()->text(), QStringLiteral("上次备份时间：2024-05-02 07:30"));
+    dlg.show();
+    dlg.close(); // the title bar: back to the program
+    EXPECT_EQ(dlg.choice(), TfrmMsgBackUpExit::ReturnToProgram);
 }
