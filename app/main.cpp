@@ -51,6 +51,6 @@ int main(int argc, char** argv)
         }
         window.reinitialise();
     });
-    window.show();
+    window.showMaximized();
     return app.exec();
 }

@@ -517,3 +517,9 @@ bool ShowNavigator()
     TfrmMainWindow* w = TfrmMainWindow::instance();
     return w && w->showNavigator();
 }
+
+void ApplyMenuRights()
+{
+    if (TfrmMainWindow* w = TfrmMainWindow::instance())
+        w->applyMenuRights();
+}

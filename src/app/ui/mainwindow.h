@@ -88,3 +88,5 @@ private:
 // OpenCommand for code that only knows a tag; without a main window only the rights are checked.
 bool OpenCommand(int tag, const QVariant& param = QVariant());
 bool ShowNavigator();
+// Re-applies the current user's menu rights (account start calls it).
+void ApplyMenuRights();
