@@ -1,6 +1,7 @@
 // The desktop program: splash picture, data module, main window, login.
 #include "app/apppath.h"
 #include "app/datamodule.h"
+#include "app/programpages.h"
 #include "accounts/ui/enterpwl.h"
 #include "accounts/ui/userlogin.h"
 #include "app/ui/bootpic.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     splash->show();
     app.processEvents();
 
+    AddProgramFolderFiller(&WriteProgramPages);
     const QString home = ResolveAppPath(app.arguments());
     SetAppPath(home);
     if (!QFileInfo::exists(home)) {
@@ -36,6 +38,7 @@ int main(int argc, char** argv)
         delete splash;
         return 1;
     }
+    WriteProgramPages(AppPath()); // folders made by older versions lack the pages
 
     TfrmMainWindow window;
     QObject::connect(&window, &TfrmMainWindow::firstShown, &window, [&] {
@@ -48,6 +51,6 @@ int main(int argc, char** argv)
         }
         window.reinitialise();
     });
-    window.show();
+    window.showMaximized();
     return app.exec();
 }

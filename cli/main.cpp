@@ -2,6 +2,7 @@
 #include "app/apppath.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/programpages.h"
 #include "app/prompter.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
         }
         ctx.password = QString::fromUtf8(f.readAll()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     }
+    AddProgramFolderFiller(&WriteProgramPages);
     SetAppPath(ctx.home.isEmpty() ? ResolveAppPath({}) : ctx.home);
     const QString name = args.takeFirst();
     ctx.args = args;

@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "app/ui/basemdiform.h"
 #include "app/ui/baseform.h"
+#include "app/ui/borderlabel.h"
+#include "app/ui/colorbitbtn.h"
 #include "app/ui/userstyle.h"
 #include "support/fixture.h"
 #include <QHeaderView>
@@ -164,4 +166,25 @@ TEST_F(BaseFormTest, LockedFormsDisableEditsAndSelectRows)
     EXPECT_TRUE(dlg.c->isEnabled());
     EXPECT_EQ(dlg.grid->selectionBehavior(), QAbstractItemView::SelectItems);
     EXPECT_NE(dlg.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(BaseFormTest, ColourButtonAndBorderLabelPaint)
+{
+    Dialog dlg;
+    auto* btn = new TColorBitBtn(QStringLiteral("确定(&Y)"), &dlg);
+    auto* lbl = new TBorderLabel(QStringLiteral("欢迎"), &dlg);
+    dlg.show();
+    EXPECT_EQ(btn->faceColor(), dlg.palette().color(QPalette::Window)); // the window's colour by default
+    btn->setFaceColor(Qt::green);
+    btn->setShape(TColorBitBtn::Ellipse);
+    btn->resize(80, 30);
+    const QImage face = btn->grab().toImage();
+    EXPECT_EQ(face.pixelColor(40, 15).green(), 255); // the middle is the face colour
+    EXPECT_NE(face.pixelColor(1, 1), QColor(Qt::green)); // an ellipse leaves the corners
+    lbl->resize(60, 20);
+    lbl->setBorder(true);
+    lbl->setBorderColor(Qt::red);
+    lbl->setBorderWidth(2);
+    const QImage framed = lbl->grab().toImage();
+    EXPECT_EQ(framed.pixelColor(30, 0), QColor(Qt::red));
 }

@@ -1,25 +1,52 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
+#include <QVariant>
+#include <functional>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QProgressBar;
 class QTimer;
+class TfrmBaseMDIForm;
 
-// The main window: the menus, the child windows in a multiple-document area, the status bar
-// with the user, the clock and the account set, and the progress bar.
+// The main window: the ten menus built from the command table, the child windows in a
+// multiple-document area, the status bar with the user, the clock and the account set, the
+// progress bar, the navigator page, and leaving the program with an offer to back up.
 class TfrmMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     TfrmMainWindow();
+    ~TfrmMainWindow() override;
+    static TfrmMainWindow* instance();
+
     QMdiArea* mdiArea() const { return mdi_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
     QProgressBar* progressBar() const { return progress_; }
     QTimer* clockTimer() const { return clock_; }
+    QMenu* topMenu(const QString& title) const { return tops_.value(title); }
+    QAction* commandAction(int tag) const { return actions_.value(tag); }
+    QAction* menuAction(const QString& menu, const QString& item) const;
 
-    // After a login: InitAccountSet for the current user, then caption, status bar and clock.
+    // After a login: InitAccountSet, caption, menus and rights, navigator, status bar, clock.
     bool reinitialise();
     void refreshStatus();
+    void applyMenuRights();
+
+    // A menu item, a key or a navigator link with this tag.
+    bool menuCommand(int tag);
+    // Rights check, then the open window of a titled command to the front, else its window.
+    bool openCommand(int tag, const QVariant& param = QVariant());
+    bool showNavigator();
+    TfrmBaseMDIForm* findChild(int tag) const;
+    QList<TfrmBaseMDIForm*> childForms() const;
+
+    // The leaving dialog's answer; tests set their own.
+    enum class ExitChoice { BackupAndExit, ExitOnly, ReturnToProgram };
+    void setExitChooser(std::function<ExitChoice()> chooser) { exitChooser_ = std::move(chooser); }
 
 signals:
     void firstShown();
@@ -27,12 +54,39 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildMenus();
+    void fillWindowMenu();
     void layoutPanels();
+    QMdiSubWindow* addChild(TfrmBaseMDIForm* form, int tag);
+    void openAnotherAccountSet();
+    void closeAccountSet();
+    void startAccountSet();
+    void reverseOpening();
+    void compact();
+    void dataCheck();
+    void upgradeLauncher();
+    bool leaveAllowed();
+
     QMdiArea* mdi_;
     QLabel* panels_[3];
     QProgressBar* progress_;
     QTimer* clock_;
+    QHash<QString, QMenu*> tops_;
+    QHash<QString, QMenu*> holders_;
+    QHash<int, QAction*> actions_;
+    QList<QPair<QString, QAction*>> itemActions_; // "menu/item" → action, menu order
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowFixed_;
+    std::function<ExitChoice()> exitChooser_;
     bool shown_ = false;
+    bool initialised_ = false;
 };
+
+// OpenCommand for code that only knows a tag; without a main window only the rights are checked.
+bool OpenCommand(int tag, const QVariant& param = QVariant());
+bool ShowNavigator();
+// Re-applies the current user's menu rights (account start calls it).
+void ApplyMenuRights();

@@ -1,0 +1,61 @@
+// backup, restore and compact: the routines behind 账套备份, 账套恢复 and 账套维护.
+#include "cli/cli.h"
+#include "accounts/backup.h"
+#include "accounts/rights.h"
+#include "app/appstate.h"
+#include "app/commandtable.h"
+#include <QFileInfo>
+
+namespace {
+QString accountName()
+{
+    return App().CurrentAccountName;
+}
+
+int runBackup(CliContext& ctx)
+{
+    if (ctx.args.size() > 1)
+        return CliUsage;
+    if (!CheckCommandRight(kTagBackup))
+        return CliFailed;
+    const QString target = ctx.args.isEmpty() ? DefaultBackupPath() : QFileInfo(ctx.args.first()).absoluteFilePath();
+    if (!BackupAccountFile(CurrentAccountFile(), target)) {
+        ctx.err << "账套" << accountName() << "备份失败！" << Qt::endl;
+        return CliFailed;
+    }
+    ctx.out << "账套" << accountName() << "备份成功！文件路径是" << target << Qt::endl;
+    return CliOk;
+}
+
+int runRestore(CliContext& ctx)
+{
+    if (ctx.args.size() != 1)
+        return CliUsage;
+    if (!CheckCommandRight(kTagRestore))
+        return CliFailed;
+    if (!RestoreAccountFile(QFileInfo(ctx.args.first()).absoluteFilePath(), CurrentAccountFile())) {
+        ctx.err << "账套" << accountName() << "恢复失败！" << Qt::endl;
+        return CliFailed;
+    }
+    ctx.out << "账套" << accountName() << "恢复成功！" << Qt::endl;
+    return CliOk;
+}
+
+int runCompact(CliContext& ctx)
+{
+    if (!ctx.args.isEmpty())
+        return CliUsage;
+    if (!CheckCommandRight(kTagCompact))
+        return CliFailed;
+    if (!CompactAccountSet()) {
+        ctx.err << "账套维护失败！" << Qt::endl;
+        return CliFailed;
+    }
+    ctx.out << "账套维护成功！" << Qt::endl;
+    return CliOk;
+}
+
+CliRegistration backup{{"backup", "[FILE]", true, runBackup}};
+CliRegistration restore{{"restore", "FILE", true, runRestore}};
+CliRegistration compact{{"compact", "", true, runCompact}};
+}

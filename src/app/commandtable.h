@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+// The program's commands, one row per menu item in menu order, then the commands reached only
+// by tag. The menus, OpenCommand, CommandCaption, the menu rights, the navigator page and the
+// rights dialog all read this one table.
+struct CommandInfo {
+    int tag = 0;           // 0: a menu item that runs no command (退出, the 窗口 and 帮助 items)
+    QString menu;          // top menu; empty for commands without a menu item
+    QString holder;        // submenu the item sits in, empty when directly in the top menu
+    QString item;          // menu caption
+    QString key;           // shortcut as QKeySequence text ("Ctrl+G")
+    QString word;          // navigator word a link must contain
+    QString title;         // window title; an open window of the command is brought to the front
+    int rightsPos = 0;     // 1-based position in the menu-rights string; 0 for none
+    bool inMenu() const { return !menu.isEmpty(); }
+};
+
+const std::vector<CommandInfo>& CommandTable();
+const QStringList& TopMenus(); // the ten top menus in order
+const CommandInfo* FindCommand(int tag); // nullptr for unknown tags
+QString CommandCaption(int tag);         // the window title, empty when the command has none
+int MenuRightsLength();                  // number of tagged menu items
+
+// The command a navigator link names: the first word of the order of checking that the URL
+// contains (letter case counting); 0 when it holds none.
+int CommandForUrl(const QString& url);
+const QStringList& NavigatorWordOrder();
+
+// Main menu commands with their own meaning in the main window.
+enum CommandTags : int {
+    kTagOpenAccount = 1, kTagCloseAccount = 2, kTagCompany = 3, kTagChangeUser = 4, kTagChangePassword = 5,
+    kTagSettings = 6, kTagBackup = 8, kTagRestore = 9, kTagStartAccount = 10, kTagReverseOpening = 11,
+    kTagLock = 15, kTagCompact = 16, kTagDataCheck = 21,
+};
