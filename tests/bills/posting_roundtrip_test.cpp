@@ -50,6 +50,7 @@ struct RoundTrip {
     int type;
     int method; // cost method of the goods the bill moves; -1 for money bills
 };
+void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.type << " method " << r.method; }
 
 class PostingRoundTripTest : public BooksTest, public ::testing::WithParamInterface<RoundTrip> {
 protected:
@@ -138,6 +139,7 @@ struct Fault {
     const char* step;
     const char* trigger; // the body after "CREATE TRIGGER fault "
 };
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.step; }
 
 class FaultTest : public BooksTest, public ::testing::WithParamInterface<Fault> {
 protected:
