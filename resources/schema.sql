@@ -96,11 +96,11 @@ CREATE TABLE StockMove (ID INTEGER PRIMARY KEY AUTOINCREMENT, BillType INTEGER D
   Number REAL DEFAULT 0, Price REAL DEFAULT 0, Total REAL DEFAULT 0, RowID INTEGER DEFAULT 0,
   PriceBefore REAL DEFAULT 0, ConstMode INTEGER DEFAULT 0);
 CREATE INDEX ixStockMoveRow ON StockMove(RowID);
+CREATE INDEX ixStockMoveBill ON StockMove(BillType, BillID);
+CREATE INDEX ixStockMoveGoods ON StockMove(GoodsID, DepotID);
 
 -- Opening balance of each cash and bank account (BaseInfo Mode 36), recorded at account start.
 CREATE TABLE BankOpening (BankID INTEGER PRIMARY KEY, Balance REAL DEFAULT 0, StartDate TEXT);
-CREATE INDEX ixStockMoveBill ON StockMove(BillType, BillID);
-CREATE INDEX ixStockMoveGoods ON StockMove(GoodsID, DepotID);
 
 -- Bill headers
 CREATE TABLE BillStock (ID INTEGER PRIMARY KEY, BillType INTEGER DEFAULT 0, BillMode INTEGER DEFAULT 0,

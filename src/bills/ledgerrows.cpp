@@ -176,12 +176,12 @@ LedgerMoveOutcome ApplyLedgerMove(QVector<LedgerRow>& rows, int goodsId, int dep
 }
 
 bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal, double priceBefore,
-                      LedgerRowChange* undone)
+                      LedgerRowChange* undone, bool allowNegative)
 {
     const double n0 = row.number, t0 = row.total, p0 = row.price;
     const bool batchRow = method == CostFifo || method == CostLifo;
     const double n = row.number - dNumber;
-    if (batchRow && n < -kQtyEpsilon)
+    if ((batchRow || !allowNegative) && n < -kQtyEpsilon && dNumber > 0)
         return false;
     const double dq = addQuantity(row, -dNumber);
     if (row.number == 0) {

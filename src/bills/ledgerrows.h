@@ -60,5 +60,6 @@ LedgerMoveOutcome ApplyLedgerMove(QVector<LedgerRow>& rows, int goodsId, int dep
 
 // Takes a recorded change back off a row. Batch rows never go below 0: such an undo fails and
 // leaves the row. The change actually made is returned in undone.
+// Without allowNegative an undo that would leave any row below 0 fails too.
 bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal, double priceBefore,
-                      LedgerRowChange* undone);
+                      LedgerRowChange* undone, bool allowNegative = true);

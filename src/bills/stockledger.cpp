@@ -125,6 +125,8 @@ bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, in
         entries.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble(),
                         q.value(4).toDouble(), q.value(5).toInt()});
     q.finish();
+    // Taking a receipt back is an issue: it needs the stock unless negative stock is allowed.
+    const bool allowNegative = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
     QSet<int> goods;
     for (const Entry& e : entries) {
         QSqlQuery rq = RunSql(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
@@ -136,7 +138,7 @@ bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, in
         LedgerRow r = readRow(rq);
         rq.finish();
         LedgerRowChange undone;
-        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone) || !writeRow(r, false)
+        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone, allowNegative) || !writeRow(r, false)
             || !journal(billType, reversalId, lineMap.value(e.line, 0), r, undone, e.method)) {
             *error = kStockError;
             return false;

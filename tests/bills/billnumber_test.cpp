@@ -14,6 +14,7 @@ struct NumberCase {
     const char* storedSerial; // nullptr: no serial row
     std::vector<const char*> expected; // numbers issued one after the other
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.what; }
 
 class BillNumberTest : public ProgramFolderTest, public ::testing::WithParamInterface<NumberCase> {};
 

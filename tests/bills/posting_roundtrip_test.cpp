@@ -50,6 +50,7 @@ struct RoundTrip {
     int type;
     int method; // cost method of the goods the bill moves; -1 for money bills
 };
+void PrintTo(const RoundTrip& r, std::ostream* os) { *os << r.type << " method " << r.method; }
 
 class PostingRoundTripTest : public BooksTest, public ::testing::WithParamInterface<RoundTrip> {
 protected:
@@ -133,25 +134,24 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, PostingRoundTripTest, ::testing::ValuesIn(ro
                          });
 
 // I6: a failure at any step of a save or a reversal leaves every table as it was; a retry then
-// creates exactly one bill.
+// creates exactly one bill. Faults are raised by triggers on the table a step writes.
 struct Fault {
     const char* step;
     const char* trigger; // the body after "CREATE TRIGGER fault "
-    bool saveTouches;
-    bool reversalTouches;
 };
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.step; }
 
-class PostingFaultTest : public BooksTest, public ::testing::WithParamInterface<Fault> {
+class FaultTest : public BooksTest, public ::testing::WithParamInterface<Fault> {
 protected:
     void arm() { ASSERT_TRUE(ExecSQL(QStringLiteral("CREATE TRIGGER fault ") + QString::fromUtf8(GetParam().trigger))); }
     void disarm() { ASSERT_TRUE(ExecSQL(QStringLiteral("DROP TRIGGER fault"))); }
     BillDocument sale() { return trade(112, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 3, 9}}, 5); }
 };
+using SaveFaultTest = FaultTest;
+using ReversalFaultTest = FaultTest;
 
-TEST_P(PostingFaultTest, FailedSaveWritesNothing)
+TEST_P(SaveFaultTest, FailedSaveWritesNothing)
 {
-    if (!GetParam().saveTouches)
-        GTEST_SKIP() << "a new bill's save does not write there";
     start();
     save(trade(112, customer, {{goodsAvg, depotA, 1, 9}}, 1)); // serial and last-price rows exist
     BillDocument doc = sale();
@@ -170,10 +170,8 @@ TEST_P(PostingFaultTest, FailedSaveWritesNothing)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {retry.billId}).toInt(), 2);
 }
 
-TEST_P(PostingFaultTest, FailedReversalWritesNothing)
+TEST_P(ReversalFaultTest, FailedReversalWritesNothing)
 {
-    if (!GetParam().reversalTouches)
-        GTEST_SKIP() << "a reversal does not write there";
     start();
     const int id = save(sale());
     const QString before = books::DumpAllTables();
@@ -184,19 +182,28 @@ TEST_P(PostingFaultTest, FailedReversalWritesNothing)
     EXPECT_TRUE(CopyBill(112, id, 5).ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStep, PostingFaultTest,
-    ::testing::Values(
-        Fault{"header", "BEFORE INSERT ON BillSale BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"second line", "BEFORE INSERT ON BillSaleList WHEN NEW.GoodsID=2 BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"second line's stock", "BEFORE UPDATE ON GoodsStock WHEN NEW.GoodsID=2 BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"stock journal", "BEFORE INSERT ON StockMove WHEN NEW.GoodsID=2 BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"goods totals", "BEFORE UPDATE ON Goods WHEN NEW.ID=2 BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"bank", "BEFORE UPDATE ON BaseInfo BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"partner balance", "BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"receivables row", "BEFORE INSERT ON CustomerMoney BEGIN SELECT RAISE(ABORT,'x'); END", true, true},
-        Fault{"last price", "BEFORE UPDATE ON CustomerPrice BEGIN SELECT RAISE(ABORT,'x'); END", true, false},
-        Fault{"serial", "BEFORE UPDATE ON SysIni BEGIN SELECT RAISE(ABORT,'x'); END", true, false},
-        Fault{"reversed bill", "BEFORE UPDATE ON BillSale BEGIN SELECT RAISE(ABORT,'x'); END", false, true}),
-    [](const auto& info) { return "step" + std::to_string(info.index); });
+const Fault kBoth[] = {
+    {"header", "BEFORE INSERT ON BillSale BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"second line", "BEFORE INSERT ON BillSaleList WHEN NEW.GoodsID=2 BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"second line's stock", "BEFORE UPDATE ON GoodsStock WHEN NEW.GoodsID=2 BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"stock journal", "BEFORE INSERT ON StockMove WHEN NEW.GoodsID=2 BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"goods totals", "BEFORE UPDATE ON Goods WHEN NEW.ID=2 BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"bank", "BEFORE UPDATE ON BaseInfo BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"partner balance", "BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"receivables row", "BEFORE INSERT ON CustomerMoney BEGIN SELECT RAISE(ABORT,'x'); END"},
+};
+const Fault kSaveOnly[] = {
+    {"last price", "BEFORE UPDATE ON CustomerPrice BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"serial", "BEFORE UPDATE ON SysIni BEGIN SELECT RAISE(ABORT,'x'); END"},
+};
+const Fault kReversalOnly[] = {
+    {"reversed bill", "BEFORE UPDATE ON BillSale BEGIN SELECT RAISE(ABORT,'x'); END"},
+    {"reversed lines", "BEFORE UPDATE ON BillSaleList BEGIN SELECT RAISE(ABORT,'x'); END"},
+};
+const auto faultName = [](const auto& info) { return "step" + std::to_string(info.index); };
+
+INSTANTIATE_TEST_SUITE_P(Common, SaveFaultTest, ::testing::ValuesIn(kBoth), faultName);
+INSTANTIATE_TEST_SUITE_P(SaveSteps, SaveFaultTest, ::testing::ValuesIn(kSaveOnly), faultName);
+INSTANTIATE_TEST_SUITE_P(Common, ReversalFaultTest, ::testing::ValuesIn(kBoth), faultName);
+INSTANTIATE_TEST_SUITE_P(ReversalSteps, ReversalFaultTest, ::testing::ValuesIn(kReversalOnly), faultName);
 }

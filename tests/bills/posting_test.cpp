@@ -139,11 +139,15 @@ TEST_F(PostingTest, RedReversalOfAPurchase)
 TEST_F(PostingTest, CopiesAreDraftsThatChangeNothingElse)
 {
     const int sale = save(trade(112, customer, {{goodsAvg, depotA, 2, 9}}, 18));
+    ExecSQL(QStringLiteral("UPDATE BillSale SET PeriodID=7 WHERE ID=?"), {sale}); // a closed month's bill
     const QString before = books::DumpAllTables();
     const BillResult copy = CopyBill(112, sale, 3);
     ASSERT_TRUE(copy.ok);
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {copy.billId}).toString(), QStringLiteral("销售单(草稿)"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=? AND BillMode=3"), {copy.billId}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT PeriodID+Finished FROM BillSale WHERE ID=?"), {copy.billId}), 0);
+    EXPECT_EQ(field(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {copy.billId}),
+              field(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {sale}));
     const BillResult again = CopyBill(112, copy.billId, 3);
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {again.billId}).toString(), QStringLiteral("销售单(草稿)"));
@@ -168,6 +172,12 @@ TEST_F(PostingTest, EditedDraftAppliesLineDeletionsWhenSaved)
     EXPECT_DOUBLE_EQ(stockOf(goodsFixed, depotA), 10);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 9);
     EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {doc.billId}).toDouble(), 9);
+    // Drafts and saved orders can be deleted with their lines; posted bills cannot.
+    BillDocument draft = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
+    ASSERT_TRUE(SaveBill(draft, 3).ok);
+    ASSERT_TRUE(DeleteBill(112, draft.billId).ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft.billId}), 0);
+    EXPECT_FALSE(DeleteBill(112, doc.billId).ok);
 }
 
 TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)

@@ -25,6 +25,7 @@ struct LedgerCase {
     double lastCost;           // unit cost the last move reports
     std::vector<Row> after;    // expected rows (Total = Number x Price)
 };
+void PrintTo(const LedgerCase& c, std::ostream* os) { *os << c.what; }
 
 class StockLedgerTest : public ProgramFolderTest, public ::testing::WithParamInterface<LedgerCase> {
 protected:
