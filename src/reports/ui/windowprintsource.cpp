@@ -181,7 +181,7 @@ WindowPrintSource DescribeWindow(QWidget* window)
         PrintControl c;
         if (!controlText(w, &c.kind, &c.text))
             continue;
-        if (!w->isVisibleTo(window) && w->parentWidget()->isVisibleTo(window))
+        if (!w->isVisibleTo(window) && (w->parentWidget() == window || w->parentWidget()->isVisibleTo(window)))
             continue; // a hidden helper field (an ID behind a name) is not part of the form
         c.name = w->objectName();
         if (c.name.isEmpty())
