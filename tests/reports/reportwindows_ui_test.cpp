@@ -8,6 +8,7 @@
 #include "reports/ui/reportpreview.h"
 #include "support/fixture.h"
 #include "support/pdftext.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -267,6 +268,17 @@ TEST_F(ReportWindowsTest, DesignerAddsAndDeletesViewsAndChangesThePage)
     designer.canvas()->select(2, 0);
     QTest::keyClick(designer.canvas(), Qt::Key_Delete);
     EXPECT_EQ(designer.layout().bands[2].views.size(), count - 1);
+
+    // Enter moves on to the next field of the property panel.
+    designer.canvas()->select(0, 0);
+    auto* left = designer.findChild<QWidget*>(QStringLiteral("edtLeft"));
+    auto* top = designer.findChild<QWidget*>(QStringLiteral("edtTop"));
+    QApplication::setActiveWindow(&designer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+    left->setFocus();
+    ASSERT_TRUE(left->hasFocus());
+    QTest::keyClick(left, Qt::Key_Return);
+    EXPECT_TRUE(top->hasFocus() || top->isAncestorOf(QApplication::focusWidget()));
 
     designer.findChild<QCheckBox*>(QStringLiteral("chkLandscape"))->setChecked(true);
     EXPECT_TRUE(designer.layout().page.landscape);

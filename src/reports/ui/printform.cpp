@@ -6,6 +6,7 @@
 #include "reports/ui/reportrenderer.h"
 #include "reports/ui/windowprintsource.h"
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 bool TfrmPrintForm::run(int code, QWidget* window, int kind, const QString& reportName, int mode)
@@ -34,7 +35,7 @@ void WidgetReportOutput::preview(const ReportLayout& layout, const ReportData& d
 {
     auto* w = new TfrmReportPreview(layout, data, QApplication::activeWindow());
     w->show();
-    w->fitToWidth();
+    QTimer::singleShot(0, w, [w] { w->fitToWidth(); }); // once the window has its size
 }
 
 bool WidgetReportOutput::print(const ReportLayout& layout, const ReportData& data)

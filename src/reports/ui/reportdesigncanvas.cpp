@@ -99,7 +99,7 @@ bool ReportDesignCanvas::onBandEdge(const QPointF& p, int* band) const
 {
     for (int i = 0; i < layout_->bands.size(); ++i) {
         const double edge = tops_[i] + layout_->bands[i].height;
-        if (std::abs(p.y() - edge) <= 3 && p.x() >= kPageLeft && p.x() <= kPageLeft + layout_->page.widthPx()) {
+        if (std::abs(p.y() - edge) <= 2 && p.x() >= kPageLeft && p.x() <= kPageLeft + layout_->page.widthPx()) {
             *band = i;
             return true;
         }
@@ -168,6 +168,14 @@ void ReportDesignCanvas::mousePressEvent(QMouseEvent* e)
         startView_ = *selectedViewPtr();
         return;
     }
+    // A band's lower edge comes before the views, so a band filled by a view can still be sized.
+    int band = -1;
+    if (onBandEdge(pos, &band)) {
+        selectBand(band);
+        drag_ = Drag::BandHeight;
+        startHeight_ = layout_->bands[band].height;
+        return;
+    }
     // Views drawn last lie on top.
     for (int b = layout_->bands.size() - 1; b >= 0; --b)
         for (int v = layout_->bands[b].views.size() - 1; v >= 0; --v)
@@ -177,13 +185,6 @@ void ReportDesignCanvas::mousePressEvent(QMouseEvent* e)
                 startView_ = layout_->bands[b].views[v];
                 return;
             }
-    int band = -1;
-    if (onBandEdge(pos, &band)) {
-        selectBand(band);
-        drag_ = Drag::BandHeight;
-        startHeight_ = layout_->bands[band].height;
-        return;
-    }
     selectBand(bandAt(pos.y()));
 }
 

@@ -495,5 +495,9 @@ void TfrmReportDesigner::keyPressEvent(QKeyEvent* e)
         close();
         return;
     }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) { // Enter goes to the next field
+        focusNextChild();
+        return;
+    }
     QMainWindow::keyPressEvent(e);
 }
