@@ -40,7 +40,7 @@ struct PrintGrid {
     QString datasetName;
     const RowSet* dataset = nullptr; // open record set shown by the grid, or nullptr
     QVector<PrintColumn> columns;    // in the order shown
-    quint32 color = 0xFFF0F0F0;      // title colour, used as the header cells' fill
+    quint32 color = 0xFFFFFFFF;      // the grid's colour, the fill of the title cells
 };
 
 struct PrintSource {

@@ -269,12 +269,17 @@ TEST_F(ReportWindowsTest, DesignerAddsAndDeletesViewsAndChangesThePage)
     QTest::keyClick(designer.canvas(), Qt::Key_Delete);
     EXPECT_EQ(designer.layout().bands[2].views.size(), count - 1);
 
+    // A double click on a view goes to its text.
+    QApplication::setActiveWindow(&designer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
+    QTest::mouseDClick(designer.canvas(), Qt::LeftButton, Qt::NoModifier, centre(designer.canvas()->viewRect(0, 0)));
+    EXPECT_EQ(QApplication::focusWidget(), designer.findChild<QWidget*>(QStringLiteral("edtText")));
+    EXPECT_EQ(designer.canvas()->selectedView(), 0);
+
     // Enter moves on to the next field of the property panel.
     designer.canvas()->select(0, 0);
     auto* left = designer.findChild<QWidget*>(QStringLiteral("edtLeft"));
     auto* top = designer.findChild<QWidget*>(QStringLiteral("edtTop"));
-    QApplication::setActiveWindow(&designer);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
     left->setFocus();
     ASSERT_TRUE(left->hasFocus());
     QTest::keyClick(left, Qt::Key_Return);

@@ -262,6 +262,14 @@ void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent* e)
     }
 }
 
+void ReportDesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    mousePressEvent(e);
+    drag_ = Drag::None;
+    if (selectedViewPtr())
+        emit editTextRequested();
+}
+
 void ReportDesignCanvas::keyPressEvent(QKeyEvent* e)
 {
     ReportView* v = selectedViewPtr();

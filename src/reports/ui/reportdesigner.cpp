@@ -74,6 +74,10 @@ TfrmReportDesigner::TfrmReportDesigner(const ReportLayout& layout, const ReportD
     buildPanel();
 
     connect(canvas_, &ReportDesignCanvas::selectionChanged, this, &TfrmReportDesigner::showSelection);
+    connect(canvas_, &ReportDesignCanvas::editTextRequested, this, [this] {
+        edtText_->setFocus();
+        edtText_->selectAll();
+    });
     connect(canvas_, &ReportDesignCanvas::changed, this, [this] {
         setModified(true);
         showSelection();
@@ -153,6 +157,10 @@ void TfrmReportDesigner::buildPanel()
     edtFill_->setObjectName(QStringLiteral("edtFill"));
     edtFill_->setPlaceholderText(QStringLiteral("无，或 #rrggbb"));
     vf->addRow(QStringLiteral("底色"), edtFill_);
+    edtFontColor_ = new QLineEdit(viewBox_);
+    edtFontColor_->setObjectName(QStringLiteral("edtFontColor"));
+    edtFontColor_->setPlaceholderText(QStringLiteral("#rrggbb"));
+    vf->addRow(QStringLiteral("文字颜色"), edtFontColor_);
     edtFormat_ = new QLineEdit(viewBox_);
     edtFormat_->setObjectName(QStringLiteral("edtFormat"));
     edtFormat_->setPlaceholderText(QStringLiteral("如 0.00"));
@@ -214,6 +222,7 @@ void TfrmReportDesigner::buildPanel()
     connect(edtName_, &QLineEdit::editingFinished, this, view);
     connect(edtText_, &QLineEdit::textEdited, this, view);
     connect(edtFill_, &QLineEdit::editingFinished, this, view);
+    connect(edtFontColor_, &QLineEdit::editingFinished, this, view);
     connect(edtFormat_, &QLineEdit::editingFinished, this, view);
     for (QDoubleSpinBox* s : {edtLeft_, edtTop_, edtWidth_, edtHeight_, edtFontSize_, edtFrameWidth_})
         connect(s, &QDoubleSpinBox::valueChanged, this, view);
@@ -273,6 +282,7 @@ void TfrmReportDesigner::showSelection()
     cbxVAlign_->setCurrentIndex(int(s.valign));
     chkWrap_->setChecked(s.wordWrap);
     edtFill_->setText((s.fill >> 24) ? ReportColorToText(s.fill) : QString());
+    edtFontColor_->setText(ReportColorToText(s.font.color));
     edtFormat_->setText(s.format);
 
     const int band = canvas_->selectedBand();
@@ -328,6 +338,9 @@ void TfrmReportDesigner::applyView()
     quint32 fill = 0;
     if (ReportColorFromText(edtFill_->text().trimmed(), &fill))
         v->fill = fill;
+    quint32 color = 0;
+    if (ReportColorFromText(edtFontColor_->text().trimmed(), &color) && (color >> 24) != 0)
+        v->font.color = color;
     v->format = edtFormat_->text().trimmed();
     layout_.bands[canvas_->selectedBand()].stretchTo(v->bottom());
     canvas_->relayout();

@@ -70,6 +70,7 @@ private:
     QComboBox* cbxVAlign_;
     QCheckBox* chkWrap_;
     QLineEdit* edtFill_;
+    QLineEdit* edtFontColor_;
     QLineEdit* edtFormat_;
 
     QGroupBox* bandBox_;

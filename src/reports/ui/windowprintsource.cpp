@@ -108,8 +108,7 @@ PrintGrid describeGrid(QTableView* view, QWidget* window, WindowPrintSource& out
     PrintGrid g;
     g.name = view->objectName();
     g.top = view->mapTo(window, QPoint(0, 0)).y();
-    const QColor title = view->horizontalHeader()->palette().color(QPalette::Button);
-    g.color = title.rgba();
+    g.color = view->palette().color(QPalette::Base).rgba(); // the grid's own colour
     QAbstractItemModel* model = view->model();
     RowSet* rs = rowSetOf(view);
     const QStringList footers = view->property("footerValues").toStringList();
