@@ -40,7 +40,7 @@ struct PrintGrid {
     QString datasetName;
     const RowSet* dataset = nullptr; // open record set shown by the grid, or nullptr
     QVector<PrintColumn> columns;    // in the order shown
-    quint32 color = 0xFFF0F0F0;      // title colour, used as the header cells' fill
+    quint32 color = 0xFFFFFFFF;      // the grid's colour, the fill of the title cells
 };
 
 struct PrintSource {
@@ -56,3 +56,9 @@ struct CompanyInfo {
     QString tel;
     QString fax;
 };
+
+// Roles by which a grid's model can tell the printing code more than its titles: the field
+// behind a column, the footer value under it and its number format (header data, horizontal).
+inline constexpr int kPrintFieldRole = 0x0100 + 1000; // Qt::UserRole + 1000
+inline constexpr int kPrintFooterRole = 0x0100 + 1001;
+inline constexpr int kPrintFormatRole = 0x0100 + 1002;

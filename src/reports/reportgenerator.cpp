@@ -133,12 +133,23 @@ void BuildReportLayout(ReportLayout& layout, bool generate, const PrintSource& s
     if (ReportView* v = layout.findView(QLatin1String(kCompanyAddress)))
         v->text = QStringLiteral("  地址：") + company.address + QStringLiteral("     ") + QStringLiteral("电话：") +
                   company.tel + QStringLiteral("  传真：") + company.fax;
-    // Window tops move down by 40 (20 without the header) on the page; the title band starts at 20.
-    const double offset = header ? 20 : 0;
-
     int gridTop = INT_MAX; // without any grid every control stands above it
     for (const PrintGrid& g : source.grids)
         gridTop = g.top;
+
+    // Window tops move down by 40 (20 without the header) on the page; the title band starts at
+    // 20. A window whose first controls sit higher than 30 would print them over the address
+    // line, so then they all move down until the first starts under it.
+    double offset = 0;
+    if (header) {
+        int firstAbove = INT_MAX;
+        for (const PrintControl& c : source.controls)
+            if (c.top <= gridTop && !skipped(c))
+                firstAbove = std::min(firstAbove, c.top);
+        const ReportView* address = layout.findView(QLatin1String(kCompanyAddress));
+        const double headerBottom = address ? address->bottom() : 50;
+        offset = firstAbove == INT_MAX ? 20 : std::max(20.0, headerBottom - firstAbove);
+    }
 
     int firstBelow = INT_MAX;
     for (const PrintControl& c : source.controls)

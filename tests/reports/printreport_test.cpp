@@ -265,12 +265,15 @@ TEST_F(PrintReportTest, GeneratedHeaderAndControlsStandWhereTheWindowHasThem)
     EXPECT_EQ(caption->left, 0);
     EXPECT_EQ(caption->width, 794);
     EXPECT_EQ(caption->align, ReportAlign::Center);
-    // Others keep their size, 20 to the right and 40 down the page (the title band is at 20).
+    // Others keep their size and go 20 to the right. Down the page they would go 40 (the title
+    // band is at 20), but the caption label at 10 would then cover the address line: all move
+    // down until it starts under the address.
+    EXPECT_EQ(caption->top, address->bottom());
     const ReportView* date = l.findView(QStringLiteral("edtDate"), &band);
     ASSERT_TRUE(date);
     EXPECT_EQ(l.bands[band].name, QLatin1String(kBandReportTitle));
     EXPECT_EQ(date->left, 70);
-    EXPECT_EQ(date->top + l.bands[band].top, 40 + 40);
+    EXPECT_EQ(date->top - caption->top, 40 - 10);
     EXPECT_EQ(date->width, 100);
     EXPECT_EQ(date->text, QStringLiteral("2026-12-01"));
     EXPECT_GE(l.bands[band].height, date->bottom()) << "title band stretched over its views";
@@ -291,6 +294,17 @@ TEST_F(PrintReportTest, GeneratedHeaderAndControlsStandWhereTheWindowHasThem)
     EXPECT_GE(l.bands[band].height, 58 + 21);
     // A page number in the footer.
     EXPECT_TRUE(l.band(QLatin1String(kBandPageFooter))->views.value(0).text.contains(QStringLiteral("[PAGE#]")));
+}
+
+TEST_F(PrintReportTest, ControlsBelowTheToolbarMoveDownByForty)
+{
+    source.controls.removeFirst(); // the caption label at 10; the rest start at 40
+    PreparedReport r;
+    ASSERT_TRUE(PrepareReport(101, source, 1, source.caption, PrintModePreview, r));
+    int band = -1;
+    const ReportView* date = r.layout.findView(QStringLiteral("edtDate"), &band);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->top + r.layout.bands[band].top, 40 + 40);
 }
 
 TEST_F(PrintReportTest, KindZeroHasNoCompanyHeader)

@@ -45,7 +45,6 @@ PdfObjects readObjects(const QByteArray& pdf)
 
 int ref(const QByteArray& dict, const char* key)
 {
-    static QHash<QByteArray, QRegularExpression> cache;
     const QRegularExpression re(QStringLiteral("/%1\\s+(\\d+) 0 R").arg(QLatin1String(key)));
     const auto m = re.match(QString::fromLatin1(dict));
     return m.hasMatch() ? m.captured(1).toInt() : -1;

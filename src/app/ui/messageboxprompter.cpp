@@ -1,4 +1,5 @@
 #include "app/ui/messageboxprompter.h"
+#include "reports/ui/printform.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -72,4 +73,5 @@ void InstallWidgetServices()
     SetPrompter(std::make_unique<MessageBoxPrompter>());
     SetFileChooser(std::make_unique<DialogFileChooser>());
     SetFileOpener(std::make_unique<DesktopFileOpener>());
+    InstallReportWindows();
 }
