@@ -2,7 +2,7 @@
 #include "app/appstate.h"
 #include "app/apppath.h"
 #include "app/dataservices.h"
-#include "app/dialect.h"
+#include "accounts/backup.h"
 #include "app/settings.h"
 #include "app/transaction.h"
 #include <QFile>
@@ -42,10 +42,8 @@ bool ReverseOpening(bool backupFirst, QString* error, QString* backupPath)
     QSqlDatabase db = AccountDb();
     if (backupFirst) {
         const QString target = backupFileName();
-        if (!DialectFor(db).backupTo(db, target)) {
-            QFile::remove(target);
+        if (!BackupAccountFile(CurrentAccountFile(), target))
             return fail(QStringLiteral("备份数据库失败，未进行反开账！"));
-        }
         if (backupPath)
             *backupPath = target;
     }

@@ -82,11 +82,12 @@ TEST_F(CliBooksTest, ScenarioGivesTheCoreFigures)
 
     // Bank: 1000 - 30 + 20 + 140 - 500 and 2000 - 200 + 500; partners: 500 + 60 - 20 - 140 and 300 + 110 - 30.
     EXPECT_EQ(sql("SELECT Name1||'='||printf('%g',sValues) FROM BaseInfo WHERE Mode=36 ORDER BY ID"), QStringLiteral("现金=630\n工行基本户=2300"));
-    EXPECT_EQ(sql("SELECT UserCode||'='||printf('%g',NowMoney) FROM Customer ORDER BY UserCode"), QStringLiteral("K1=400\nS1=380"));
+    EXPECT_EQ(sql("SELECT UserCode||'='||printf('%g',NowMoney) FROM Customer WHERE DefPos=0 ORDER BY UserCode"), QStringLiteral("K1=400\nS1=380"));
     EXPECT_EQ(sql("SELECT Finished FROM BillSale WHERE BillCode='XS-1' AND BillMode=2"), QStringLiteral("1"));
     // Average 10 @ 5 + 10 @ 8 = 20 @ 6.5; 5 sold, 5 moved to B at that cost.
-    EXPECT_EQ(sql("SELECT DepotID||':'||printf('%g@%g',Number,Price) FROM GoodsStock WHERE GoodsID=1 ORDER BY DepotID"),
-              QStringLiteral("1:10@6.5\n2:5@6.5"));
+    EXPECT_EQ(sql("SELECT D.UserCode||':'||printf('%g@%g',S.Number,S.Price) FROM GoodsStock S JOIN Depot D ON D.ID=S.DepotID "
+                  "JOIN Goods G ON G.ID=S.GoodsID WHERE G.UserCode='G0' ORDER BY D.UserCode"),
+              QStringLiteral("A:10@6.5\nB:5@6.5"));
     EXPECT_EQ(sql("SELECT printf('%g',ConstPrice) FROM BillSaleList WHERE BillMode=2"), QStringLiteral("6.5"));
 
     // A refused bill stops the run with its position and the program's message.
@@ -100,9 +101,10 @@ TEST_F(CliBooksTest, ScenarioGivesTheCoreFigures)
     ASSERT_EQ(reverse.code, 0) << reverse.err.toStdString();
     EXPECT_EQ(reverse.out.trimmed(), QStringLiteral("102 2 JH-1"));
     EXPECT_EQ(cli({QStringLiteral("reverse"), QStringLiteral("102"), QStringLiteral("1")}).code, 1);
-    EXPECT_EQ(sql("SELECT printf('%g',sValues) FROM BaseInfo WHERE Name1='现金'"), QStringLiteral("660"));
+    EXPECT_EQ(sql("SELECT printf('%g',sValues) FROM BaseInfo WHERE Mode=36 AND Name1='现金'"), QStringLiteral("660"));
     EXPECT_EQ(sql("SELECT printf('%g',NowMoney) FROM Customer WHERE UserCode='S1'"), QStringLiteral("300"));
-    EXPECT_EQ(sql("SELECT printf('%g@%g',Number,Price) FROM GoodsStock WHERE GoodsID=1 AND DepotID=1"), QStringLiteral("0@5"));
+    EXPECT_EQ(sql("SELECT printf('%g@%g',S.Number,S.Price) FROM GoodsStock S JOIN Depot D ON D.ID=S.DepotID "
+                  "JOIN Goods G ON G.ID=S.GoodsID WHERE G.UserCode='G0' AND D.UserCode='A'"), QStringLiteral("0@5"));
 
     const Run copy = cli({QStringLiteral("copy"), QStringLiteral("112"), QStringLiteral("1")});
     ASSERT_EQ(copy.code, 0);

@@ -141,7 +141,11 @@ TEST_F(PeriodEndTest, ReverseOpeningGoesBackToTheOpening)
 
 TEST_F(PeriodEndTest, ReverseOpeningStopsWhenItsBackupFails)
 {
+    // A plain file where the backup folder belongs: no backup can be written.
     ASSERT_TRUE(QDir(path(QStringLiteral("Backup"))).removeRecursively());
+    QFile blocker(path(QStringLiteral("Backup")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const QString before = books::DumpAllTables();
     QString error;
     EXPECT_FALSE(ReverseOpening(true, &error));

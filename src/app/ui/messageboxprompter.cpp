@@ -1,5 +1,6 @@
 #include "app/ui/messageboxprompter.h"
 #include "reports/ui/printform.h"
+#include "reports/ui/yearaggregate.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -74,4 +75,5 @@ void InstallWidgetServices()
     SetFileChooser(std::make_unique<DialogFileChooser>());
     SetFileOpener(std::make_unique<DesktopFileOpener>());
     InstallReportWindows();
+    InstallPeriodWindows();
 }

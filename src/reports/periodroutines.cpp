@@ -1,0 +1,64 @@
+#include "reports/periodroutines.h"
+#include "accounts/backup.h"
+#include "app/appstate.h"
+#include "app/prompter.h"
+#include "app/routinehooks.h"
+#include "app/uiservices.h"
+#include "bills/stockledger.h"
+#include "reports/accountstart.h"
+#include "reports/reverseopening.h"
+#include "reports/yearclosing.h"
+
+bool RunReverseOpening()
+{
+    const int answer = ShowMsgBox(ReverseOpeningBackupQuestion(), QStringLiteral("是否备份数据库"),
+                                  MB_YESNOCANCEL | MB_ICONQUESTION);
+    // Cancel stops: a destructive step is never taken on the button that means "not now".
+    if (answer != IDYES && answer != IDNO)
+        return false;
+    QString error;
+    if (ReverseOpening(answer == IDYES, &error))
+        return true;
+    ShowSysMsg(10, error);
+    return false;
+}
+
+bool RunYearClosing()
+{
+    if (!App().AccountStarted) {
+        ShowMsgBox(QStringLiteral("启用账套之前不能进行年结存操作！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (ShowSysMsg(20, QStringLiteral("年结存将把往来余额、库存和银行余额结转为新的期初，并删除全部单据！\r确认要进行年结存吗？")) != IDOK)
+        return false;
+    const int answer = ShowMsgBox(QStringLiteral("建议在年结存之前备份数据库，现在备份数据吗？"), QStringLiteral("是否备份数据库"),
+                                  MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer != IDYES && answer != IDNO)
+        return false;
+    if (answer == IDYES && !BackupAccountFile(CurrentAccountFile(), DefaultBackupPath())) {
+        ShowSysMsg(10, QStringLiteral("备份数据库失败，未进行年结存！"));
+        return false;
+    }
+    QString error;
+    if (!CloseYear(&error)) {
+        ShowSysMsg(10, error);
+        return false;
+    }
+    ShowSysMsg(0, QStringLiteral("年结存操作成功！"));
+    return true;
+}
+
+void InstallPeriodRoutines()
+{
+    SetRoutine(Routine::StartAccount, [] {
+        QString error;
+        return StartAccount(&error);
+    });
+    SetRoutine(Routine::ReverseOpening, [] { return RunReverseOpening(); });
+    SetRoutine(Routine::DataCheck, [] {
+        ShowProgress(QStringLiteral("正在校验数据..."), 0);
+        const StockCheckResult r = RebuildStock();
+        HideProgress();
+        return r.ok;
+    });
+}

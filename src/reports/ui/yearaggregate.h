@@ -1,0 +1,21 @@
+#pragma once
+#include "app/ui/baseform.h"
+
+class QPushButton;
+
+// "年结存": carries the balances forward as the new opening and removes every bill, after a
+// confirmation and an offered backup.
+class TfrmYearAggregate : public TfrmBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmYearAggregate(QWidget* parent = nullptr);
+    QPushButton* actionButton() const { return bbOK_; }
+
+private:
+    QPushButton* bbOK_;
+};
+
+void ShowYearAggregate(QWidget* parent = nullptr);
+
+// Registers the month and year closing dialogs (commands 19 and 20) with the main window.
+void InstallPeriodWindows();
