@@ -13,10 +13,10 @@
 #include <QJsonDocument>
 
 namespace {
-// Rights are checked once a user has logged in; the account opening logs the user in.
+// Every command that opens the account set logs a user in first; rights are that user's.
 bool allowed(CliContext& ctx, int tag)
 {
-    if (App().CurrentUserName.isEmpty() || HasRight(tag, RightKind::Edit))
+    if (HasRight(tag, RightKind::Edit))
         return true;
     ctx.err << "你没有此项操作的权限！" << Qt::endl;
     return false;

@@ -1,21 +1,25 @@
-// Period commands: month closing and its undoing.
+// Period commands: month closing and its undoing, year closing, reverse opening.
 #include "cli/cli.h"
 #include "accounts/rights.h"
 #include "reports/monthclosing.h"
+#include "reports/reverseopening.h"
+#include "reports/yearclosing.h"
 
 namespace {
+constexpr int kTagMonthClosing = 19;
+constexpr int kTagYearClosing = 20;
+constexpr int kTagReverseOpening = 11;
+
 QString option(const QStringList& args, const QString& name)
 {
     const int i = args.indexOf(name);
     return (i >= 0 && i + 1 < args.size()) ? args[i + 1] : QString();
 }
 
-bool refused(CliContext& ctx, int tag)
+int fail(CliContext& ctx, const QString& error)
 {
-    if (HasRight(tag, RightKind::View))
-        return false;
-    ctx.err << "您没有权限开启此模块 ! " << Qt::endl;
-    return true;
+    ctx.err << error << Qt::endl;
+    return CliFailed;
 }
 
 int runCloseMonth(CliContext& ctx)
@@ -23,37 +27,64 @@ int runCloseMonth(CliContext& ctx)
     const QString name = option(ctx.args, QStringLiteral("--name"));
     if (name.isEmpty())
         return CliUsage;
-    if (refused(ctx, 19))
+    if (!CheckCommandRight(kTagMonthClosing))
         return CliFailed;
     const MonthClosingProposal p = ProposeMonthClosing();
     const QString from = option(ctx.args, QStringLiteral("--from"));
     const QString to = option(ctx.args, QStringLiteral("--to"));
-    const QDate start = from.isEmpty() ? p.start : QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
-    const QDate end = to.isEmpty() ? p.end : QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+    const QDate start = from.isEmpty() ? p.start : QDate::fromString(from, Qt::ISODate);
+    const QDate end = to.isEmpty() ? p.end : QDate::fromString(to, Qt::ISODate);
     QString error;
     const int id = CloseMonth(start, end, name, &error);
-    if (id == 0) {
-        ctx.err << error << Qt::endl;
-        return CliFailed;
-    }
-    ctx.out << id << '\t' << start.toString(QStringLiteral("yyyy-MM-dd")) << '\t'
-            << end.toString(QStringLiteral("yyyy-MM-dd")) << Qt::endl;
+    if (id == 0)
+        return fail(ctx, error);
+    ctx.out << id << '\t' << start.toString(Qt::ISODate) << '\t' << end.toString(Qt::ISODate) << Qt::endl;
     return CliOk;
 }
 
 int runReopenMonth(CliContext& ctx)
 {
-    if (refused(ctx, 19))
+    if (!CheckCommandRight(kTagMonthClosing))
         return CliFailed;
     QString error;
-    if (!ReopenLatestMonth(&error)) {
-        ctx.err << error << Qt::endl;
-        return CliFailed;
-    }
+    if (!ReopenLatestMonth(&error))
+        return fail(ctx, error);
     ctx.out << "反月结存成功" << Qt::endl;
+    return CliOk;
+}
+
+// Year closing and reverse opening cannot be undone: the caller confirms with --yes. A script
+// makes its backup with the backup command first.
+int runCloseYear(CliContext& ctx)
+{
+    if (!ctx.args.contains(QStringLiteral("--yes")))
+        return CliUsage;
+    if (!CheckCommandRight(kTagYearClosing))
+        return CliFailed;
+    QString error;
+    if (!CloseYear(&error))
+        return fail(ctx, error);
+    ctx.out << "年结存操作成功！" << Qt::endl;
+    return CliOk;
+}
+
+int runReverseOpening(CliContext& ctx)
+{
+    if (!ctx.args.contains(QStringLiteral("--yes")))
+        return CliUsage;
+    if (!CheckCommandRight(kTagReverseOpening))
+        return CliFailed;
+    QString error, backup;
+    if (!ReverseOpening(ctx.args.contains(QStringLiteral("--backup")), &error, &backup))
+        return fail(ctx, error);
+    if (!backup.isEmpty())
+        ctx.out << backup << Qt::endl;
+    ctx.out << "反开账成功,账套已恢复到期初状态。" << Qt::endl;
     return CliOk;
 }
 
 CliRegistration closeMonth{{"close-month", "--name TEXT [--from DATE] [--to DATE]", true, runCloseMonth}};
 CliRegistration reopenMonth{{"reopen-month", "", true, runReopenMonth}};
+CliRegistration closeYear{{"close-year", "--yes", true, runCloseYear}};
+CliRegistration reverseOpening{{"reverse-opening", "--yes [--backup]", true, runReverseOpening}};
 }

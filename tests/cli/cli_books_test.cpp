@@ -3,41 +3,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/clirunner.h"
 
 // The command-line program on a fresh program folder: the same scenario as the posting tests,
 // through init, load, start, post, reverse, copy and check, with the same figures.
 namespace {
 class CliBooksTest : public ::testing::Test {
 protected:
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    Run cli(const QStringList& args)
-    {
-        QProcess p;
-        p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../shangtong-cli"));
-        p.setArguments(QStringList{QStringLiteral("--home"), dir.path() + QStringLiteral("/home")} + args);
-        p.start();
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-    QString file(const char* name, const char* text)
-    {
-        const QString path = dir.path() + QLatin1Char('/') + QLatin1String(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return path;
-    }
-    QString sql(const char* query)
-    {
-        const Run r = cli({QStringLiteral("sql"), QString::fromUtf8(query)});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        return r.out.section(QLatin1Char('\n'), 1).trimmed();
-    }
-    QTemporaryDir dir;
+    using Run = CliRunner::Run;
+    Run cli(const QStringList& args) { return runner.run(args); }
+    QString file(const char* name, const char* text) { return runner.writeFile(QLatin1String(name), text); }
+    QString sql(const char* query) { return runner.sql(QString::fromUtf8(query)); }
+    CliRunner runner;
 };
 
 const char* kLoad = R"({
@@ -64,7 +41,7 @@ const char* kPost = R"({"bills": [
 
 TEST_F(CliBooksTest, ScenarioGivesTheCoreFigures)
 {
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(runner.available());
     ASSERT_EQ(cli({QStringLiteral("init")}).code, 0);
     const Run load = cli({QStringLiteral("load"), file("load.json", kLoad)});
     ASSERT_EQ(load.code, 0) << load.err.toStdString();

@@ -7,52 +7,24 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/clirunner.h"
 
 namespace {
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
+using CliRun = CliRunner::Run;
 
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cli_ = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../shangtong-cli"));
-        if (!QFileInfo(cli_).isExecutable())
+        if (!cli_.available())
             GTEST_SKIP() << "shangtong-cli is not built";
-        ASSERT_TRUE(dir_.isValid());
-        home_ = dir_.path() + QStringLiteral("/home");
+        home_ = cli_.home();
         ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
     }
-    CliRun run(QStringList args, const QString& password = QString())
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SHANGTONG_PASSWORD"), password);
-        p.setProcessEnvironment(env);
-        args.prepend(home_);
-        args.prepend(QStringLiteral("--home"));
-        p.start(cli_, args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-    }
-    // Writes straight into the account set file, as another program would.
-    void execOnAccountSet(const QString& sql)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
-            db.setDatabaseName(home_ + QStringLiteral("/Data/SYSTEM.DAT"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(sql));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("direct"));
-    }
-    QString cli_, home_;
-    QTemporaryDir dir_;
+    CliRun run(const QStringList& args, const QString& password = QString()) { return cli_.run(args, password); }
+    void execOnAccountSet(const QString& sql) { ASSERT_TRUE(cli_.execOnAccountSet(sql)); }
+    CliRunner cli_;
+    QString home_;
 };
 }
 
@@ -84,7 +56,7 @@ TEST_F(CliTest, BackupRestoreCompact)
     const QString first = r.out.mid(QStringLiteral("账套SYSTEM备份成功！文件路径是").size()).trimmed();
     EXPECT_TRUE(QFileInfo::exists(first));
     execOnAccountSet(QStringLiteral("INSERT INTO Goods (ID,UserName) VALUES (9,'后来的')"));
-    const QString named = dir_.path() + QStringLiteral("/mine.RBAK");
+    const QString named = home_ + QStringLiteral("/../mine.RBAK");
     EXPECT_EQ(run({QStringLiteral("backup"), named}).code, 0);
     EXPECT_TRUE(QFileInfo::exists(named));
 
@@ -94,7 +66,7 @@ TEST_F(CliTest, BackupRestoreCompact)
     EXPECT_EQ(run({QStringLiteral("restore"), named}).code, 0);
     EXPECT_EQ(run({QStringLiteral("sql"), QStringLiteral("SELECT UserName FROM Goods")}).out, QStringLiteral("UserName\n后来的\n"));
 
-    EXPECT_EQ(run({QStringLiteral("restore"), dir_.path() + QStringLiteral("/none.RBAK")}).code, 1);
+    EXPECT_EQ(run({QStringLiteral("restore"), home_ + QStringLiteral("/../none.RBAK")}).code, 1);
     EXPECT_EQ(run({QStringLiteral("restore")}).code, 2);
     r = run({QStringLiteral("compact")});
     EXPECT_EQ(r.code, 0);

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Runs the built shangtong-cli on a program folder of its own in a temporary directory.
+class CliRunner {
+public:
+    struct Run {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    CliRunner();
+    bool available() const; // the program is built
+    QString home() const { return home_; }
+    Run run(QStringList args, const QString& password = QString()) const;
+    // The rows of a read-only query, without the header line, trimmed.
+    QString sql(const QString& query) const;
+    // Writes a file beside the program folder and returns its path.
+    QString writeFile(const QString& name, const QByteArray& text) const;
+    // Runs a statement straight on the default account set file, as another program would.
+    bool execOnAccountSet(const QString& sql) const;
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+    QString home_;
+};
