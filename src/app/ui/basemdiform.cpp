@@ -1,4 +1,5 @@
 #include "app/ui/basemdiform.h"
+#include "reports/ui/printform.h"
 #include "app/ui/formhabits.h"
 #include "app/ui/userstyle.h"
 #include <QCloseEvent>
@@ -75,4 +76,9 @@ void TfrmBaseMDIForm::closeEvent(QCloseEvent* e)
 {
     LogFormClosed(this, logged_);
     QWidget::closeEvent(e);
+}
+
+void TfrmBaseMDIForm::bbPrintReportClick(int tag)
+{
+    PrintReportByMenuTag(commandTag(), this, tag);
 }

@@ -24,7 +24,8 @@ protected:
     // Enter in this edit moves the focus to the next control.
     void attachEnterKey(QWidget* edit);
     // The print pop-up menu: 1 打印报表, 2 打印预览, 3 预设格式(一), 4 预设格式(二), 5 自定义打印.
-    virtual void bbPrintReportClick(int tag) { (void)tag; }
+    // Prints this window under its command's rights and its caption as the report name.
+    virtual void bbPrintReportClick(int tag);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;

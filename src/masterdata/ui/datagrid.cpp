@@ -166,6 +166,16 @@ QString DataGrid::footerText(int column) const
     return footer_->text(column);
 }
 
+QStringList DataGrid::footerValues() const
+{
+    QStringList values;
+    if (!hasFooter())
+        return values;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        values << footerText(c);
+    return values;
+}
+
 QRect DataGrid::footerCellRect(int column) const
 {
     const QRect r = footer_->cellRect(column);

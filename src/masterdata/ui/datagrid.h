@@ -13,6 +13,8 @@ class QTimer;
 // user's stored column layout under the grid number.
 class DataGrid : public QTableView {
     Q_OBJECT
+    // The footer texts by logical column, for printing.
+    Q_PROPERTY(QStringList footerValues READ footerValues)
 public:
     explicit DataGrid(QWidget* parent = nullptr);
 
@@ -35,6 +37,7 @@ public:
     QVector<FooterDef> footersInVisualOrder() const;
     bool hasFooter() const;
     QString footerText(int column) const;
+    QStringList footerValues() const;
     QRect footerCellRect(int column) const; // in the grid's coordinates
     QWidget* footerBar() const;
 

@@ -1,6 +1,7 @@
 #include "masterdata/ui/rowsetmodel.h"
 #include "app/conversions.h"
 #include "app/rowset.h"
+#include "reports/printsource.h"
 #include <QColor>
 
 RowSetModel::RowSetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -11,6 +12,8 @@ void RowSetModel::setRowSet(RowSet* rs)
     if (rs_)
         disconnect(rs_, nullptr, this, nullptr);
     rs_ = rs;
+    // Printing finds the record set behind a grid through this property.
+    setProperty("rowSet", QVariant::fromValue<QObject*>(rs));
     if (rs_) {
         connect(rs_, &RowSet::reset, this, &RowSetModel::rowSetReset);
         connect(rs_, &RowSet::rowChanged, this, [this](int row) {
@@ -154,6 +157,10 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation o, int role) const
         return QVariant();
     if (role == Qt::DisplayRole)
         return columns_[section].title();
+    if (role == kPrintFieldRole)
+        return columns_[section].field;
+    if (role == kPrintFormatRole)
+        return columns_[section].format;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return QVariant();
