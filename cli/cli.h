@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QJsonObject>
 #include <QTextStream>
 #include <functional>
 
@@ -30,6 +31,10 @@ struct CliRegistration {
     explicit CliRegistration(CliCommand c);
 };
 const std::vector<CliCommand>& CliCommands();
+
+// Reads the JSON object of the command's one file argument; prints the reason and returns false
+// when it cannot be read or is not a JSON object.
+bool ReadJsonArgument(CliContext& ctx, QJsonObject& out);
 
 // Opens the program folder and the chosen account set, logs in and initialises the account
 // set as the desktop program does after a login. Prints the reason and returns false on failure.

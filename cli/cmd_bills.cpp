@@ -39,18 +39,10 @@ int runPost(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return CliUsage;
-    QFile f(ctx.args.first());
-    if (!f.open(QIODevice::ReadOnly)) {
-        ctx.err << "cannot read " << ctx.args.first() << Qt::endl;
+    QJsonObject root;
+    if (!ReadJsonArgument(ctx, root))
         return CliFailed;
-    }
-    QJsonParseError pe;
-    const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (!json.isObject()) {
-        ctx.err << ctx.args.first() << ": " << pe.errorString() << Qt::endl;
-        return CliFailed;
-    }
-    const QJsonArray bills = json.object().value(QLatin1String("bills")).toArray();
+    const QJsonArray bills = root.value(QLatin1String("bills")).toArray();
     for (int i = 0; i < bills.size(); ++i) {
         BillDocument doc;
         int mode = 2;

@@ -197,24 +197,16 @@ int runLoad(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return CliUsage;
-    QFile f(ctx.args.first());
-    if (!f.open(QIODevice::ReadOnly)) {
-        ctx.err << "cannot read " << ctx.args.first() << Qt::endl;
+    QJsonObject root;
+    if (!ReadJsonArgument(ctx, root))
         return CliFailed;
-    }
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (!doc.isObject()) {
-        ctx.err << ctx.args.first() << ": " << pe.errorString() << Qt::endl;
-        return CliFailed;
-    }
     Transaction tx(AccountDb());
     if (!tx.isActive()) {
         ctx.err << "已回滚事务，请再试一次！" << Qt::endl;
         return CliFailed;
     }
     try {
-        load(doc.object());
+        load(root);
     } catch (const LoadError& e) {
         ctx.err << e.message << Qt::endl;
         return CliFailed;

@@ -6,32 +6,13 @@
 #include "masterdata/ui/datagrid.h"
 #include "reports/printreport.h"
 #include "support/fixture.h"
+#include "support/recordingoutput.h"
 #include <QAction>
 #include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
-struct Recorded {
-    QString what;
-    ReportLayout layout;
-    ReportData data;
-};
-
-class RecordingOutput : public ReportOutput {
-public:
-    explicit RecordingOutput(std::vector<Recorded>* calls) : calls_(calls) {}
-    void preview(const ReportLayout& l, const ReportData& d) override { calls_->push_back({QStringLiteral("preview"), l, d}); }
-    bool print(const ReportLayout& l, const ReportData& d) override
-    {
-        calls_->push_back({QStringLiteral("print"), l, d});
-        return true;
-    }
-    void design(const ReportLayout& l, const ReportData& d, const QString&) override
-    {
-        calls_->push_back({QStringLiteral("design"), l, d});
-    }
-    std::vector<Recorded>* calls_;
-};
+using Recorded = RecordingOutput::Call;
 
 class GoodsList : public TfrmBaseMDIForm {
 public:

@@ -8,32 +8,10 @@
 #include "support/fixture.h"
 #include <QFile>
 #include <gtest/gtest.h>
+#include "support/recordingoutput.h"
 
 namespace {
-struct OutputCall {
-    QString what; // preview / print / design
-    ReportLayout layout;
-    ReportData data;
-    QString reportName;
-};
-
-class RecordingOutput : public ReportOutput {
-public:
-    explicit RecordingOutput(std::vector<OutputCall>* calls) : calls_(calls) {}
-    void preview(const ReportLayout& l, const ReportData& d) override { calls_->push_back({"preview", l, d, {}}); }
-    bool print(const ReportLayout& l, const ReportData& d) override
-    {
-        calls_->push_back({"print", l, d, {}});
-        return true;
-    }
-    void design(const ReportLayout& l, const ReportData& d, const QString& name) override
-    {
-        calls_->push_back({"design", l, d, name});
-    }
-
-private:
-    std::vector<OutputCall>* calls_;
-};
+using OutputCall = RecordingOutput::Call;
 
 class ScriptedListChooser : public ListChooser {
 public:

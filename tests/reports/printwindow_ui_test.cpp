@@ -17,29 +17,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include "support/recordingoutput.h"
 
 namespace {
-struct Recorded {
-    QString what;
-    ReportLayout layout;
-    ReportData data;
-};
-
-class RecordingOutput : public ReportOutput {
-public:
-    explicit RecordingOutput(std::vector<Recorded>* calls) : calls_(calls) {}
-    void preview(const ReportLayout& l, const ReportData& d) override { calls_->push_back({"preview", l, d}); }
-    bool print(const ReportLayout& l, const ReportData& d) override
-    {
-        calls_->push_back({"print", l, d});
-        return true;
-    }
-    void design(const ReportLayout& l, const ReportData& d, const QString&) override
-    {
-        calls_->push_back({"design", l, d});
-    }
-    std::vector<Recorded>* calls_;
-};
+using Recorded = RecordingOutput::Call;
 
 class FirstChoice : public ListChooser {
 public:

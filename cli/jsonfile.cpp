@@ -1,0 +1,20 @@
+#include "cli/cli.h"
+#include <QFile>
+#include <QJsonDocument>
+
+bool ReadJsonArgument(CliContext& ctx, QJsonObject& out)
+{
+    QFile f(ctx.args.first());
+    if (!f.open(QIODevice::ReadOnly)) {
+        ctx.err << "cannot read " << ctx.args.first() << Qt::endl;
+        return false;
+    }
+    QJsonParseError pe;
+    const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (!json.isObject()) {
+        ctx.err << ctx.args.first() << ": " << pe.errorString() << Qt::endl;
+        return false;
+    }
+    out = json.object();
+    return true;
+}
