@@ -161,8 +161,9 @@ class UpgradeTest : public ProgramFolderTest, public ::testing::WithParamInterfa
 TEST_P(UpgradeTest, RunsTheStepsOfTheStoredVersion)
 {
     const UpgradeCase c = GetParam();
-    if (*c.version)
+    if (*c.version) {
         ASSERT_TRUE(WriteSysIni(QStringLiteral("DataBaseVer"), QLatin1String(c.version)));
+    }
     // Columns of every step already present except the two removed here; batches kept in stock.
     ASSERT_TRUE(ExecSQL(QStringLiteral("ALTER TABLE Goods DROP COLUMN t10")));
     ASSERT_TRUE(ExecSQL(QStringLiteral("ALTER TABLE BillWork DROP COLUMN ValidDate")));

@@ -12,8 +12,9 @@ TEST(ColorText, ReadsNamesAndBgrNumbers)
     for (const auto& c : cases) {
         quint32 v = 0;
         EXPECT_EQ(ColorFromText(QString::fromLatin1(c.text), &v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.argb) << c.text;
+        }
     }
 }
 
