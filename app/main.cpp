@@ -2,6 +2,7 @@
 #include "app/apppath.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
+#include "bills/demoaccountset.h"
 #include "accounts/ui/enterpwl.h"
 #include "accounts/ui/userlogin.h"
 #include "app/ui/bootpic.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     app.processEvents();
 
     AddProgramFolderFiller(&WriteProgramPages);
+    AddProgramFolderFiller(&FillDemoAccountSet);
     const QString home = ResolveAppPath(app.arguments());
     SetAppPath(home);
     if (!QFileInfo::exists(home)) {

@@ -3,6 +3,7 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
+#include "bills/demoaccountset.h"
 #include "app/prompter.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
         ctx.password = QString::fromUtf8(f.readAll()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     }
     AddProgramFolderFiller(&WriteProgramPages);
+    AddProgramFolderFiller(&FillDemoAccountSet);
     SetAppPath(ctx.home.isEmpty() ? ResolveAppPath({}) : ctx.home);
     const QString name = args.takeFirst();
     ctx.args = args;

@@ -1,4 +1,5 @@
 #include "app/connection.h"
+#include "app/statementcache.h"
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -56,6 +57,7 @@ void CloseConnection(const QString& name)
 {
     if (!QSqlDatabase::contains(name))
         return;
+    ClearStatementCache(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();

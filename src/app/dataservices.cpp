@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/connection.h"
 #include "app/dialect.h"
+#include "app/statementcache.h"
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QDebug>
@@ -28,7 +29,7 @@ bool ExecSQLOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
     if (sql.trimmed().isEmpty())
         return false;
     bool ok = false;
-    RunSql(db, sql, params, &ok);
+    RunCachedSql(db, sql, params, &ok).finish();
     return ok;
 }
 
@@ -42,34 +43,37 @@ int ExecSQLCount(QSqlDatabase db, const QString& sql, const SqlParams& params)
     if (sql.trimmed().isEmpty())
         return -1;
     bool ok = false;
-    QSqlQuery q = RunSql(db, sql, params, &ok);
-    return ok ? q.numRowsAffected() : -1;
+    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    const int n = ok ? q.numRowsAffected() : -1;
+    q.finish();
+    return n;
 }
 
 bool IsQueryEmpty(const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
-    return !ok || !q.next();
+    QSqlQuery& q = RunCachedSql(AccountDb(), sql, params, &ok);
+    const bool empty = !ok || !q.next();
+    q.finish();
+    return empty;
 }
 
 QString GetFieldValue(const QString& sql, const SqlParams& params, const QString& field, QSqlDatabase db)
 {
     bool ok = false;
-    QSqlQuery q = RunSql(db, sql, params, &ok);
-    if (!ok || !q.next())
-        return QString();
-    const QVariant v = q.value(field);
+    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    const QVariant v = ok && q.next() ? q.value(field) : QVariant();
+    q.finish();
     return v.isNull() ? QString() : v.toString();
 }
 
 QVariant QueryScalar(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery q = RunSql(db, sql, params, &ok);
-    if (!ok || !q.next())
-        return QVariant();
-    return q.value(0);
+    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    const QVariant v = ok && q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 QString GetSingleRowValue(const QString& sql, const SqlParams& params, const QString& field)

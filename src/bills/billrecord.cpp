@@ -1,5 +1,6 @@
 #include "bills/billrecord.h"
 #include "app/dataservices.h"
+#include "app/statementcache.h"
 #include <QHash>
 #include <QSqlRecord>
 
@@ -95,12 +96,12 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
         marks << QStringLiteral("?");
     }
     bool ok = false;
-    QSqlQuery q = RunSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')),
-                                                                                  marks.join(QLatin1Char(','))),
-                         params, &ok);
-    if (!ok)
-        return 0;
-    return withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
+    QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')),
+                                                                                         marks.join(QLatin1Char(','))),
+                                params, &ok);
+    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
+    q.finish();
+    return id;
 }
 
 bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)

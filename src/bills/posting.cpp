@@ -4,12 +4,15 @@
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/settings.h"
+#include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
 #include "bills/billnumber.h"
 #include "bills/receivables.h"
 #include "bills/stockledger.h"
+#include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -150,18 +153,27 @@ private:
             addToBank(bankOrDefault(QStringLiteral("OutBankID")), -paid);
     }
 
-    int goodsMethod(int goods)
+    // The goods' cost method and cost, read once per goods until a move of it changes the cost.
+    struct GoodsCost {
+        int method = 0;
+        double cost = 0;
+    };
+    const GoodsCost& goodsInfo(int goods)
     {
-        const QVariant m = QueryScalar(AccountDb(), QStringLiteral("SELECT ConstMode FROM Goods WHERE ID=?"), {goods});
-        if (!m.isValid())
+        auto it = goodsCache_.constFind(goods);
+        if (it != goodsCache_.constEnd())
+            return *it;
+        bool ok = false;
+        QSqlQuery& q = RunCachedSql(AccountDb(), QStringLiteral("SELECT ConstMode,ConstPrice FROM Goods WHERE ID=?"), {goods}, &ok);
+        const bool found = ok && q.next();
+        const GoodsCost c{found ? q.value(0).toInt() : 0, found ? q.value(1).toDouble() : 0};
+        q.finish();
+        if (!found)
             throw Fail{kStockError};
-        return m.toInt();
+        return *goodsCache_.insert(goods, c);
     }
-
-    double goodsCost(int goods)
-    {
-        return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
-    }
+    int goodsMethod(int goods) { return goodsInfo(goods).method; }
+    double goodsCost(int goods) { return goodsInfo(goods).cost; }
 
     StockMoveResult move(int lineId, int goods, int depot, double qty, double price, const BillRecord& l)
     {
@@ -181,6 +193,7 @@ private:
         r.price = fixedCost > 0 ? fixedCost : price;
         r.quantity = qty;
         const StockMoveResult res = MoveStock(r);
+        goodsCache_.remove(goods);
         if (!res.ok)
             throw Fail{kStockError};
         return res;
@@ -342,6 +355,7 @@ private:
     BillDocument& doc_;
     const BillKind& kind_;
     int mode_;
+    QHash<int, GoodsCost> goodsCache_;
 };
 }
 

@@ -1,4 +1,5 @@
 #include "bills/receivables.h"
+#include "app/appstate.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
@@ -25,25 +26,23 @@ bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QStri
     if (customerId <= 0 || goodsId <= 0)
         return false;
     QSqlDatabase db = AccountDb();
-    bool ok = false;
-    QSqlQuery q = RunSql(db, QStringLiteral("SELECT COUNT(*) FROM CustomerPrice WHERE CustomerID=? AND GoodsID=?"),
-                         {customerId, goodsId}, &ok);
-    if (!ok || !q.next())
+    // Posting calls this for every line: one statement when the pair is known, two when not.
+    const QString date = App().clock().date().toString(Qt::ISODate);
+    const int updated = ExecSQLCount(db, QStringLiteral("UPDATE CustomerPrice SET LastPrice=?,LastDate=? WHERE CustomerID=? AND GoodsID=?"),
+                                     {price, date, customerId, goodsId});
+    if (updated < 0)
         return false;
-    const bool exists = q.value(0).toInt() > 0;
-    q.finish();
-    if (!exists && !ExecSQLOn(db, QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID) VALUES (?,?)"),
-                              {customerId, goodsId}))
+    if (updated == 0 && !ExecSQLOn(db, QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID,LastPrice,LastDate) VALUES (?,?,?,?)"),
+                                   {customerId, goodsId, price, date}))
         return false;
     // With several names per goods a line may carry the partner's own code and name for it.
-    if (StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName"))) && !goodsName.isEmpty()
+    if (!goodsName.isEmpty() && StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName")))
         && IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE ID=? AND UserName=?"), {goodsId, goodsName})) {
         if (!ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET GoodsCode=?,GoodsName=? WHERE CustomerID=? AND GoodsID=?"),
                        {goodsCode, goodsName, customerId, goodsId}))
             return false;
     }
-    return ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET LastPrice=?,LastDate=? WHERE CustomerID=? AND GoodsID=?"),
-                     {price, QDate::currentDate().toString(Qt::ISODate), customerId, goodsId});
+    return true;
 }
 
 QString ReceivableSignedChangeSql()

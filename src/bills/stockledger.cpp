@@ -2,6 +2,7 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
+#include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/ledgerrows.h"
 #include <QMap>
@@ -36,13 +37,12 @@ bool writeRow(LedgerRow& r, bool created)
     QSqlDatabase db = AccountDb();
     if (created) {
         bool ok = false;
-        QSqlQuery q = RunSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
-                                                "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
-                             {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
-                              r.stockNum, r.stockPrice}, &ok);
-        if (!ok)
-            return false;
-        r.id = q.lastInsertId().toLongLong();
+        QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
+                                                       "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
+                                    {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
+                                     r.stockNum, r.stockPrice}, &ok);
+        r.id = ok ? q.lastInsertId().toLongLong() : 0;
+        q.finish();
         return r.id > 0;
     }
     return ExecSQLCount(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"),
@@ -57,11 +57,6 @@ bool journal(int billType, int billId, int lineId, const LedgerRow& r, const Led
                      {billType, billId, lineId, r.goodsId, r.depotId, r.batch, r.makeDate, r.validDate, c.dNumber,
                       c.priceAfter, c.dTotal, r.id, c.priceBefore, method});
 }
-
-int goodsMethod(int goodsId)
-{
-    return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstMode FROM Goods WHERE ID=?"), {goodsId}).toInt();
-}
 }
 
 bool IsAccountStarted()
@@ -73,10 +68,19 @@ StockMoveResult MoveStock(const StockMoveRequest& m)
 {
     StockMoveResult res;
     bool ok = false;
-    QSqlQuery q = RunSql(AccountDb(),
-                         QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID")
-                             .arg(QLatin1String(kRowFields)),
-                         {m.goodsId, m.depotId}, &ok);
+    // Only the rows the costing rule can touch: average and fixed cost keep everything in the
+    // first row; a batch move needs the rows still holding stock and the rows of its own batch
+    // (a receipt adds to them). Emptied batch rows pile up over the years and are left out.
+    const bool batch = m.costMethod == CostFifo || m.costMethod == CostLifo;
+    QSqlQuery& q = batch ? RunCachedSql(AccountDb(),
+                                 QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND (Number>? OR COALESCE(Batch,'')=?) "
+                                                "ORDER BY ID")
+                                     .arg(QLatin1String(kRowFields)),
+                                 {m.goodsId, m.depotId, kQtyEpsilon, m.batch}, &ok)
+                        : RunCachedSql(AccountDb(),
+                                 QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID LIMIT 1")
+                                     .arg(QLatin1String(kRowFields)),
+                                 {m.goodsId, m.depotId}, &ok);
     if (!ok) {
         res.error = kStockError;
         return res;
@@ -153,51 +157,29 @@ bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, in
     return true;
 }
 
+namespace {
+// Number, Total and (methods 0-2, Number not 0) ConstPrice of goods from the rows of a ledger,
+// as one statement; value is the SQL of a row's value.
+QString goodsTotalsSql(const QString& ledger, const QString& value)
+{
+    return QStringLiteral("UPDATE Goods SET (Number,Total,ConstPrice)=(SELECT COALESCE(SUM(S.Number),0),COALESCE(SUM(S.%1),0),"
+                          "CASE WHEN Goods.ConstMode=3 OR COALESCE(SUM(S.Number),0)=0 THEN Goods.ConstPrice "
+                          "ELSE SUM(S.%1)/SUM(S.Number) END FROM %2 S WHERE S.GoodsID=Goods.ID)")
+        .arg(value, ledger);
+}
+}
+
 bool RefreshGoodsTotals(int goodsId)
 {
-    QSqlDatabase db = AccountDb();
-    bool ok = false;
-    QSqlQuery q = RunSql(db, QStringLiteral("SELECT COALESCE(SUM(Number),0),COALESCE(SUM(Total),0) FROM GoodsStock WHERE GoodsID=?"),
-                         {goodsId}, &ok);
-    if (!ok || !q.next())
-        return false;
-    const double n = q.value(0).toDouble();
-    const double t = q.value(1).toDouble();
-    q.finish();
-    if (goodsMethod(goodsId) == CostFixed || n == 0)
-        return ExecSQLCount(db, QStringLiteral("UPDATE Goods SET Number=?,Total=? WHERE ID=?"), {n, t, goodsId}) == 1;
-    return ExecSQLCount(db, QStringLiteral("UPDATE Goods SET Number=?,Total=?,ConstPrice=? WHERE ID=?"),
-                        {n, t, t / n, goodsId}) == 1;
+    return ExecSQLCount(AccountDb(), goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total")) + QStringLiteral(" WHERE ID=?"),
+                        {goodsId}) == 1;
 }
 
 bool RecalcGoodsTotals()
 {
     const bool started = IsAccountStarted();
-    const QString ledger = started ? QStringLiteral("GoodsStock") : QStringLiteral("GoodsStock0");
-    const QString value = started ? QStringLiteral("Total") : QStringLiteral("Number*Price");
-    QSqlDatabase db = AccountDb();
-    bool ok = false;
-    QSqlQuery q = RunSql(db, QStringLiteral("SELECT G.ID,G.ConstMode,COALESCE(SUM(S.Number),0),COALESCE(SUM(S.%1),0) "
-                                            "FROM Goods G LEFT JOIN %2 S ON S.GoodsID=G.ID GROUP BY G.ID,G.ConstMode")
-                                 .arg(value, ledger),
-                         {}, &ok);
-    if (!ok)
-        return false;
-    struct Sum { int id; int method; double n, t; };
-    QVector<Sum> sums;
-    while (q.next())
-        sums.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble()});
-    q.finish();
-    for (const Sum& s : sums) {
-        const bool price = s.method != CostFixed && s.n != 0;
-        const bool done = price ? ExecSQLOn(db, QStringLiteral("UPDATE Goods SET Number=?,Total=?,ConstPrice=? WHERE ID=?"),
-                                            {s.n, s.t, s.t / s.n, s.id})
-                                : ExecSQLOn(db, QStringLiteral("UPDATE Goods SET Number=?,Total=? WHERE ID=?"),
-                                            {s.n, s.t, s.id});
-        if (!done)
-            return false;
-    }
-    return true;
+    return ExecSQLOn(AccountDb(), started ? goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"))
+                                          : goodsTotalsSql(QStringLiteral("GoodsStock0"), QStringLiteral("Number*S.Price")));
 }
 
 StockCheckResult RebuildStock()
