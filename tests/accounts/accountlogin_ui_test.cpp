@@ -4,6 +4,7 @@
 #include "accounts/password.h"
 #include "accounts/ui/accountlogin.h"
 #include "accounts/ui/accountloginedit.h"
+#include "app/apppath.h"
 #include "app/appstate.h"
 #include "app/commandtable.h"
 #include "app/connection.h"
@@ -151,8 +152,9 @@ TEST_F(AccountSelectionTest, TheDemoSetLogsInWithIdZeroAndStaysOutOfTheRegistry)
     dlg.show();
     ASSERT_EQ(dlg.GridMain()->model()->rowCount(), 1);
     EXPECT_EQ(dlg.GridMain()->model()->index(0, 1).data().toString(), QStringLiteral("演示账套"));
-    QTest::mouseDClick(dlg.GridMain()->viewport(), Qt::LeftButton, {},
-                       dlg.GridMain()->visualRect(dlg.GridMain()->model()->index(0, 1)).center());
+    const QPoint cell = dlg.GridMain()->visualRect(dlg.GridMain()->model()->index(0, 1)).center();
+    QTest::mouseClick(dlg.GridMain()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(dlg.GridMain()->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
     EXPECT_EQ(App().CurrentAccountId, 0);
     EXPECT_EQ(App().CurrentAccountName, QStringLiteral("演示账套"));
