@@ -1,12 +1,11 @@
 #include "cli/cli.h"
+#include "accounts/accountregistry.h"
 #include "accounts/login.h"
 #include "app/accountinit.h"
 #include "app/apppath.h"
 #include "app/appstate.h"
 #include "app/connection.h"
-#include "app/dataservices.h"
 #include "app/datamodule.h"
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -32,16 +31,14 @@ bool CliOpenAccount(CliContext& ctx)
     App().CurrentAccountId = 0;
     App().CurrentAccountName = QStringLiteral("SYSTEM");
     if (!ctx.account.isEmpty()) {
-        const QString file = GetFieldValue(QStringLiteral("SELECT SerName FROM AccountInfo WHERE DBName=?"),
-                                           {ctx.account}, QStringLiteral("SerName"), RegistryDb());
-        const QString path = file.isEmpty() ? QString() : QDir(AppPath()).absoluteFilePath(file);
-        if (path.isEmpty() || !OpenAccountFile(path)) {
+        // The registry's SerName is read as the selection dialog reads it (AccountSetFile).
+        AccountEntry entry;
+        if (!FindAccountSet(ctx.account, &entry) || !OpenAccountFile(entry.file())) {
             ctx.err << "账套不存在：" << ctx.account << Qt::endl;
             return false;
         }
-        App().CurrentAccountId = GetFieldValue(QStringLiteral("SELECT ID FROM AccountInfo WHERE DBName=?"), {ctx.account},
-                                               QStringLiteral("ID"), RegistryDb()).toInt();
-        App().CurrentAccountName = ctx.account;
+        App().CurrentAccountId = entry.id;
+        App().CurrentAccountName = entry.name;
     }
     const LoginResult r = TryLogin(loginUserId(ctx.user), ctx.password);
     if (r != LoginResult::Ok) {

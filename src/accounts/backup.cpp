@@ -64,6 +64,11 @@ bool isAccountSet(const QString& file)
 }
 }
 
+bool IsAccountSetFile(const QString& file)
+{
+    return QFileInfo(file).isFile() && (isOpenAccountFile(file) || isAccountSet(file));
+}
+
 QString CurrentAccountFile()
 {
     return AccountFilePath();

@@ -12,6 +12,9 @@ bool BackupAccountFile(const QString& source, const QString& target);
 // stays intact until the new one is complete.
 bool RestoreAccountFile(const QString& backup, const QString& target);
 
+// True when the file is a sound SQLite database holding the tables of an account set.
+bool IsAccountSetFile(const QString& file);
+
 // Rebuilds the file in place (VACUUM): one transaction, so a failure (another program reading
 // it) leaves the file as it was.
 bool CompactDatabaseFile(const QString& file);

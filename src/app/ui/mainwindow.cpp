@@ -11,6 +11,7 @@
 #include "app/commanddispatch.h"
 #include "app/commandtable.h"
 #include "app/connection.h"
+#include "app/datamodule.h"
 #include "app/menurights.h"
 #include "app/programpages.h"
 #include "app/prompter.h"
@@ -363,20 +364,32 @@ bool TfrmMainWindow::showNavigator()
     return true;
 }
 
+bool TfrmMainWindow::closeChildWindows()
+{
+    mdi_->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return mdi_->subWindowList().isEmpty();
+}
+
 void TfrmMainWindow::openAnotherAccountSet()
 {
+    // The demo and the default account set both have the ID 0: the file tells them apart.
     const int account = App().CurrentAccountId, user = App().CurrentUserId;
+    const QString file = AccountFilePath();
     const DialogRunner* select = FindDialogRunner(kTagOpenAccount);
-    if (!select || !(*select)(kTagOpenAccount, QVariant()))
+    if (!select || !(*select)(kTagOpenAccount, QVariant())) {
+        if (IsConnected(QLatin1String(kAccountConnection)) && mdi_->subWindowList().isEmpty())
+            showNavigator();
         return;
-    if (account != App().CurrentAccountId || user != App().CurrentUserId || !IsConnected(QLatin1String(kAccountConnection)))
+    }
+    if (account != App().CurrentAccountId || user != App().CurrentUserId || file != AccountFilePath() ||
+        !IsConnected(QLatin1String(kAccountConnection)))
         reinitialise();
 }
 
 void TfrmMainWindow::closeAccountSet()
 {
-    mdi_->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeChildWindows();
     for (auto it = tops_.begin(); it != tops_.end(); ++it) {
         const bool keep = it.key() == QStringLiteral("文件") || it.key() == QStringLiteral("窗口") ||
                           it.key() == QStringLiteral("帮助");

@@ -41,6 +41,8 @@ public:
     // Rights check, then the open window of a titled command to the front, else its window.
     bool openCommand(int tag, const QVariant& param = QVariant());
     bool showNavigator();
+    // Closes every child window, the navigator page too; false when one refused to close.
+    bool closeChildWindows();
     TfrmBaseMDIForm* findChild(int tag) const;
     QList<TfrmBaseMDIForm*> childForms() const;
 

@@ -1,0 +1,164 @@
+#include "accounts/ui/accountloginedit.h"
+#include "app/apppath.h"
+#include "app/prompter.h"
+#include "app/uiservices.h"
+#include "app/ui/checkrequired.h"
+#include "app/ui/colorbitbtn.h"
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* field(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QString captionOf(int mode)
+{
+    return mode == 0 ? QStringLiteral("新建账套") : QStringLiteral("引入账套");
+}
+}
+
+TfrmAccountLogInEdit::TfrmAccountLogInEdit(int mode, const QString& source, QWidget* parent)
+    : TfrmBaseForm(parent), mode_(mode), source_(source)
+{
+    setWindowTitle(captionOf(mode));
+    pages_ = new QStackedWidget(this);
+
+    auto* first = new QWidget(pages_);
+    name_ = field(first, "edtDBName");
+    company_ = field(first, "edtCoName");
+    auto* firstForm = new QFormLayout;
+    firstForm->addRow(label(first, "lblDBName", QStringLiteral("账套名称：")), name_);
+    firstForm->addRow(label(first, "lblCoName", QStringLiteral("公司名称：")), company_);
+    auto* firstLay = new QVBoxLayout(first);
+    firstLay->addWidget(label(first, "lblHead1", QStringLiteral("输入一个账套名称及公司名称")));
+    firstLay->addLayout(firstForm);
+    firstLay->addStretch();
+
+    auto* second = new QWidget(pages_);
+    user_ = field(second, "edtUserName");
+    pwl_ = field(second, "edtPwl");
+    pwl_->setEchoMode(QLineEdit::Password);
+    server_ = field(second, "edtSerName");
+    auto* secondForm = new QFormLayout;
+    secondForm->addRow(label(second, "lblUserName", QStringLiteral("管理员帐号：")), user_);
+    secondForm->addRow(label(second, "lblPwl", QStringLiteral("管理员密码：")), pwl_);
+    secondForm->addRow(label(second, "lblSerName", QStringLiteral("服务器名称：")), server_);
+    for (QLineEdit* e : {user_, pwl_, server_})
+        e->setEnabled(false);
+    auto* secondLay = new QVBoxLayout(second);
+    secondLay->addWidget(label(second, "lblHead2", QStringLiteral("单机版请直接点击[确认]")));
+    secondLay->addLayout(secondForm);
+    secondLay->addStretch();
+    pages_->addWidget(first);
+    pages_->addWidget(second);
+
+    prior_ = new TColorBitBtn(QStringLiteral("上一步(&U)"), this);
+    next_ = new TColorBitBtn(QStringLiteral("下一步(&D)"), this);
+    cancel_ = new TColorBitBtn(QStringLiteral("取 消(&N)"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(prior_);
+    buttons->addWidget(next_);
+    buttons->addWidget(cancel_);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(pages_);
+    lay->addLayout(buttons);
+
+    connect(prior_, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(next_, &QPushButton::clicked, this, &TfrmAccountLogInEdit::bbNextClick);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (mode_ == 0) {
+        name_->setText(kDemoAccountName);
+        company_->setText(QStringLiteral("柏川软件有限公司"));
+    }
+    showPage(0);
+}
+
+int TfrmAccountLogInEdit::page() const
+{
+    return pages_->currentIndex();
+}
+
+void TfrmAccountLogInEdit::showPage(int page)
+{
+    pages_->setCurrentIndex(page);
+    prior_->setEnabled(page == 1);
+    next_->setText(page == 0 ? QStringLiteral("下一步(&D)") : QStringLiteral("确认(&Y)"));
+    if (page == 1) {
+        // Written again on every visit: this program keeps its books locally.
+        user_->setText(QStringLiteral("Admin"));
+        pwl_->clear();
+        server_->setText(QStringLiteral("本地计算机"));
+        next_->setFocus();
+    } else {
+        name_->setFocus();
+    }
+}
+
+void TfrmAccountLogInEdit::bbNextClick()
+{
+    if (page() == 1) {
+        confirm();
+        return;
+    }
+    if (!CheckRequired(this, {QStringLiteral("lblDBName"), QStringLiteral("lblCoName")},
+                       {QStringLiteral("edtDBName"), QStringLiteral("edtCoName")}))
+        return;
+    bool nameFault = false;
+    const QString refusal = CheckNewAccount(name_->text(), company_->text(), &nameFault);
+    if (!refusal.isEmpty()) {
+        ShowSysMsg(10, refusal);
+        (nameFault ? name_ : company_)->setFocus();
+        return;
+    }
+    showPage(1);
+}
+
+void TfrmAccountLogInEdit::confirm()
+{
+    const AccountResult r = mode_ == 0 ? CreateAccountSet(name_->text(), company_->text())
+                                       : ImportAccountSet(source_, name_->text(), company_->text());
+    if (!r.ok) {
+        ShowSysMsg(10, r.message);
+        if (r.nameFault) // taken meanwhile (another program): back to the name
+            showPage(0);
+        return;
+    }
+    created_ = r.entry;
+    ShowSysMsg(0, windowTitle() + QStringLiteral("成功！"));
+    accept();
+}
+
+bool AccountWizard(int mode, AccountEntry* created)
+{
+    QString source;
+    if (mode == 1) {
+        FileChooser* chooser = CurrentFileChooser();
+        if (chooser)
+            source = chooser->openFile(captionOf(mode), AppFile(QStringLiteral("Backup")), kAccountImportFilter);
+        if (source.isEmpty())
+            return false;
+    }
+    TfrmAccountLogInEdit dlg(mode, source, QApplication::activeWindow());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (created)
+        *created = dlg.created();
+    return true;
+}
