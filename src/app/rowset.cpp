@@ -343,18 +343,19 @@ bool RowSet::matches(int source) const
     const Row& r = rows_[source];
     if (predicate_ && !predicate_(*this, source))
         return false;
-    if (filter_.isEmpty())
-        return true;
-    if (filter_.join == RowFilter::And) {
-        for (const auto& c : filter_.conditions)
-            if (!conditionHolds(c, r))
-                return false;
-        return true;
-    }
-    for (const auto& c : filter_.conditions)
-        if (conditionHolds(c, r))
-            return true;
-    return false;
+    return filter_.isEmpty() || filterHolds(filter_, r);
+}
+
+bool RowSet::filterHolds(const RowFilter& f, const Row& r) const
+{
+    const bool all = f.join == RowFilter::And;
+    for (const auto& c : f.conditions)
+        if (conditionHolds(c, r) != all)
+            return !all;
+    for (const auto& g : f.groups)
+        if (filterHolds(g, r) != all)
+            return !all;
+    return all;
 }
 
 void RowSet::setUpdateTable(const QString& table, const QString& keyField)

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 // A typed filter: conditions on fields, joined by and/or. Built from what a user picks, never
 // from text a user types, so no filter can change what a query does.
@@ -20,7 +21,10 @@ struct RowFilter {
     enum Join { And, Or };
     Join join = And;
     QVector<FilterCondition> conditions;
-    bool isEmpty() const { return conditions.isEmpty(); }
+    // Nested filters, joined with the conditions by the same join: "a and b or c" is an Or
+    // filter of the groups (a and b) and (c).
+    std::vector<RowFilter> groups;
+    bool isEmpty() const { return conditions.isEmpty() && groups.empty(); }
 };
 
 // LIKE on the client: case-insensitive; '%' and '_' typed by a user are literal. The wildcard
@@ -115,6 +119,7 @@ private:
     };
     void rebuildView();
     bool matches(int source) const;
+    bool filterHolds(const RowFilter& f, const Row& r) const;
     bool conditionHolds(const FilterCondition& c, const Row& r) const;
     int sourceOf(int row) const { return (row >= 0 && row < view_.size()) ? view_[row] : -1; }
 

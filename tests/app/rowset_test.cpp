@@ -136,3 +136,27 @@ TEST_F(RowSetTest, SaveDataSetToTableInsertsOrUpdatesByKey)
     EXPECT_TRUE(IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE UserCode='skipped'")));
 }
 }
+
+namespace {
+TEST_F(RowSetTest, NestedFilterGroupsJoinAndBeforeOr)
+{
+    RowSet rs;
+    OpenQuery(rs, QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+    // (Number = 5 and code like G2) or name = 梨
+    RowFilter both{RowFilter::And,
+                   {{QStringLiteral("Number"), FilterCondition::Equal, 5}, {QStringLiteral("UserCode"), FilterCondition::Like, QStringLiteral("G2")}}};
+    RowFilter pear{RowFilter::And, {{QStringLiteral("UserName"), FilterCondition::Equal, QStringLiteral("梨")}}};
+    RowFilter f;
+    f.join = RowFilter::Or;
+    f.groups = {both, pear};
+    rs.setFilter(f);
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, QStringLiteral("ID")).toInt(), 3);
+    EXPECT_EQ(rs.value(1, QStringLiteral("ID")).toInt(), 4);
+    // An And filter needs its own conditions and every group.
+    RowFilter all{RowFilter::And, {{QStringLiteral("Number"), FilterCondition::Equal, 5}}};
+    all.groups = {pear};
+    rs.setFilter(all);
+    EXPECT_EQ(rs.rowCount(), 0);
+}
+}

@@ -1,5 +1,6 @@
 #include "app/ui/messageboxprompter.h"
 #include "accounts/ui/accountlogin.h"
+#include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/printform.h"
 #include "reports/ui/yearaggregate.h"
 #include <QApplication>
@@ -78,4 +79,5 @@ void InstallWidgetServices()
     InstallReportWindows();
     InstallPeriodWindows();
     InstallAccountSelection();
+    InstallMasterDataWindows();
 }

@@ -1,0 +1,33 @@
+#pragma once
+#include "masterdata/ui/baseedit.h"
+#include <QStringList>
+
+class DataGrid;
+class QLabel;
+class QLineEdit;
+
+// The item dialog of the basic data lists: two or three labelled boxes for one row of a kind,
+// with labels and fields taken from the list's columns 1-3.
+class TfrmBaseInfoEdit : public TfrmBaseEdit {
+    Q_OBJECT
+public:
+    TfrmBaseInfoEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* parent = nullptr);
+
+    QLabel* lbl[3];
+    QLineEdit* edt[3];
+
+protected:
+    void loadFields() override;
+    void storeFields() override;
+    PostResult postRow() override;
+    void rowStarted() override;
+
+private:
+    int kind_;
+    QStringList fields_;
+    QVariant parentId_;
+};
+
+// Runs the dialog on the current row of rs (being inserted or edited); true when it was saved
+// and closed.
+bool ShowBasicItemEdit(DataGrid* grid, RowSet* rs, int kind);

@@ -1,0 +1,463 @@
+#include "masterdata/ui/masterbrowser.h"
+#include "app/commandtable.h"
+#include "app/dataservices.h"
+#include "app/prompter.h"
+#include "app/rowset.h"
+#include "app/settings.h"
+#include "app/conversions.h"
+#include "app/uiservices.h"
+#include "app/ui/commandregistry.h"
+#include "app/ui/mainwindow.h"
+#include "masterdata/categorylevels.h"
+#include "masterdata/gridcolumn.h"
+#include "masterdata/masterdelete.h"
+#include "masterdata/masterkind.h"
+#include "masterdata/mastersearch.h"
+#include "masterdata/ui/datagrid.h"
+#include "masterdata/ui/datasaveasdialog.h"
+#include "masterdata/ui/filterdialog.h"
+#include "masterdata/ui/gridservices.h"
+#include "masterdata/ui/rowsetmodel.h"
+#include "reports/ui/printform.h"
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char kSearchFailed[] = "查询数据时出现错，请记录下来与技术人员联系！";
+
+QPushButton* toolButton(QHBoxLayout* bar, const char* text, const char* name)
+{
+    auto* b = new QPushButton(QString::fromUtf8(text));
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    bar->addWidget(b);
+    return b;
+}
+}
+
+MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& initialText, QWidget* parent)
+    : QWidget(parent), kind_(kind), pickMode_(pickMode), rs_(&MasterDataSet(kind)), categories_(new RowSet(this))
+{
+    const MasterKindInfo* k = FindMasterKind(kind);
+    auto* tools = new QHBoxLayout;
+    bbSelect = toolButton(tools, "选择", "bbSelect");
+    bbView = toolButton(tools, "查阅", "bbView");
+    bbAll = toolButton(tools, "全部", "bbAll");
+    bbAdd = toolButton(tools, "增 加", "bbAdd");
+    bbEdit = toolButton(tools, "修改", "bbEdit");
+    bbDelete = toolButton(tools, "删 除", "bbDelete");
+    bbRefresh = toolButton(tools, "刷新", "bbRefresh");
+    bbFind = toolButton(tools, "查找", "bbFind");
+    bbCategory = toolButton(tools, "类 别", "bbCategory");
+    bbExport = toolButton(tools, "导 出", "bbExport");
+    bbColumns = toolButton(tools, "配置列", "bbColumns");
+    bbPrint = new QToolButton;
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    bbPrint->setText(QStringLiteral("打印"));
+    bbPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    tools->addWidget(bbPrint);
+    bbClose = toolButton(tools, "退 出", "bbClose");
+    tools->addStretch();
+
+    printMenu_ = new QMenu(this);
+    const struct { const char* text; int tag; } items[] = {
+        {"打印报表", 1}, {"打印预览", 2}, {"预设格式(一)", 3}, {"预设格式(二)", 4}, {"自定义打印", 5}};
+    for (const auto& i : items) {
+        const int tag = i.tag;
+        connect(printMenu_->addAction(QString::fromUtf8(i.text)), &QAction::triggered, this,
+                [this, tag] { PrintReportByMenuTag(kind_, window(), tag); });
+    }
+    bbPrint->setMenu(printMenu_);
+    // The main part of the button prints at once, as the first menu entry does.
+    connect(bbPrint, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, window(), 1); });
+
+    auto* searchBar = new QHBoxLayout;
+    cbxField = new QComboBox;
+    cbxField->setObjectName(QStringLiteral("cbxField"));
+    edtFind = new QLineEdit(initialText);
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    auto* bbGo = new QPushButton(QStringLiteral("..."));
+    bbGo->setObjectName(QStringLiteral("bbGo"));
+    bbGo->setAutoDefault(false);
+    searchBar->addWidget(cbxField);
+    searchBar->addWidget(new QLabel(QStringLiteral("过滤：")));
+    searchBar->addWidget(edtFind, 1);
+    searchBar->addWidget(bbGo);
+
+    GridCategory = new DataGrid;
+    GridCategory->setObjectName(QStringLiteral("GridCategory"));
+    GridCategory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridCategory->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridCategory->setSortMarking(false);
+    GridCategory->setRowSet(categories_);
+    GridMain = new DataGrid;
+    GridMain->setObjectName(QStringLiteral("GridMain"));
+    GridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridMain->setRowSet(rs_);
+    GridMain->gridModel()->setBanding(true);
+    splitter_ = new QSplitter;
+    splitter_->addWidget(GridCategory);
+    splitter_->addWidget(GridMain);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({150, 600});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(tools);
+    layout->addLayout(searchBar);
+    layout->addWidget(splitter_, 1);
+
+    // Set-up: buttons of the kind and mode, the columns, the search column list, the categories.
+    const bool goods = kind == kGoods;
+    bbAll->setVisible(goods);
+    bbView->setVisible(goods);
+    bbSelect->setVisible(pickMode);
+    setWindowTitle(CommandCaption(kind));
+    SetupGridColumns(GridCategory, QStringLiteral("Name1"), QStringLiteral("类别"), QStringLiteral("140"));
+    GridCategory->horizontalHeader()->setStretchLastSection(true);
+    setupColumns();
+    fillSearchFields();
+    categoryLevel_ = -1;
+    bbCategoryClick(); // loads the top level and leaves the panel hidden
+    if (k && pickMode && goods && StrToBoolOrFalse(ReadSysIni(QStringLiteral("FastQuery"))))
+        bbCategoryClick();
+
+    connect(bbSelect, &QPushButton::clicked, this, &MasterBrowserPanel::bbSelectClick);
+    connect(bbView, &QPushButton::clicked, this, &MasterBrowserPanel::bbViewClick);
+    connect(bbAll, &QPushButton::clicked, this, [this] { runQuery(true); });
+    connect(bbAdd, &QPushButton::clicked, this, &MasterBrowserPanel::bbAddClick);
+    connect(bbEdit, &QPushButton::clicked, this, &MasterBrowserPanel::bbEditClick);
+    connect(bbDelete, &QPushButton::clicked, this, &MasterBrowserPanel::bbDeleteClick);
+    connect(bbRefresh, &QPushButton::clicked, this, &MasterBrowserPanel::bbRefreshClick);
+    connect(bbFind, &QPushButton::clicked, this, &MasterBrowserPanel::bbFindClick);
+    connect(bbCategory, &QPushButton::clicked, this, &MasterBrowserPanel::bbCategoryClick);
+    connect(bbExport, &QPushButton::clicked, this, &MasterBrowserPanel::bbExportClick);
+    connect(bbColumns, &QPushButton::clicked, this, &MasterBrowserPanel::bbColumnsClick);
+    connect(bbClose, &QPushButton::clicked, this, [this] {
+        result_.clear();
+        emit closeRequested(false);
+    });
+    connect(bbGo, &QPushButton::clicked, this, [this] {
+        applySearch();
+        edtFind->selectAll();
+    });
+    connect(cbxField, &QComboBox::currentIndexChanged, this, &MasterBrowserPanel::cbxFieldChange);
+    connect(GridMain, &QAbstractItemView::doubleClicked, this, &MasterBrowserPanel::gridActivated);
+    connect(GridCategory, &QAbstractItemView::clicked, this, &MasterBrowserPanel::categoryClick);
+    connect(GridCategory, &QAbstractItemView::doubleClicked, this, &MasterBrowserPanel::categoryDown);
+    connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!syncing_ && current.isValid())
+                    rs_->setCurrentRow(current.row());
+            });
+    connect(GridCategory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    categories_->setCurrentRow(current.row());
+            });
+    connect(rs_, &RowSet::currentChanged, this, [this] { syncGridToRowSet(); });
+    edtFind->installEventFilter(this);
+    GridMain->installEventFilter(this);
+    GridCategory->viewport()->installEventFilter(this);
+}
+
+MasterBrowserPanel::~MasterBrowserPanel() = default;
+
+void MasterBrowserPanel::start()
+{
+    runQuery();
+    applySearch();
+    edtFind->setFocus();
+}
+
+void MasterBrowserPanel::setupColumns()
+{
+    const MasterKindInfo* k = FindMasterKind(kind_);
+    if (!k)
+        return;
+    GridMain->setGridNumber(kind_);
+    SetupGridColumns(GridMain, QLatin1String(k->fields), QString::fromUtf8(k->captions), QLatin1String(k->widths),
+                     QLatin1String(k->formats));
+    LoadGridLayout(GridMain, kind_);
+    // Whatever the layout: the ID stays hidden, the row number looks fixed, the name reads left.
+    GridMain->setColumnHidden(GridMain->horizontalHeader()->logicalIndex(0), true);
+    GridMain->setLedgerAmountFields(QString::fromLatin1(k->ledgerFields).split(QLatin1Char(','), Qt::SkipEmptyParts));
+}
+
+void MasterBrowserPanel::fillSearchFields()
+{
+    const QSignalBlocker block(cbxField);
+    cbxField->clear();
+    cbxField->addItem(QStringLiteral("模糊查询"), QString());
+    const QVector<GridColumn> columns = GridMain->columnsInVisualOrder();
+    for (int i = 2; i < columns.size(); ++i)
+        cbxField->addItem(columns[i].title(), columns[i].field);
+    const int index = ReadSysIni(FindIndexKey(kind_)).trimmed().toInt();
+    cbxField->setCurrentIndex(index >= 0 && index < cbxField->count() ? index : 0);
+}
+
+void MasterBrowserPanel::runQuery(bool allGoods)
+{
+    if (!OpenMasterQuery(*rs_, kind_, allGoods)) {
+        ShowSysMsg(11);
+        return;
+    }
+    const MasterKindInfo* k = FindMasterKind(kind_);
+    SetupGridFooters(GridMain, QLatin1String(k->footerFields), QLatin1String(k->footerKinds));
+    GridMain->setSelectionMode(kind_ == kGoods && pickMode_ ? QAbstractItemView::ExtendedSelection
+                                                            : QAbstractItemView::SingleSelection);
+    syncGridToRowSet();
+}
+
+void MasterBrowserPanel::syncGridToRowSet()
+{
+    if (syncing_)
+        return;
+    syncing_ = true;
+    const int row = rs_->currentRow();
+    const QModelIndex current = GridMain->currentIndex();
+    if (row >= 0 && row < rs_->rowCount() && current.row() != row) {
+        int column = current.isValid() ? current.column() : -1;
+        for (int c = 0; column < 0 && c < GridMain->gridModel()->columnCount(); ++c)
+            if (!GridMain->isColumnHidden(c))
+                column = c;
+        GridMain->selectionModel()->setCurrentIndex(GridMain->gridModel()->index(row, qMax(column, 0)),
+                                                    QItemSelectionModel::NoUpdate);
+    }
+    syncing_ = false;
+}
+
+void MasterBrowserPanel::applySearch()
+{
+    if (!rs_->isOpen())
+        runQuery();
+    RowFilter filter;
+    switch (BuildSearchFilter(*rs_, kind_, cbxField->currentData().toString(), edtFind->text(), filter)) {
+    case SearchOutcome::Clear: rs_->clearFilter(); break;
+    case SearchOutcome::Nothing: break;
+    case SearchOutcome::Filter: rs_->setFilter(filter); break;
+    case SearchOutcome::Invalid:
+        ShowMsgBox(QString::fromUtf8(kSearchFailed), QStringLiteral("提示"));
+        rs_->clearFilter();
+        runQuery();
+        break;
+    }
+    syncGridToRowSet();
+}
+
+void MasterBrowserPanel::cbxFieldChange(int index)
+{
+    WriteSysIni(FindIndexKey(kind_), QString::number(index));
+    if (!edtFind->text().isEmpty())
+        applySearch();
+}
+
+bool MasterBrowserPanel::handleEnter(QWidget* from)
+{
+    if (from == edtFind) {
+        if (edtFind->hasSelectedText()) {
+            GridMain->setFocus();
+        } else {
+            applySearch();
+            edtFind->selectAll();
+        }
+        return true;
+    }
+    if (from == GridMain || from == GridMain->viewport()) {
+        gridActivated();
+        return true;
+    }
+    return false;
+}
+
+bool MasterBrowserPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == GridCategory->viewport()) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            categoryUp();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && (watched == edtFind || watched == GridMain)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->modifiers() & ~Qt::KeypadModifier)
+            return QWidget::eventFilter(watched, event);
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return handleEnter(static_cast<QWidget*>(watched));
+        case Qt::Key_Escape:
+            result_.clear();
+            emit closeRequested(false);
+            return true;
+        case Qt::Key_F3: bbFindClick(); return true;
+        case Qt::Key_F5: bbRefreshClick(); return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MasterBrowserPanel::gridActivated()
+{
+    if (pickMode_)
+        bbSelectClick();
+    else
+        bbEditClick();
+}
+
+void MasterBrowserPanel::bbSelectClick()
+{
+    if (!rs_->isOpen() || rs_->isEmpty())
+        return;
+    QStringList ids;
+    if (GridMain->selectionMode() == QAbstractItemView::ExtendedSelection)
+        for (int row : GridMain->markedRows())
+            ids << rs_->value(row, QStringLiteral("ID")).toString();
+    if (ids.isEmpty())
+        ids << rs_->text(QStringLiteral("ID"));
+    result_ = ids.join(QLatin1Char(','));
+    emit closeRequested(true);
+}
+
+bool MasterBrowserPanel::editorAvailable(int tag)
+{
+    if (FindChildFactory(tag) || FindDialogRunner(tag))
+        return true;
+    const CommandInfo* c = FindCommand(tag);
+    ShowMsgBox(QStringLiteral("%1窗口暂不可用，无法增加或修改资料。").arg(c ? c->item : CommandCaption(kind_)),
+               QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void MasterBrowserPanel::bbAddClick()
+{
+    const MasterKindInfo* k = FindMasterKind(kind_);
+    if (!k || !editorAvailable(k->editorTag))
+        return;
+    if (!rs_->isOpen())
+        runQuery();
+    rs_->last();
+    rs_->append();
+    rs_->setValue(QStringLiteral("ID"), GetMaxId(QLatin1String(k->table)) + 1);
+    if (kind_ == kCustomers || kind_ == kSuppliers)
+        rs_->setValue(QStringLiteral("Mode"), kind_);
+    const bool opened = OpenCommand(k->editorTag, QVariant());
+    // A child-window editor keeps the new row while it is open; a dialog has finished with it.
+    if (opened && FindChildFactory(k->editorTag))
+        return;
+    if (!opened || rs_->state() == RowSet::Insert || rs_->rowState(rs_->currentRow()) == RowSet::Inserted) {
+        if (rs_->state() != RowSet::Browse)
+            rs_->cancel();
+        else
+            rs_->removeCurrent();
+    }
+}
+
+void MasterBrowserPanel::bbEditClick()
+{
+    const MasterKindInfo* k = FindMasterKind(kind_);
+    if (!k || !rs_->isOpen() || rs_->isEmpty() || !editorAvailable(k->editorTag))
+        return;
+    rs_->edit();
+    OpenCommand(k->editorTag, rs_->value(QStringLiteral("ID")));
+    if (!FindChildFactory(k->editorTag) && rs_->state() == RowSet::Edit)
+        rs_->cancel();
+}
+
+void MasterBrowserPanel::bbDeleteClick()
+{
+    if (!rs_->isOpen() || rs_->isEmpty() || rs_->text(QStringLiteral("ID")).isEmpty())
+        return;
+    const QString refusal = MasterDeleteRefusal(kind_, *rs_);
+    if (!refusal.isEmpty()) {
+        ShowMsgBox(refusal, QStringLiteral("提示"));
+        return;
+    }
+    if (!DeleteMasterRow(kind_, *rs_))
+        ShowSysMsg(13);
+}
+
+void MasterBrowserPanel::bbRefreshClick()
+{
+    rs_->clearFilter();
+    runQuery();
+}
+
+void MasterBrowserPanel::bbFindClick()
+{
+    ShowFilterDialog(GridMain);
+}
+
+void MasterBrowserPanel::bbCategoryClick()
+{
+    if (!categories_->isOpen()) {
+        loadCategoryLevel(categoryLevel_);
+        GridCategory->setVisible(false);
+        return;
+    }
+    GridCategory->setVisible(GridCategory->isHidden());
+}
+
+void MasterBrowserPanel::loadCategoryLevel(int parent)
+{
+    const MasterKindInfo* k = FindMasterKind(kind_);
+    if (!k)
+        return;
+    categoryLevel_ = parent;
+    OpenCategoryLevel(*categories_, QStringLiteral("BaseInfo"), k->categoryMode, parent);
+}
+
+void MasterBrowserPanel::categoryClick()
+{
+    const RowFilter f = BuildCategoryFilter(kind_, categories_->text(QStringLiteral("Name1")));
+    if (f.isEmpty())
+        return;
+    if (!rs_->isOpen())
+        runQuery();
+    rs_->setFilter(f);
+}
+
+void MasterBrowserPanel::categoryDown()
+{
+    if (categories_->isEmpty())
+        return;
+    loadCategoryLevel(categories_->value(QStringLiteral("ID")).toInt());
+}
+
+void MasterBrowserPanel::categoryUp()
+{
+    const QVariant parent = categories_->isEmpty() ? QVariant() : categories_->value(QStringLiteral("ParentID"));
+    if (const auto up = LevelAbove(QStringLiteral("BaseInfo"), parent, categoryLevel_))
+        loadCategoryLevel(*up);
+}
+
+void MasterBrowserPanel::bbViewClick()
+{
+    const QString place = rs_->text(QStringLiteral("Place"));
+    if (!place.isEmpty() && QFileInfo(place).isFile())
+        ShellOpenFile(place);
+}
+
+void MasterBrowserPanel::bbExportClick()
+{
+    if (rs_->isOpen() && !rs_->isEmpty())
+        ExportGrid(kind_, CommandCaption(kind_), GridMain);
+}
+
+void MasterBrowserPanel::bbColumnsClick()
+{
+    ShowColumnSetup(GridMain, kind_);
+    GridMain->setColumnHidden(GridMain->horizontalHeader()->logicalIndex(0), true);
+}

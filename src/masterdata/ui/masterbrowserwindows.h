@@ -1,0 +1,40 @@
+#pragma once
+#include "app/ui/baseform.h"
+#include "app/ui/basemdiform.h"
+
+class MasterBrowserPanel;
+
+// The master data browser as a child window of the main window (commands 61-64).
+class TfrmBaseInfoEx : public TfrmBaseMDIForm {
+    Q_OBJECT
+public:
+    TfrmBaseInfoEx(int kind, const QString& initialText = QString(), QWidget* parent = nullptr);
+    MasterBrowserPanel* panel() const { return panel_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    MasterBrowserPanel* panel_;
+};
+
+// The same list shown modally to pick one record (several goods).
+class TfrmBaseInfoPick : public TfrmBaseForm {
+    Q_OBJECT
+public:
+    TfrmBaseInfoPick(int kind, const QString& initialText, QWidget* parent = nullptr);
+    ~TfrmBaseInfoPick() override;
+    MasterBrowserPanel* panel() const { return panel_; }
+    QString pickedIds() const;
+
+protected:
+    bool enterPressed(QWidget* from) override;
+
+private:
+    MasterBrowserPanel* panel_;
+};
+
+// Browse mode opens the child window and returns empty text at once; pick mode shows the
+// list modally and returns the chosen ID (goods: the marked IDs joined by ","), empty when
+// nothing was chosen.
+QString ShowMasterBrowser(int kind, bool pickMode, const QString& initialText);

@@ -1,0 +1,33 @@
+#include "masterdata/ui/masterdatawindows.h"
+#include "app/ui/commandregistry.h"
+#include "masterdata/masterkind.h"
+#include "masterdata/ui/basicdatalist.h"
+#include "masterdata/ui/lookupform.h"
+#include "masterdata/ui/masterbrowserwindows.h"
+#include <QMdiSubWindow>
+#include <QTimer>
+
+QString WidgetPicker::pick(int kind, const QString& typedCode, bool exact)
+{
+    if (IsMasterKind(kind))
+        return ShowMasterBrowser(kind, true, typedCode);
+    return PickRecord(kind, typedCode, exact);
+}
+
+void InstallMasterDataWindows()
+{
+    for (int kind : {kCustomers, kSuppliers, kEmployees, kGoods})
+        RegisterChildWindow(kind, [](int tag, const QVariant& param) -> TfrmBaseMDIForm* {
+            return new TfrmBaseInfoEx(tag, param.toString());
+        });
+    RegisterChildWindow(71, [](int, const QVariant&) -> TfrmBaseMDIForm* {
+        auto* form = new TfrmBaseInfoAll;
+        // The list opens maximized once the main window has framed it.
+        QTimer::singleShot(0, form, [form] {
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+                frame->showMaximized();
+        });
+        return form;
+    });
+    SetPicker(std::make_unique<WidgetPicker>());
+}

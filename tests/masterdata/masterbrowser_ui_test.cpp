@@ -1,0 +1,230 @@
+#include "app/dataservices.h"
+#include "app/lookup.h"
+#include "app/rowset.h"
+#include "app/settings.h"
+#include "app/ui/commandregistry.h"
+#include "app/ui/mainwindow.h"
+#include "masterdata/masterkind.h"
+#include "masterdata/ui/datagrid.h"
+#include "masterdata/ui/filterdialog.h"
+#include "masterdata/ui/lookupform.h"
+#include "masterdata/ui/masterbrowser.h"
+#include "masterdata/ui/masterbrowserwindows.h"
+#include "masterdata/ui/masterdatawindows.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Runs f on the modal dialog as soon as it is shown (exec() blocks the test until it closes).
+void whenModal(std::function<void(QWidget*)> f, int tries = 200)
+{
+    QTimer::singleShot(10, [f, tries] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            f(w);
+        else if (tries > 0)
+            whenModal(f, tries - 1);
+    });
+}
+
+class MasterBrowserUiTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(ExecSQL(QStringLiteral(
+            "INSERT INTO Goods (ID,UserCode,UserName,PinYin,Spec,Sort,Number,IfUse) VALUES "
+            "(1,'G001','六角螺丝','lljls','M6','五金',10,1),(2,'G002','法兰螺母','fllm','M8','五金',20,1),"
+            "(3,'G003','胶带','jd','50mm','辅料',5,1)")));
+        ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode) VALUES "
+                                           "(1,'C01','华北商行',61),(2,'C02','华南商行',61)")));
+    }
+    static QStringList names(const RowSet& rs)
+    {
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            out << rs.value(r, QStringLiteral("UserName")).toString();
+        return out;
+    }
+};
+
+TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
+{
+    TfrmBaseInfoPick dialog(kGoods, QStringLiteral("螺"));
+    MasterBrowserPanel* p = dialog.panel();
+    p->start();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(p->bbSelect->isVisible());
+    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"六角螺丝", "法兰螺母"}));
+
+    p->edtFind->setFocus();
+    p->edtFind->clear();
+    QTest::keyClicks(p->edtFind, QStringLiteral("fllm"));
+    QTest::keyClick(p->edtFind, Qt::Key_Return); // applies the search and highlights the text
+    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"法兰螺母"}));
+    EXPECT_TRUE(p->edtFind->hasSelectedText());
+    QTest::keyClick(p->edtFind, Qt::Key_Return); // highlighted: on to the grid
+    EXPECT_TRUE(p->GridMain->hasFocus());
+    QTest::keyClick(p->GridMain, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), static_cast<int>(QDialog::Accepted)) << "accepted";
+    EXPECT_EQ(p->result(), QStringLiteral("2"));
+}
+
+TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
+{
+    TfrmBaseInfoPick dialog(kCustomers, QStringLiteral("华"));
+    dialog.panel()->start();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(MasterDataSet(kCustomers).rowCount(), 2);
+    EXPECT_FALSE(dialog.panel()->bbAdd->isHidden());
+    QTest::keyClick(dialog.panel()->edtFind, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), static_cast<int>(QDialog::Rejected)) << "rejected";
+    EXPECT_TRUE(dialog.panel()->result().isEmpty());
+}
+
+TEST_F(MasterBrowserUiTest, MarkedGoodsComeBackInMarkOrder)
+{
+    TfrmBaseInfoPick dialog(kGoods, QString());
+    MasterBrowserPanel* p = dialog.panel();
+    p->start();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* sel = p->GridMain->selectionModel();
+    const auto model = p->GridMain->model();
+    sel->select(model->index(2, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(model->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    p->bbSelect->click();
+    EXPECT_EQ(p->result(), QStringLiteral("3,1"));
+}
+
+TEST_F(MasterBrowserUiTest, NumericSearchColumnRejectsText)
+{
+    TfrmBaseInfoPick dialog(kGoods, QString());
+    MasterBrowserPanel* p = dialog.panel();
+    p->start();
+    const int stock = p->cbxField->findData(QStringLiteral("SumNumber"));
+    ASSERT_GT(stock, 0);
+    p->cbxField->setCurrentIndex(stock);
+    EXPECT_EQ(ReadSysIni(FindIndexKey(kGoods)), QString::number(stock)) << "the chosen column is remembered";
+    p->edtFind->setText(QStringLiteral("20"));
+    p->applySearch();
+    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"法兰螺母"}));
+    p->edtFind->setText(QStringLiteral("abc"));
+    p->applySearch();
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("查询数据时出现错，请记录下来与技术人员联系！"));
+    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3) << "a fresh query after the failed search";
+}
+
+TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
+{
+    SetPicker(std::make_unique<WidgetPicker>());
+    whenModal([](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmBaseInfoPick*>(w);
+        ASSERT_NE(dialog, nullptr);
+        // not unique: the picker shows both screws, filtered by the typed text
+        EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 2);
+        MasterDataSet(kGoods).setCurrentRow(1);
+        QTest::keyClick(dialog->panel()->GridMain, Qt::Key_Return);
+    });
+    EXPECT_EQ(FindIdByCode(kGoods, QStringLiteral("螺"), true), QStringLiteral("2"));
+    EXPECT_FALSE(MasterDataSet(kGoods).isOpen()) << "the picker closes the shared list";
+}
+
+TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Depot (ID,UserCode,UserName,Mode) VALUES "
+                                       "(1,'01','北京仓',37),(2,'02','北郊仓',37),(3,'03','上海仓',37)")));
+    WriteSysIni(FindIndexKey(37), QStringLiteral("1"));
+    SetPicker(std::make_unique<WidgetPicker>());
+    EXPECT_EQ(FindIdByCode(37, QStringLiteral("上"), true), QStringLiteral("3")) << "one match: no form";
+    whenModal([](QWidget* w) {
+        auto* form = qobject_cast<TfrmBaseQuery*>(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->rowSet()->rowCount(), 2);
+        form->rowSet()->setCurrentRow(1);
+        form->GridMain->setFocus();
+        QTest::keyClick(form->GridMain, Qt::Key_Return);
+    });
+    EXPECT_EQ(FindIdByCode(37, QStringLiteral("北"), true), QStringLiteral("2"));
+    whenModal([](QWidget* w) { QTest::keyClick(static_cast<TfrmBaseQuery*>(w)->edtFind, Qt::Key_Escape); });
+    EXPECT_TRUE(FindIdByCode(37, QStringLiteral("北"), true).isEmpty());
+}
+
+TEST_F(MasterBrowserUiTest, AddWithoutAnEditorSaysSoAndAddsNothing)
+{
+    UnregisterCommand(69);
+    TfrmBaseInfoEx window(kGoods);
+    window.panel()->bbAdd->click();
+    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("暂不可用")));
+    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
+    EXPECT_EQ(MasterDataSet(kGoods).pendingCount(), 0);
+}
+
+TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
+{
+    // An editor that names the new goods and saves it, as the goods editor will.
+    RegisterDialog(69, [](int, const QVariant& param) {
+        RowSet& rs = MasterDataSet(kGoods);
+        EXPECT_FALSE(param.isValid());
+        rs.setValue(QStringLiteral("UserCode"), QStringLiteral("G009"));
+        rs.setValue(QStringLiteral("UserName"), QStringLiteral("新品"));
+        return PostDataSet(rs, true);
+    });
+    TfrmMainWindow main; // OpenCommand runs editors through the main window
+    TfrmBaseInfoEx window(kGoods);
+    window.panel()->bbAdd->click();
+    EXPECT_EQ(LookupById(QStringLiteral("4"), QStringLiteral("Goods"), QStringLiteral("UserName")), QStringLiteral("新品"));
+    // An editor that gives up leaves no row behind.
+    RegisterDialog(69, [](int, const QVariant&) { return true; });
+    window.panel()->bbAdd->click();
+    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 4);
+    EXPECT_EQ(MasterDataSet(kGoods).pendingCount(), 0);
+    UnregisterCommand(69);
+}
+
+TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
+{
+    TfrmBaseInfoEx window(kGoods);
+    DataGrid* grid = window.panel()->GridMain;
+    TfrmFindPublic dialog(grid);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.bbFind->click();
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("请输入查询条件和内容"));
+
+    QComboBox* field = dialog.fieldBox(0);
+    const int name = field->findText(QStringLiteral("商品名称"));
+    ASSERT_GT(name, 0);
+    EXPECT_EQ(field->findText(QStringLiteral("ID")), -1) << "hidden columns are not offered";
+    field->setCurrentIndex(name - 1);
+    QTest::keyClick(field, Qt::Key_Down); // choosing a title fills relation and joining word
+    EXPECT_EQ(dialog.relationBox(0)->currentText(), QStringLiteral(" 含有 "));
+    EXPECT_EQ(dialog.logicBox(0)->currentText(), QStringLiteral("而且"));
+    dialog.grid()->item(0, 2)->setText(QStringLiteral("螺"));
+    dialog.bbFind->click();
+    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"六角螺丝", "法兰螺母"}));
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+
+    // ... or the category is 辅料
+    dialog.logicBox(0)->setCurrentIndex(1); // 或者
+    const int sort = dialog.fieldBox(1)->findText(QStringLiteral("商品分类"));
+    dialog.fieldBox(1)->setCurrentIndex(sort);
+    dialog.relationBox(1)->setCurrentIndex(2); // 等于
+    dialog.grid()->item(1, 2)->setText(QStringLiteral("辅料"));
+    dialog.bbFind->click();
+    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
+    EXPECT_TRUE(dialog.applied());
+
+    dialog.bbClear->click();
+    EXPECT_EQ(dialog.fieldBox(0)->currentIndex(), 0);
+}
+}
