@@ -1,4 +1,5 @@
 #include "app/ui/messageboxprompter.h"
+#include "bills/ui/tradebilleditor.h"
 #include "reports/ui/printform.h"
 #include "reports/ui/yearaggregate.h"
 #include <QApplication>
@@ -76,4 +77,5 @@ void InstallWidgetServices()
     SetFileOpener(std::make_unique<DesktopFileOpener>());
     InstallReportWindows();
     InstallPeriodWindows();
+    InstallTradeBillEditor();
 }
