@@ -24,12 +24,12 @@ protected:
 TEST_F(PriceProposalTest, ReferencePriceOfTheBillsSide)
 {
     const struct { int type; double price; bool rebate; } cases[] = {
-        {101, 8}, {102, 8, true}, {104, 8, true}, {105, 8, true}, {111, 12, true}, {112, 12, true},
+        {101, 8, true}, {102, 8, true}, {104, 8, true}, {105, 8, true}, {111, 12, true}, {112, 12, true},
         {115, 12, true}, {117, 12, true}, {122, 5, false}, {129, 5, false}, {131, 5, false}};
     for (const auto& c : cases) {
         const PriceProposal p = DefaultPrice(c.type, goodsAvg, c.type < 110 ? supplier : customer);
         EXPECT_DOUBLE_EQ(p.price, c.price) << c.type;
-        EXPECT_EQ(p.setsRebate, c.type < 120) << c.type;
+        EXPECT_EQ(p.setsRebate, c.rebate) << c.type;
         EXPECT_DOUBLE_EQ(p.rebate, 1.0) << c.type;
     }
 }

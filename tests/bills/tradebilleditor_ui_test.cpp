@@ -1,6 +1,7 @@
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "app/settings.h"
+#include "bills/billcatalogue.h"
 #include "bills/posting.h"
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/datagrid.h"

@@ -19,6 +19,7 @@
 #include "masterdata/gridcolumn.h"
 #include "masterdata/ui/datagrid.h"
 #include "masterdata/ui/gridservices.h"
+#include "masterdata/ui/rowsetmodel.h"
 #include "reports/ui/printform.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -541,8 +542,10 @@ void TfrmBillEditBase::LockBill(bool editable)
     for (const char* b : {"bbSave", "bbAdd", "bbDel", "bbImputBill"})
         button(QString::fromLatin1(b))->setEnabled(editable);
     SetFormLocked(this, !editable);
-    edtMemo->setEnabled(editable);
-    edtPerson->setEnabled(editable);
+    // also before the window is first shown
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->isVisibleTo(this))
+            e->setEnabled(editable);
     GridMain->gridModel()->setReadOnly(!editable);
 }
 
