@@ -3,6 +3,8 @@
 #include "app/dataservices.h"
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
+#include "bills/billlines.h"
+#include "bills/priceproposal.h"
 #include <QJsonArray>
 
 namespace {
@@ -46,20 +48,6 @@ int bankId(const QString& name)
     return lookup(QStringLiteral("SELECT ID FROM BaseInfo WHERE Name1=? AND Mode=36"), {name}, QStringLiteral("现金银行账户"), name);
 }
 
-// The price the editor proposes: purchases the goods' purchase price, sales the partner's
-// last price or the goods' sales price, warehouse bills the goods' cost.
-double proposedPrice(const BillKind& kind, int goods, int partner)
-{
-    if (kind.side == BillSide::Purchase)
-        return QueryScalar(AccountDb(), QStringLiteral("SELECT InPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
-    if (kind.side == BillSide::Sales) {
-        const double last = QueryScalar(AccountDb(), QStringLiteral("SELECT LastPrice FROM CustomerPrice WHERE CustomerID=? AND GoodsID=?"),
-                                        {partner, goods}).toDouble();
-        return last > 0 ? last : QueryScalar(AccountDb(), QStringLiteral("SELECT OutPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
-    }
-    return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {goods}).toDouble();
-}
-
 void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner, int billDepot)
 {
     const int defDepot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
@@ -72,26 +60,17 @@ void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, i
         if (d == 0)
             d = billDepot ? billDepot : defDepot;
         const double qty = num(j, "qty");
-        const double rp = j.contains(QLatin1String("price")) ? num(j, "price") : proposedPrice(kind, g, partner);
-        const double rebate = num(j, "rebate", 1), tax = num(j, "taxRate", 0);
+        const double rp = j.contains(QLatin1String("price")) ? num(j, "price") : DefaultPrice(kind.type, g, partner).price;
         BillRecord l;
         l.set(QStringLiteral("GoodsID"), g);
         l.set(QStringLiteral("DepotID"), d);
         l.set(QStringLiteral("GoodsNum"), qty);
         l.set(QStringLiteral("GoodsUnit"), QueryScalar(AccountDb(), QStringLiteral("SELECT Unit FROM Goods WHERE ID=?"), {g}));
         l.set(QStringLiteral("RpPrice"), rp);
-        l.set(QStringLiteral("RpTotal"), qty * rp);
-        l.set(QStringLiteral("Rebate"), rebate);
-        l.set(QStringLiteral("RebatePrice"), rp * rebate);
-        l.set(QStringLiteral("RebateTotal"), qty * rp * rebate);
-        l.set(QStringLiteral("Taxrate"), tax);
-        const double price = tax > 0 ? rp * rebate * (1 + tax) : rp * rebate;
-        if (tax > 0) {
-            l.set(QStringLiteral("TaxPrice"), price);
-            l.set(QStringLiteral("TaxTotal"), qty * price);
-        }
-        l.set(QStringLiteral("Price"), price);
-        l.set(QStringLiteral("Total"), qty * price);
+        l.set(QStringLiteral("Price"), rp); // the price of the kinds without discount and tax
+        l.set(QStringLiteral("Rebate"), num(j, "rebate", 1));
+        l.set(QStringLiteral("Taxrate"), num(j, "taxRate", 0));
+        RecalcLineAmounts(l, kind.type);
         l.set(QStringLiteral("ConstPrice"), QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {g}));
         l.set(QStringLiteral("Batch"), str(j, "batch"));
         l.set(QStringLiteral("MakeDate"), str(j, "makeDate"));

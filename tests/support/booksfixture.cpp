@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
+#include "bills/billlines.h"
 #include "bills/posting.h"
 #include "reports/accountstart.h"
 #include <QSqlQuery>
@@ -154,12 +155,9 @@ BillDocument BooksTest::trade(int type, int partner, const std::vector<books::Li
         l.set(QStringLiteral("DepotID"), s.depot);
         l.set(QStringLiteral("GoodsNum"), s.qty);
         l.set(QStringLiteral("RpPrice"), s.price);
-        l.set(QStringLiteral("RpTotal"), s.qty * s.price);
+        l.set(QStringLiteral("Price"), s.price); // the price of the kinds without discount and tax
         l.set(QStringLiteral("Rebate"), 1.0);
-        l.set(QStringLiteral("RebatePrice"), s.price);
-        l.set(QStringLiteral("RebateTotal"), s.qty * s.price);
-        l.set(QStringLiteral("Price"), s.price);
-        l.set(QStringLiteral("Total"), s.qty * s.price);
+        RecalcLineAmounts(l, type);
         l.set(QStringLiteral("Batch"), s.batch);
         doc.lines.append(l);
     }

@@ -1,5 +1,6 @@
 #include "app/ui/messageboxprompter.h"
 #include "accounts/ui/accountlogin.h"
+#include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/printform.h"
 #include "reports/ui/yearaggregate.h"
@@ -80,4 +81,5 @@ void InstallWidgetServices()
     InstallPeriodWindows();
     InstallAccountSelection();
     InstallMasterDataWindows();
+    InstallTradeBillEditor();
 }

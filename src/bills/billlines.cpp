@@ -1,0 +1,97 @@
+#include "bills/billlines.h"
+#include "app/dataservices.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+bool IsTradeLineKind(int type)
+{
+    switch (type) {
+    case 101: case 102: case 104: case 105: case 111: case 112: case 115: case 116: case 117: return true;
+    default: return false;
+    }
+}
+
+LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double taxRate)
+{
+    LineAmounts a;
+    a.rpTotal = qty * rpPrice;
+    a.rebatePrice = rpPrice * rebate;
+    a.rebateTotal = a.rpTotal * rebate;
+    if (taxRate > 0) {
+        a.taxPrice = a.rebatePrice * taxRate + a.rebatePrice;
+        a.taxTotal = a.rebateTotal * taxRate + a.rebateTotal;
+        a.price = a.taxPrice;
+        a.total = a.taxTotal;
+    } else {
+        a.price = a.rebatePrice;
+        a.total = a.rebateTotal;
+    }
+    return a;
+}
+
+void RecalcLineAmounts(BillRecord& line, int billType)
+{
+    const double qty = line.number(QStringLiteral("GoodsNum"));
+    if (!IsTradeLineKind(billType)) {
+        line.set(QStringLiteral("Total"), qty * line.number(QStringLiteral("Price")));
+        return;
+    }
+    const QVariant r = line.value(QStringLiteral("Rebate"));
+    const double rebate = r.isNull() ? 1.0 : r.toDouble();
+    const LineAmounts a = ComputeLineAmounts(qty, line.number(QStringLiteral("RpPrice")), rebate,
+                                             line.number(QStringLiteral("Taxrate")));
+    line.set(QStringLiteral("Rebate"), rebate);
+    line.set(QStringLiteral("RpTotal"), a.rpTotal);
+    line.set(QStringLiteral("RebatePrice"), a.rebatePrice);
+    line.set(QStringLiteral("RebateTotal"), a.rebateTotal);
+    line.set(QStringLiteral("TaxPrice"), a.taxPrice);
+    line.set(QStringLiteral("TaxTotal"), a.taxTotal);
+    line.set(QStringLiteral("Price"), a.price);
+    line.set(QStringLiteral("Total"), a.total);
+}
+
+double LinesTotal(const QVector<BillRecord>& lines)
+{
+    double sum = 0;
+    for (const BillRecord& l : lines)
+        sum += l.number(QStringLiteral("Total"));
+    return sum;
+}
+
+BillRecord GoodsLineValues(int goodsId)
+{
+    BillRecord line;
+    const int method = QueryScalar(AccountDb(), QStringLiteral("SELECT ConstMode FROM Goods WHERE ID=?"), {goodsId}).toInt();
+    const QString fields = QStringLiteral("SELECT G.UserCode,G.UserName,G.Unit,G.Model,G.Spec,G.BarCode,G.Unit2,G.UnitScale,"
+                                          "G.OutPrice,G.Unit2Price,G.ConstMode,G.t1,G.t2");
+    QString sql;
+    if (method == 1 || method == 2)
+        sql = fields + QStringLiteral(",S.MakeDate,S.ValidDate,S.Batch,COALESCE(S.Price,G.ConstPrice) AS ConstPrice FROM Goods G "
+                                      "LEFT JOIN (SELECT * FROM GoodsStock WHERE Number>0) S ON G.ID=S.GoodsID WHERE G.ID=? ORDER BY S.ID ")
+              + (method == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    else
+        sql = fields + QStringLiteral(",G.ConstPrice,'' AS MakeDate,'' AS ValidDate,'' AS Batch FROM Goods G WHERE G.ID=?");
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), sql, {goodsId}, &ok);
+    if (!ok || !q.next())
+        return line;
+    line.set(QStringLiteral("GoodsID"), goodsId);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString f = rec.fieldName(i);
+        const QString target = f == QLatin1String("UserCode")   ? QStringLiteral("GoodsCode")
+                               : f == QLatin1String("UserName") ? QStringLiteral("GoodsName")
+                               : f == QLatin1String("Unit")     ? QStringLiteral("GoodsUnit")
+                                                                : f;
+        const bool batchField = f == QLatin1String("Batch") || f == QLatin1String("MakeDate") || f == QLatin1String("ValidDate");
+        line.set(target, batchField && q.value(i).isNull() ? QVariant(QString()) : q.value(i));
+    }
+    return line;
+}
+
+double SecondUnitPrice(double basePrice, double unitScale, double unit2Price)
+{
+    if (unitScale == 0)
+        return basePrice;
+    return unit2Price > 0 ? unit2Price : basePrice * unitScale;
+}
