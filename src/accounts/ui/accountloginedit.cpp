@@ -36,6 +36,7 @@ TfrmAccountLogInEdit::TfrmAccountLogInEdit(int mode, const QString& source, QWid
     : TfrmBaseForm(parent), mode_(mode), source_(source)
 {
     setWindowTitle(captionOf(mode));
+    setLockKeysEnabled(false); // opened from the account selection, before anybody logs in
     pages_ = new QStackedWidget(this);
 
     auto* first = new QWidget(pages_);
