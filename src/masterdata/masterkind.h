@@ -32,7 +32,10 @@ const MasterKindInfo* FindMasterKind(int kind);
 bool OpenMasterQuery(RowSet& rs, int kind, bool allGoods = false);
 
 // The one record set per kind that the browsers and the editors share: an editor works on
-// the current row of its kind's set, which the browser has positioned or appended.
+// the current row of its kind's set, which the browser has positioned or appended. Editors are
+// registered by their command tag (editorTag): "增 加" appends a row with its new ID and runs
+// the command without a parameter, "修改" runs it with the row's ID; the editor saves with
+// PostDataSet(set, true). A row a dialog editor leaves unsaved is dropped by the browser.
 RowSet& MasterDataSet(int kind);
 
 // The settings key that remembers a list's chosen search column: "FindIndex" + kind.

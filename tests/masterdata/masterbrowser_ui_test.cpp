@@ -150,8 +150,8 @@ TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
         auto* form = qobject_cast<TfrmBaseQuery*>(w);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->rowSet()->rowCount(), 2);
-        form->rowSet()->setCurrentRow(1);
         form->GridMain->setFocus();
+        form->GridMain->setCurrentIndex(form->GridMain->model()->index(1, 1));
         QTest::keyClick(form->GridMain, Qt::Key_Return);
     });
     EXPECT_EQ(FindIdByCode(37, QStringLiteral("北"), true), QStringLiteral("2"));
@@ -226,5 +226,49 @@ TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
 
     dialog.bbClear->click();
     EXPECT_EQ(dialog.fieldBox(0)->currentIndex(), 0);
+}
+
+TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO BaseInfo (ID,ParentID,Mode,Name1) VALUES "
+                                       "(10,-1,32,'五金'),(11,10,32,'螺丝'),(12,-1,32,'辅料'),(13,-1,33,'华北')")));
+    InstallMasterDataWindows();
+    TfrmMainWindow main;
+    ASSERT_TRUE(OpenCommand(kGoods));
+    TfrmBaseInfoEx* window = nullptr;
+    for (TfrmBaseMDIForm* f : main.childForms())
+        if (auto* w = qobject_cast<TfrmBaseInfoEx*>(f))
+            window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("商品资料"));
+    MasterBrowserPanel* p = window->panel();
+    EXPECT_TRUE(p->bbSelect->isHidden());
+    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
+
+    // the first "类 别" shows the top level of goods categories; a click filters the goods
+    EXPECT_TRUE(p->GridCategory->isHidden());
+    p->bbCategory->click();
+    EXPECT_FALSE(p->GridCategory->isHidden());
+    RowSet* categories = p->GridCategory->rowSet();
+    ASSERT_EQ(categories->rowCount(), 2);
+    EXPECT_EQ(categories->text(QStringLiteral("Name1")), QStringLiteral("五金"));
+    QTest::mouseClick(p->GridCategory->viewport(), Qt::LeftButton, {},
+                      p->GridCategory->visualRect(p->GridCategory->model()->index(1, 0)).center());
+    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"胶带"}));
+    // a double click goes into 五金, the right button back up
+    const QModelIndex metal = p->GridCategory->model()->index(0, 0);
+    QTest::mouseClick(p->GridCategory->viewport(), Qt::LeftButton, {}, p->GridCategory->visualRect(metal).center());
+    emit p->GridCategory->doubleClicked(metal);
+    ASSERT_EQ(categories->rowCount(), 1);
+    EXPECT_EQ(categories->text(QStringLiteral("Name1")), QStringLiteral("螺丝"));
+    QTest::mouseClick(p->GridCategory->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(categories->rowCount(), 2);
+
+    // closing the window closes the shared list
+    window->closeForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(MasterDataSet(kGoods).isOpen());
+    for (int tag : {61, 62, 63, 64, 71})
+        UnregisterCommand(tag);
 }
 }
