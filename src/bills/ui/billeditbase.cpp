@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -205,7 +206,10 @@ void TfrmBillEditBase::buildWindow()
     layout->addLayout(toolbar);
     layout->addWidget(lblTitle);
     layout->addWidget(header);
-    layout->addWidget(GridMain, 1);
+    lineSplitter_ = new QSplitter(Qt::Horizontal, this);
+    lineSplitter_->addWidget(GridMain);
+    lineSplitter_->setStretchFactor(0, 1);
+    layout->addWidget(lineSplitter_, 1);
     layout->addLayout(memo);
     resize(900, 560);
 }
@@ -253,13 +257,9 @@ bool TfrmBillEditBase::SetupLineColumns(int billType)
     return true;
 }
 
-QString TfrmBillEditBase::BillQuery(int billType, bool header)
+QString TfrmBillEditBase::BillQuery(int billType)
 {
-    const QString table = BillTableName(billType, header);
-    if (header) {
-        HeaderTable = table;
-        return QStringLiteral("SELECT M.* FROM %1 M WHERE M.BillType=? AND M.ID=?").arg(table);
-    }
+    const QString table = BillTableName(billType, false);
     LineTable = table;
     switch (billType) {
     case 101: case 102: case 104: case 105:
@@ -289,7 +289,7 @@ bool TfrmBillEditBase::LoadBillBuffers()
         doc_.header.set(QStringLiteral("PersonID"), App().CurrentUserId);
     }
     doc_.lines.clear(); // the line buffer holds the lines
-    if (!OpenQuery(*lines_, BillQuery(BillType, false), {BillId})) {
+    if (!OpenQuery(*lines_, BillQuery(BillType), {BillId})) {
         ShowSysMsg(11);
         return false;
     }
@@ -491,7 +491,7 @@ bool TfrmBillEditBase::ImportFromBill(int sourceType, int sourceId)
     if ((BillType == 102 || BillType == 112) && (sourceType == 101 || sourceType == 111))
         doc_.header.set(QStringLiteral("OrderCode"), source.header.text(QStringLiteral("BillCode")));
     RowSet src;
-    const QString sql = BillQuery(sourceType, false);
+    const QString sql = BillQuery(sourceType);
     LineTable = BillTableName(BillType, false); // the editor's own tables stay
     if (!OpenQuery(src, sql, {sourceId}))
         return false;
