@@ -449,3 +449,54 @@ TEST_F(TradeEditorTest, CustomerQuotationShowsTheFaxInTheAddressBox)
     EXPECT_EQ(w.box(QStringLiteral("edtAddress"))->text(), QStringLiteral("020-555"));
 }
 }
+
+namespace {
+TEST_F(TradeEditorTest, PriorAndNextWalkTheSavedBillsOfTheKind)
+{
+    const int first = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
+    save(trade(115, customer, {{goodsAvg, depotA, 1, 10}})); // another kind in the same tables
+    const int second = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    const struct { const char* button; int id; } steps[] = {
+        {"bbPrior", second}, {"bbPrior", first}, {"bbPrior", first}, {"bbNext", second}, {"bbNext", second}};
+    for (const auto& s : steps) {
+        QTest::mouseClick(w.button(QString::fromLatin1(s.button)), Qt::LeftButton);
+        EXPECT_EQ(w.BillId, s.id) << s.button;
+        EXPECT_EQ(w.bill().billId, s.id);
+    }
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("GoodsNum")).toDouble(), 2.0);
+    QTest::mouseClick(w.button(QStringLiteral("bbNew")), Qt::LeftButton);
+    EXPECT_EQ(w.BillId, 0);
+    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+}
+
+TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
+{
+    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}, {goodsFixed, depotA, 2, 8}}), BillDraft);
+    auto lineCount = [draft] {
+        return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft}).toInt();
+    };
+    {
+        TfrmBillEditFormal w(112, draft);
+        w.show();
+        w.lines()->setCurrentRow(1);
+        QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
+        EXPECT_EQ(w.lines()->rowCount(), 1);
+        EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥10.00"));
+        EXPECT_EQ(lineCount(), 2); // not yet: the bill was not saved
+    }
+    EXPECT_EQ(lineCount(), 2);
+    TfrmBillEditFormal w(112, draft);
+    w.show();
+    w.lines()->setCurrentRow(1);
+    QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
+    prompter().answers = {IDYES};
+    QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
+    EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {draft}).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(stockOf(goodsFixed, depotA), 10.0);
+    EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 9.0);
+}
+}

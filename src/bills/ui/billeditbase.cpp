@@ -18,6 +18,7 @@
 #include "bills/ui/billlinedelegate.h"
 #include "masterdata/gridcolumn.h"
 #include "masterdata/ui/datagrid.h"
+#include "masterdata/ui/datasaveasdialog.h"
 #include "masterdata/ui/gridservices.h"
 #include "masterdata/ui/rowsetmodel.h"
 #include "reports/ui/printform.h"
@@ -134,7 +135,7 @@ void TfrmBillEditBase::buildWindow()
         {"bbNext", "后单", &TfrmBillEditBase::bbNextClick},     {nullptr, nullptr, nullptr},
         {"bbAdd", "增 加", &TfrmBillEditBase::bbAddClick},      {"bbDel", "删 除", &TfrmBillEditBase::bbDelClick},
         {"bbSetCol", "配置列", &TfrmBillEditBase::bbSetColClick}, {nullptr, nullptr, nullptr},
-        {"bbImputBill", "导入", &TfrmBillEditBase::bbImputBillClick}, {"bbExcel", "导出", nullptr},
+        {"bbImputBill", "导入", &TfrmBillEditBase::bbImputBillClick}, {"bbExcel", "导出", &TfrmBillEditBase::bbExcelClick},
         {"bbSave", "保存", nullptr}, {"bbPrintReport", "打印", nullptr}, {"bbExit", "退出", &TfrmBillEditBase::bbExitClick}};
     for (const auto& b : buttons) {
         if (!b.name) {
@@ -152,7 +153,6 @@ void TfrmBillEditBase::buildWindow()
     // The concrete editor replaces bbSaveClick with its whole save, asking through the base first.
     connect(button(QStringLiteral("bbSave")), &QPushButton::clicked, this, [this] { bbSaveClick(); });
     button(QStringLiteral("bbPrintReport"))->setMenu(printMenu());
-    button(QStringLiteral("bbExcel"))->setEnabled(false);
 
     lblTitle = new QLabel(QStringLiteral("单据标题"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -613,6 +613,11 @@ void TfrmBillEditBase::bbDelClick()
     UpdateBillTotal();
     if (lines_->isEmpty())
         lines_->append();
+}
+
+void TfrmBillEditBase::bbExcelClick()
+{
+    ExportGrid(BillType, windowTitle(), GridMain);
 }
 
 void TfrmBillEditBase::bbSetColClick()

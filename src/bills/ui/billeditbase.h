@@ -100,6 +100,7 @@ protected:
     virtual void bbAddClick();
     virtual void bbDelClick();
     virtual void bbSetColClick();
+    virtual void bbExcelClick();
     virtual void bbImputBillClick();
     virtual void bbSaveClick(); // the save question
     virtual void bbExitClick();
