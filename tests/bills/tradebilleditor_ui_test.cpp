@@ -1,3 +1,4 @@
+#include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/listchoice.h"
 #include "app/rowset.h"
@@ -498,5 +499,48 @@ TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
     EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {draft}).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(stockOf(goodsFixed, depotA), 10.0);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 9.0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
+{
+    const int posted = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
+    App().CurrentUserIsAdmin = false;
+    App().CurrentUserId = 7;
+    ExecSQL(QStringLiteral("INSERT INTO UserLimit (PersonID,Tag,AcView,AcEdit) VALUES (7,112,1,0)"));
+    for (int id : {0, posted}) {
+        TfrmBillEditFormal w(112, id);
+        w.show();
+        EXPECT_FALSE(w.button(QStringLiteral("bbSave"))->isEnabled()) << id;
+        EXPECT_FALSE(w.button(QStringLiteral("bbAdd"))->isEnabled()) << id;
+        EXPECT_FALSE(w.button(QStringLiteral("bbNew"))->isEnabled()) << id;
+        EXPECT_FALSE(w.box(QStringLiteral("edtCustomer"))->isEnabled()) << id;
+    }
+    ExecSQL(QStringLiteral("UPDATE UserLimit SET AcEdit=1 WHERE PersonID=7"));
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+    EXPECT_TRUE(w.box(QStringLiteral("edtCustomer"))->isEnabled());
+    App().CurrentUserIsAdmin = true;
+}
+
+TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
+{
+    ExecSQL(QStringLiteral("UPDATE Goods SET Price2=9.5 WHERE ID=?"), {goodsAvg});
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("2"));
+    QStringList offered;
+    SetListChooser(std::make_unique<FixedChooser>(6, &offered)); // "预设售价2："
+    const QModelIndex price = w.gridMain()->model()->index(0, w.gridMain()->columnOfField(QStringLiteral("RpPrice")));
+    w.gridMain()->setCurrentIndex(price);
+    QTest::mouseDClick(w.gridMain()->viewport(), Qt::LeftButton, {}, w.gridMain()->visualRect(price).center());
+    SetListChooser(nullptr);
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0], QStringLiteral("选择商品价格"));
+    EXPECT_EQ(offered[1].split(QLatin1Char('\n')).size(), 9);
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("RpPrice")).toDouble(), 9.5);
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("Total")).toDouble(), 19.0);
 }
 }

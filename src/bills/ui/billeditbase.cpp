@@ -24,6 +24,7 @@
 #include "reports/ui/printform.h"
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -166,6 +167,11 @@ void TfrmBillEditBase::buildWindow()
     GridMain = new DataGrid(this);
     GridMain->setObjectName(QStringLiteral("GridMain"));
     GridMain->setRowSet(lines_);
+    // the line buffer follows the grid's cursor
+    connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && current.row() != lines_->currentRow())
+            lines_->setCurrentRow(current.row());
+    });
     delegate_ = new BillLineDelegate(GridMain);
     GridMain->setItemDelegate(delegate_);
     delegate_->onCommitted = [this](int row, int column) {
