@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 class TradeEditorTest : public BooksTest {
@@ -542,5 +543,28 @@ TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
     EXPECT_EQ(offered[1].split(QLatin1Char('\n')).size(), 9);
     EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("RpPrice")).toDouble(), 9.5);
     EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("Total")).toDouble(), 19.0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
+{
+    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
+    const struct { int answer; bool saved; } cases[] = {{IDCANCEL, false}, {IDYES, true}};
+    for (const auto& c : cases) {
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TfrmBillEditFormal*>(top); w && w->isVisible()) {
+                    modal = w->isModal();
+                    prompter().answers = {c.answer};
+                    QTest::mouseClick(w->button(QStringLiteral("bbSave")), Qt::LeftButton);
+                    w->close();
+                }
+        });
+        EXPECT_EQ(ShowTradeBillEditor(112, draft), c.saved);
+        EXPECT_TRUE(modal);
+    }
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
 }
 }

@@ -437,21 +437,6 @@ void TfrmBillEditBase::UpdateBillTotal()
     billTotalChanged();
 }
 
-void TfrmBillEditBase::LineUnitChanged(const QString& unit)
-{
-    const int goods = lines_->value(QStringLiteral("GoodsID")).toInt();
-    if (goods == 0)
-        return;
-    const QString unit2 = lines_->text(QStringLiteral("Unit2"));
-    double price = lines_->number(QStringLiteral("RpPrice"));
-    if (unit != unit2)
-        price = DefaultPrice(goods, doc_.header.integer(QStringLiteral("CustomerID")));
-    else
-        price = SecondUnitPrice(price, lines_->number(QStringLiteral("UnitScale")), lines_->number(QStringLiteral("Unit2Price")));
-    lines_->setValue(QStringLiteral("RpPrice"), price);
-    RecalcLine();
-}
-
 int TfrmBillEditBase::ValidateLines(int mode)
 {
     const BillDocument d = currentDocument();

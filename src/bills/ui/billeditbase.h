@@ -67,7 +67,6 @@ protected:
     // The price list dialog; empty text when nothing was chosen.
     QString ChooseGoodsPrice(int billType, int customerId, int goodsId);
     void RecalcLine();
-    void LineUnitChanged(const QString& unit);
     // The checks before posting; 0 when the lines pass, else 1 after showing the problem.
     int ValidateLines(int mode);
     bool ImportFromBill(int sourceType, int sourceId);

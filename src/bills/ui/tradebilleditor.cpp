@@ -645,8 +645,6 @@ void TfrmBillEditFormal::GridMainCellCommitted(int row, const QString& field)
             if (!warning.isEmpty())
                 ShowMsgBox(warning, QStringLiteral("提示"));
         }
-    } else if (field == QLatin1String("GoodsUnit")) {
-        LineUnitChanged(lines()->text(QStringLiteral("GoodsUnit")));
     } else if (goods != 0) {
         RecalcLine();
     }
