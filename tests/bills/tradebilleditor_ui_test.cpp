@@ -568,3 +568,24 @@ TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
 }
 }
+
+namespace {
+TEST_F(TradeEditorTest, ABillDateThatIsNoDateIsRefused)
+{
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    EXPECT_EQ(w.box(QStringLiteral("edtBillDate"))->text(), QStringLiteral("2024-03-15"));
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
+    const struct { const char* date; bool saves; } cases[] = {{"2024-13-45", false}, {"", false}, {"2024-03-16", true}};
+    for (const auto& c : cases) {
+        w.box(QStringLiteral("edtBillDate"))->setText(QString::fromUtf8(c.date));
+        prompter().answers = {IDYES};
+        QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+        EXPECT_EQ(billCount(BillPosted), c.saves ? 1 : 0) << c.date;
+        if (!c.saves) {
+            EXPECT_EQ(prompter().lastText(), QStringLiteral("开单日期不正确！"));
+        }
+    }
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillDate FROM BillSale")).toString(), QStringLiteral("2024-03-16"));
+}
+}

@@ -19,6 +19,7 @@
 #include "masterdata/ui/gridservices.h"
 #include "masterdata/ui/rowsetmodel.h"
 #include <QComboBox>
+#include <QDate>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -502,6 +503,16 @@ void TfrmBillEditFormal::bbSaveClick()
         QString caption = label(QStringLiteral("lblCustomer"))->text().remove(QStringLiteral("：")).remove(QLatin1Char(' '));
         ShowMsgBox(caption + QStringLiteral("不能为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
+    }
+    const struct { const char* box; const char* message; bool required; } dates[] = {
+        {"edtBillDate", "开单日期不正确！", true}, {"edtDeliveryDate", "交货日期不正确！", false}};
+    for (const auto& dt : dates) {
+        const QString text = box(QString::fromLatin1(dt.box))->text().trimmed();
+        if ((dt.required || !text.isEmpty()) && !QDate::fromString(text, Qt::ISODate).isValid()) {
+            ShowMsgBox(QString::fromUtf8(dt.message), QStringLiteral("提示"));
+            box(QString::fromLatin1(dt.box))->setFocus();
+            return;
+        }
     }
     for (int i = 0; i < d.lines.size(); ++i)
         if (d.lines[i].integer(QStringLiteral("GoodsID")) == 0) {
