@@ -88,10 +88,3 @@ BillRecord GoodsLineValues(int goodsId)
     }
     return line;
 }
-
-double SecondUnitPrice(double basePrice, double unitScale, double unit2Price)
-{
-    if (unitScale == 0)
-        return basePrice;
-    return unit2Price > 0 ? unit2Price : basePrice * unitScale;
-}

@@ -33,7 +33,3 @@ double LinesTotal(const QVector<BillRecord>& lines);
 // method, prices and, for batch goods (FIFO oldest, LIFO newest), the stocked batch proposed
 // with that row's cost. Empty when the goods does not exist.
 BillRecord GoodsLineValues(int goodsId);
-
-// The unit price when a line's unit changes: back to the proposed price for the base unit;
-// for the second unit its own price when set, else the base price times the scale.
-double SecondUnitPrice(double basePrice, double unitScale, double unit2Price);

@@ -71,14 +71,6 @@ TEST(LinesTotal, SumsTheLinesTotals)
     EXPECT_DOUBLE_EQ(LinesTotal(lines), 8.0);
 }
 
-TEST(SecondUnitPrice, OwnPriceElseScaledElseUnchanged)
-{
-    const struct { double base, scale, unit2Price, expected; } cases[] = {
-        {2.0, 12, 0, 24.0}, {2.0, 12, 20, 20.0}, {2.0, 0, 20, 2.0}, {2.0, 0, 0, 2.0}};
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(SecondUnitPrice(c.base, c.scale, c.unit2Price), c.expected) << c.base << ' ' << c.scale << ' ' << c.unit2Price;
-}
-
 class GoodsLineValuesTest : public BooksTest {};
 
 TEST_F(GoodsLineValuesTest, BatchGoodsProposeTheOldestOrNewestStockedBatchWithItsCost)

@@ -1,16 +1,21 @@
+#include "app/appstate.h"
 #include "app/dataservices.h"
+#include "app/listchoice.h"
 #include "app/rowset.h"
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
 #include "bills/posting.h"
+#include "app/ui/commandregistry.h"
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/datagrid.h"
 #include "support/booksfixture.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 class TradeEditorTest : public BooksTest {
@@ -55,6 +60,12 @@ protected:
         if (!price.isEmpty())
             type(&w, price);
         key(&w, Qt::Key_Return);
+    }
+
+    static void goToCell(TfrmBillEditFormal& w, int row, const QString& field)
+    {
+        w.gridMain()->setCurrentIndex(w.gridMain()->model()->index(row, w.gridMain()->columnOfField(field)));
+        w.gridMain()->setFocus();
     }
 
     int billCount(int mode) const
@@ -271,5 +282,310 @@ TEST_F(TradeEditorTest, ClosingANewBillWithLinesAsks)
     EXPECT_TRUE(w->isVisible());
     prompter().answers = {IDOK};
     EXPECT_TRUE(w->close());
+}
+
+// Answers the list choice with a fixed entry and records what it offered.
+class FixedChooser : public ListChooser {
+public:
+    explicit FixedChooser(int answer, QStringList* offered) : answer_(answer), offered_(offered) {}
+    int choose(const QString& caption, const QString& items) override
+    {
+        *offered_ << caption << items;
+        return answer_;
+    }
+
+private:
+    int answer_;
+    QStringList* offered_;
+};
+
+TEST_F(TradeEditorTest, ImportedSalesOrderFillsTheSaleAndDeliveringBeyondItWarnsButSaves)
+{
+    BillDocument order = trade(111, customer, {{goodsAvg, depotA, 5, 10}});
+    order.header.set(QStringLiteral("BillCode"), QStringLiteral("XD-1"));
+    const int orderId = save(order, BillSaved);
+    QStringList offered;
+    SetListChooser(std::make_unique<FixedChooser>(1, &offered)); // "  销售订单"
+    picker().answers = {QString::number(orderId)};
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    QTest::mouseClick(w.button(QStringLiteral("bbImputBill")), Qt::LeftButton);
+    SetListChooser(nullptr);
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0], QStringLiteral("单据类型"));
+    ASSERT_EQ(picker().calls.size(), 1u);
+    EXPECT_EQ(picker().calls[0].kind, 111);
+    EXPECT_EQ(w.box(QStringLiteral("edtCustomer"))->text(), QStringLiteral("华联超市"));
+    EXPECT_EQ(w.box(QStringLiteral("edtOrderCode"))->text(), QStringLiteral("XD-1"));
+    ASSERT_EQ(w.lines()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("GoodsNum")).toDouble(), 5.0);
+    EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥50.00"));
+
+    goToCell(w, 0, QStringLiteral("GoodsNum"));
+    type(&w, QStringLiteral("6"));
+    key(&w, Qt::Key_Return);
+    EXPECT_TRUE(prompter().lastText().startsWith(QStringLiteral("商品 苹果订货数量为：5  已交货数量为：0 未交数量为：5")));
+    EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥60.00"));
+    prompter().answers = {IDYES};
+    key(&w, Qt::Key_F10);
+    ASSERT_EQ(billCount(BillPosted), 1);
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT OrderCode FROM BillSale WHERE BillType=112")).toString(), QStringLiteral("XD-1"));
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {orderId}).toInt(), int(BillSaved));
+}
+
+TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
+{
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    w.box(QStringLiteral("edtCustomer"))->setFocus();
+    type(&w, QStringLiteral("K1"));
+    key(&w, Qt::Key_Return);
+    goToCell(w, 0, QStringLiteral("GoodsName"));
+    type(&w, QStringLiteral("LH"));
+    key(&w, Qt::Key_Return); // no such goods: the pickers are cancelled and the name stays
+    EXPECT_EQ(w.lines()->value(0, QStringLiteral("GoodsName")).toString(), QStringLiteral("LH"));
+    EXPECT_EQ(w.lines()->value(0, QStringLiteral("GoodsID")).toInt(), 0);
+
+    QAbstractItemModel* m = w.gridMain()->model();
+    const QModelIndex tick = m->index(0, w.gridMain()->columnOfField(QStringLiteral("OtherGoods")));
+    prompter().inputs = {QStringLiteral("abc")};
+    m->setData(tick, Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("商品进价不能为空且必须是数字！"));
+    EXPECT_EQ(w.lines()->value(0, QStringLiteral("OtherGoods")).toInt(), 0);
+
+    prompter().inputs = {QStringLiteral("15")};
+    m->setData(tick, Qt::Checked, Qt::CheckStateRole);
+    const int bought = w.lines()->value(0, QStringLiteral("GoodsID")).toInt();
+    ASSERT_GT(bought, 0);
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT IfUse FROM Goods WHERE ID=?"), {bought}).toInt(), 0);
+    EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT InPrice FROM Goods WHERE ID=?"), {bought}).toDouble(), 15.0);
+    goToCell(w, 0, QStringLiteral("GoodsNum"));
+    type(&w, QStringLiteral("3"));
+    key(&w, Qt::Key_Return);
+    type(&w, QStringLiteral("20"));
+    key(&w, Qt::Key_Return);
+    prompter().answers = {IDYES};
+    key(&w, Qt::Key_F10); // nothing in stock, yet no stock check for goods bought in
+    ASSERT_EQ(billCount(BillPosted), 1);
+    EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM BillSale")).toDouble(), 60.0);
+    EXPECT_TRUE(IsQueryEmpty(QStringLiteral("SELECT ID FROM GoodsStock WHERE GoodsID=?"), {bought}));
+
+    // a line with goods of the books needs no buying in
+    TfrmBillEditFormal second(112, 0);
+    second.show();
+    second.box(QStringLiteral("edtCustomer"))->setFocus();
+    goToCell(second, 0, QStringLiteral("GoodsCode"));
+    type(&second, QStringLiteral("G0"));
+    key(&second, Qt::Key_Return);
+    second.gridMain()->model()->setData(second.gridMain()->model()->index(0, second.gridMain()->columnOfField(QStringLiteral("OtherGoods"))),
+                                        Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("商品资料中已存在此商品无需外购！"));
+    EXPECT_EQ(second.lines()->value(0, QStringLiteral("OtherGoods")).toInt(), 0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, GoodsPanelFindsGoodsAndEnterPutsThemOnALine)
+{
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    w.box(QStringLiteral("edtCustomer"))->setFocus();
+    type(&w, QStringLiteral("K1"));
+    key(&w, Qt::Key_Return);
+    EXPECT_TRUE(w.goodsPanel()->isHidden());
+    key(&w, Qt::Key_F5);
+    ASSERT_FALSE(w.goodsPanel()->isHidden());
+    EXPECT_EQ(w.button(QStringLiteral("bbFindGoods"))->text(), QStringLiteral(">>>"));
+    EXPECT_EQ(w.gridGoods()->rowSet()->rowCount(), 4);
+    type(&w, QStringLiteral("G2")); // into the find box
+    ASSERT_EQ(w.gridGoods()->rowSet()->rowCount(), 1);
+    key(&w, Qt::Key_Return); // to the goods list
+    key(&w, Qt::Key_Return); // the goods onto the (empty) line, cursor on its quantity
+    ASSERT_EQ(w.lines()->rowCount(), 1);
+    EXPECT_EQ(w.lines()->value(0, QStringLiteral("GoodsName")).toString(), QStringLiteral("橙子"));
+    EXPECT_EQ(focusedField(w), QStringLiteral("GoodsNum"));
+    type(&w, QStringLiteral("2"));
+    key(&w, Qt::Key_Return);
+    key(&w, Qt::Key_Return); // Enter on the price goes back to the find box
+    EXPECT_EQ(w.focusWidget()->objectName(), QStringLiteral("edtFindGoods"));
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("Total")).toDouble(), 16.0);
+
+    // "已购商品" lists nothing for a customer without bills
+    w.findChild<QComboBox*>(QStringLiteral("cbxSelGoods"))->setCurrentIndex(1);
+    EXPECT_EQ(w.gridGoods()->rowSet()->rowCount(), 0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, RegisteredForTheTradeKindsWithTheirCaptionsAndBoxes)
+{
+    InstallTradeBillEditor();
+    const struct { int type; const char* partner; const char* address; bool paid; bool order; } cases[] = {
+        {101, "供应商：", "地    址：", false, false}, {102, "供应商：", "地    址：", true, true},
+        {104, "供应商：", "地    址：", true, false},  {105, "供应商：", "地    址：", false, false},
+        {111, "客    户：", "地    址：", false, false}, {112, "客    户：", "地    址：", true, true},
+        {115, "客    户：", "地    址：", true, false}, {117, "客    户：", "传    真：", false, false}};
+    for (const auto& c : cases) {
+        const ChildFactory* make = FindChildFactory(c.type);
+        ASSERT_TRUE(make) << c.type;
+        std::unique_ptr<TfrmBaseMDIForm> form((*make)(c.type, 0));
+        auto* w = qobject_cast<TfrmBillEditFormal*>(form.get());
+        ASSERT_TRUE(w) << c.type;
+        EXPECT_EQ(w->commandTag(), c.type);
+        EXPECT_EQ(w->label(QStringLiteral("lblCustomer"))->text(), QString::fromUtf8(c.partner)) << c.type;
+        EXPECT_EQ(w->label(QStringLiteral("lblAddress"))->text(), QString::fromUtf8(c.address)) << c.type;
+        EXPECT_EQ(w->box(QStringLiteral("edtOverTotal"))->isVisibleTo(w), c.paid) << c.type;
+        EXPECT_EQ(w->box(QStringLiteral("edtOrderCode"))->isVisibleTo(w), c.order) << c.type;
+        UnregisterCommand(c.type);
+    }
+}
+
+TEST_F(TradeEditorTest, CustomerQuotationShowsTheFaxInTheAddressBox)
+{
+    ExecSQL(QStringLiteral("UPDATE Customer SET Address='北京路1号', Fax='020-555' WHERE ID=?"), {customer});
+    TfrmBillEditFormal w(117, 0);
+    w.show();
+    w.box(QStringLiteral("edtCustomer"))->setFocus();
+    type(&w, QStringLiteral("K1"));
+    key(&w, Qt::Key_Return);
+    EXPECT_EQ(w.box(QStringLiteral("edtAddress"))->text(), QStringLiteral("020-555"));
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, PriorAndNextWalkTheSavedBillsOfTheKind)
+{
+    const int first = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
+    save(trade(115, customer, {{goodsAvg, depotA, 1, 10}})); // another kind in the same tables
+    const int second = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    const struct { const char* button; int id; } steps[] = {
+        {"bbPrior", second}, {"bbPrior", first}, {"bbPrior", first}, {"bbNext", second}, {"bbNext", second}};
+    for (const auto& s : steps) {
+        QTest::mouseClick(w.button(QString::fromLatin1(s.button)), Qt::LeftButton);
+        EXPECT_EQ(w.BillId, s.id) << s.button;
+        EXPECT_EQ(w.bill().billId, s.id);
+    }
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("GoodsNum")).toDouble(), 2.0);
+    QTest::mouseClick(w.button(QStringLiteral("bbNew")), Qt::LeftButton);
+    EXPECT_EQ(w.BillId, 0);
+    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+}
+
+TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
+{
+    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}, {goodsFixed, depotA, 2, 8}}), BillDraft);
+    auto lineCount = [draft] {
+        return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft}).toInt();
+    };
+    {
+        TfrmBillEditFormal w(112, draft);
+        w.show();
+        w.lines()->setCurrentRow(1);
+        QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
+        EXPECT_EQ(w.lines()->rowCount(), 1);
+        EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥10.00"));
+        EXPECT_EQ(lineCount(), 2); // not yet: the bill was not saved
+    }
+    EXPECT_EQ(lineCount(), 2);
+    TfrmBillEditFormal w(112, draft);
+    w.show();
+    w.lines()->setCurrentRow(1);
+    QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
+    prompter().answers = {IDYES};
+    QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+    EXPECT_EQ(lineCount(), 1);
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
+    EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {draft}).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(stockOf(goodsFixed, depotA), 10.0);
+    EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 9.0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
+{
+    const int posted = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
+    App().CurrentUserIsAdmin = false;
+    App().CurrentUserId = 7;
+    ExecSQL(QStringLiteral("INSERT INTO UserLimit (PersonID,Tag,AcView,AcEdit) VALUES (7,112,1,0)"));
+    for (int id : {0, posted}) {
+        TfrmBillEditFormal w(112, id);
+        w.show();
+        EXPECT_FALSE(w.button(QStringLiteral("bbSave"))->isEnabled()) << id;
+        EXPECT_FALSE(w.button(QStringLiteral("bbAdd"))->isEnabled()) << id;
+        EXPECT_FALSE(w.button(QStringLiteral("bbNew"))->isEnabled()) << id;
+        EXPECT_FALSE(w.box(QStringLiteral("edtCustomer"))->isEnabled()) << id;
+    }
+    ExecSQL(QStringLiteral("UPDATE UserLimit SET AcEdit=1 WHERE PersonID=7"));
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+    EXPECT_TRUE(w.box(QStringLiteral("edtCustomer"))->isEnabled());
+    App().CurrentUserIsAdmin = true;
+}
+
+TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
+{
+    ExecSQL(QStringLiteral("UPDATE Goods SET Price2=9.5 WHERE ID=?"), {goodsAvg});
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("2"));
+    QStringList offered;
+    SetListChooser(std::make_unique<FixedChooser>(6, &offered)); // "预设售价2："
+    const QModelIndex price = w.gridMain()->model()->index(0, w.gridMain()->columnOfField(QStringLiteral("RpPrice")));
+    w.gridMain()->setCurrentIndex(price);
+    QTest::mouseDClick(w.gridMain()->viewport(), Qt::LeftButton, {}, w.gridMain()->visualRect(price).center());
+    SetListChooser(nullptr);
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0], QStringLiteral("选择商品价格"));
+    EXPECT_EQ(offered[1].split(QLatin1Char('\n')).size(), 9);
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("RpPrice")).toDouble(), 9.5);
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("Total")).toDouble(), 19.0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
+{
+    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
+    const struct { int answer; bool saved; } cases[] = {{IDCANCEL, false}, {IDYES, true}};
+    for (const auto& c : cases) {
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<TfrmBillEditFormal*>(top); w && w->isVisible()) {
+                    modal = w->isModal();
+                    prompter().answers = {c.answer};
+                    QTest::mouseClick(w->button(QStringLiteral("bbSave")), Qt::LeftButton);
+                    w->close();
+                }
+        });
+        EXPECT_EQ(ShowTradeBillEditor(112, draft), c.saved);
+        EXPECT_TRUE(modal);
+    }
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, ABillDateThatIsNoDateIsRefused)
+{
+    TfrmBillEditFormal w(112, 0);
+    w.show();
+    EXPECT_EQ(w.box(QStringLiteral("edtBillDate"))->text(), QStringLiteral("2024-03-15"));
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
+    const struct { const char* date; bool saves; } cases[] = {{"2024-13-45", false}, {"", false}, {"2024-03-16", true}};
+    for (const auto& c : cases) {
+        w.box(QStringLiteral("edtBillDate"))->setText(QString::fromUtf8(c.date));
+        prompter().answers = {IDYES};
+        QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+        EXPECT_EQ(billCount(BillPosted), c.saves ? 1 : 0) << c.date;
+        if (!c.saves) {
+            EXPECT_EQ(prompter().lastText(), QStringLiteral("开单日期不正确！"));
+        }
+    }
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillDate FROM BillSale")).toString(), QStringLiteral("2024-03-16"));
 }
 }

@@ -18,11 +18,13 @@
 #include "bills/ui/billlinedelegate.h"
 #include "masterdata/gridcolumn.h"
 #include "masterdata/ui/datagrid.h"
+#include "masterdata/ui/datasaveasdialog.h"
 #include "masterdata/ui/gridservices.h"
 #include "masterdata/ui/rowsetmodel.h"
 #include "reports/ui/printform.h"
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -133,7 +136,7 @@ void TfrmBillEditBase::buildWindow()
         {"bbNext", "后单", &TfrmBillEditBase::bbNextClick},     {nullptr, nullptr, nullptr},
         {"bbAdd", "增 加", &TfrmBillEditBase::bbAddClick},      {"bbDel", "删 除", &TfrmBillEditBase::bbDelClick},
         {"bbSetCol", "配置列", &TfrmBillEditBase::bbSetColClick}, {nullptr, nullptr, nullptr},
-        {"bbImputBill", "导入", &TfrmBillEditBase::bbImputBillClick}, {"bbExcel", "导出", nullptr},
+        {"bbImputBill", "导入", &TfrmBillEditBase::bbImputBillClick}, {"bbExcel", "导出", &TfrmBillEditBase::bbExcelClick},
         {"bbSave", "保存", nullptr}, {"bbPrintReport", "打印", nullptr}, {"bbExit", "退出", &TfrmBillEditBase::bbExitClick}};
     for (const auto& b : buttons) {
         if (!b.name) {
@@ -151,7 +154,6 @@ void TfrmBillEditBase::buildWindow()
     // The concrete editor replaces bbSaveClick with its whole save, asking through the base first.
     connect(button(QStringLiteral("bbSave")), &QPushButton::clicked, this, [this] { bbSaveClick(); });
     button(QStringLiteral("bbPrintReport"))->setMenu(printMenu());
-    button(QStringLiteral("bbExcel"))->setEnabled(false);
 
     lblTitle = new QLabel(QStringLiteral("单据标题"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -165,6 +167,11 @@ void TfrmBillEditBase::buildWindow()
     GridMain = new DataGrid(this);
     GridMain->setObjectName(QStringLiteral("GridMain"));
     GridMain->setRowSet(lines_);
+    // the line buffer follows the grid's cursor
+    connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && current.row() != lines_->currentRow())
+            lines_->setCurrentRow(current.row());
+    });
     delegate_ = new BillLineDelegate(GridMain);
     GridMain->setItemDelegate(delegate_);
     delegate_->onCommitted = [this](int row, int column) {
@@ -205,7 +212,10 @@ void TfrmBillEditBase::buildWindow()
     layout->addLayout(toolbar);
     layout->addWidget(lblTitle);
     layout->addWidget(header);
-    layout->addWidget(GridMain, 1);
+    lineSplitter_ = new QSplitter(Qt::Horizontal, this);
+    lineSplitter_->addWidget(GridMain);
+    lineSplitter_->setStretchFactor(0, 1);
+    layout->addWidget(lineSplitter_, 1);
     layout->addLayout(memo);
     resize(900, 560);
 }
@@ -253,13 +263,9 @@ bool TfrmBillEditBase::SetupLineColumns(int billType)
     return true;
 }
 
-QString TfrmBillEditBase::BillQuery(int billType, bool header)
+QString TfrmBillEditBase::BillQuery(int billType)
 {
-    const QString table = BillTableName(billType, header);
-    if (header) {
-        HeaderTable = table;
-        return QStringLiteral("SELECT M.* FROM %1 M WHERE M.BillType=? AND M.ID=?").arg(table);
-    }
+    const QString table = BillTableName(billType, false);
     LineTable = table;
     switch (billType) {
     case 101: case 102: case 104: case 105:
@@ -289,7 +295,7 @@ bool TfrmBillEditBase::LoadBillBuffers()
         doc_.header.set(QStringLiteral("PersonID"), App().CurrentUserId);
     }
     doc_.lines.clear(); // the line buffer holds the lines
-    if (!OpenQuery(*lines_, BillQuery(BillType, false), {BillId})) {
+    if (!OpenQuery(*lines_, BillQuery(BillType), {BillId})) {
         ShowSysMsg(11);
         return false;
     }
@@ -431,21 +437,6 @@ void TfrmBillEditBase::UpdateBillTotal()
     billTotalChanged();
 }
 
-void TfrmBillEditBase::LineUnitChanged(const QString& unit)
-{
-    const int goods = lines_->value(QStringLiteral("GoodsID")).toInt();
-    if (goods == 0)
-        return;
-    const QString unit2 = lines_->text(QStringLiteral("Unit2"));
-    double price = lines_->number(QStringLiteral("RpPrice"));
-    if (unit != unit2)
-        price = DefaultPrice(goods, doc_.header.integer(QStringLiteral("CustomerID")));
-    else
-        price = SecondUnitPrice(price, lines_->number(QStringLiteral("UnitScale")), lines_->number(QStringLiteral("Unit2Price")));
-    lines_->setValue(QStringLiteral("RpPrice"), price);
-    RecalcLine();
-}
-
 int TfrmBillEditBase::ValidateLines(int mode)
 {
     const BillDocument d = currentDocument();
@@ -491,7 +482,7 @@ bool TfrmBillEditBase::ImportFromBill(int sourceType, int sourceId)
     if ((BillType == 102 || BillType == 112) && (sourceType == 101 || sourceType == 111))
         doc_.header.set(QStringLiteral("OrderCode"), source.header.text(QStringLiteral("BillCode")));
     RowSet src;
-    const QString sql = BillQuery(sourceType, false);
+    const QString sql = BillQuery(sourceType);
     LineTable = BillTableName(BillType, false); // the editor's own tables stay
     if (!OpenQuery(src, sql, {sourceId}))
         return false;
@@ -613,6 +604,11 @@ void TfrmBillEditBase::bbDelClick()
     UpdateBillTotal();
     if (lines_->isEmpty())
         lines_->append();
+}
+
+void TfrmBillEditBase::bbExcelClick()
+{
+    ExportGrid(BillType, windowTitle(), GridMain);
 }
 
 void TfrmBillEditBase::bbSetColClick()

@@ -8,6 +8,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class RowSet;
 
@@ -49,12 +50,15 @@ signals:
 protected:
     QGridLayout* headerLayout() const { return headerLayout_; }
     QLabel* titleLabel() const { return lblTitle; }
+    // The line grid's row; an editor may add a panel beside the grid.
+    QSplitter* lineSplitter() const { return lineSplitter_; }
     BillDocument& doc() { return doc_; }
 
     void SetEditorTitle();
     bool SetupLineColumns(int billType);
-    // The header (kinds' table, ID bound) or line query (BillID bound) of a kind.
-    QString BillQuery(int billType, bool header);
+    // The line query of a kind (the bill id bound), with the goods' and warehouses' names;
+    // sets LineTable. The header is read whole through LoadBillDocument.
+    QString BillQuery(int billType);
     // Fills the current line from a goods (blank id clears the goods fields).
     void FillLineFromGoods(const QString& goodsId);
     // Proposes the price of a goods for the bill's counterpart; sets the line's rebate (and,
@@ -63,7 +67,6 @@ protected:
     // The price list dialog; empty text when nothing was chosen.
     QString ChooseGoodsPrice(int billType, int customerId, int goodsId);
     void RecalcLine();
-    void LineUnitChanged(const QString& unit);
     // The checks before posting; 0 when the lines pass, else 1 after showing the problem.
     int ValidateLines(int mode);
     bool ImportFromBill(int sourceType, int sourceId);
@@ -96,6 +99,7 @@ protected:
     virtual void bbAddClick();
     virtual void bbDelClick();
     virtual void bbSetColClick();
+    virtual void bbExcelClick();
     virtual void bbImputBillClick();
     virtual void bbSaveClick(); // the save question
     virtual void bbExitClick();
@@ -129,6 +133,7 @@ private:
     BillDocument doc_;
     RowSet* lines_ = nullptr;
     QGridLayout* headerLayout_ = nullptr;
+    QSplitter* lineSplitter_ = nullptr;
     QLabel* lblTitle = nullptr;
     bool editable_ = true;
 };

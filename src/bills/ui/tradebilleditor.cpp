@@ -13,9 +13,16 @@
 #include "app/ui/formhabits.h"
 #include "app/ui/mainwindow.h"
 #include "bills/billcatalogue.h"
+#include "bills/goodsfinder.h"
+#include "bills/orderdelivery.h"
 #include "masterdata/ui/datagrid.h"
 #include "masterdata/ui/gridservices.h"
+#include "masterdata/ui/rowsetmodel.h"
+#include <QComboBox>
+#include <QDate>
 #include <QEventLoop>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,6 +74,7 @@ TfrmBillEditFormal::TfrmBillEditFormal(int billType, int billId, QWidget* parent
     BillId = billId;
     setCommandTag(billType);
     buildHeader();
+    buildGoodsPanel();
     SetEditorTitle();
     initialise();
     loadBill();
@@ -127,6 +135,98 @@ void TfrmBillEditFormal::buildHeader()
     });
 }
 
+void TfrmBillEditFormal::buildGoodsPanel()
+{
+    bbFindGoods_ = new QPushButton(QStringLiteral("<<<"), this);
+    bbFindGoods_->setObjectName(QStringLiteral("bbFindGoods"));
+    bbFindGoods_->setFocusPolicy(Qt::NoFocus);
+    headerLayout()->addWidget(bbFindGoods_, 4, 2, Qt::AlignRight);
+    connect(bbFindGoods_, &QPushButton::clicked, this, [this] { bbFindGoodsClick(); });
+
+    goodsPanel_ = new QWidget(this);
+    goodsPanel_->setObjectName(QStringLiteral("goodsPanel"));
+    auto* v = new QVBoxLayout(goodsPanel_);
+    v->setContentsMargins(0, 0, 0, 0);
+    edtFindGoods_ = new QLineEdit(goodsPanel_);
+    edtFindGoods_->setObjectName(QStringLiteral("edtFindGoods"));
+    edtFindGoods_->setPlaceholderText(QStringLiteral("编号、名称、规格、拼音或条码"));
+    cbxSelGoods_ = new QComboBox(goodsPanel_);
+    cbxSelGoods_->setObjectName(QStringLiteral("cbxSelGoods"));
+    cbxSelGoods_->addItems({QStringLiteral("全部商品"), QStringLiteral("已购商品")});
+    GridGoods_ = new DataGrid(goodsPanel_);
+    GridGoods_->setObjectName(QStringLiteral("GridGoods"));
+    goods_ = new RowSet(this);
+    GridGoods_->setRowSet(goods_);
+    GridGoods_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridGoods_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridGoods_->setStyleSheet(QStringLiteral("QTableView::item:selected { color: white; background: navy; }"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(edtFindGoods_, 1);
+    row->addWidget(cbxSelGoods_);
+    v->addLayout(row);
+    v->addWidget(GridGoods_, 1);
+    lineSplitter()->addWidget(goodsPanel_);
+    goodsPanel_->hide();
+
+    connect(edtFindGoods_, &QLineEdit::textChanged, this, [this] { refreshGoods(); });
+    connect(cbxSelGoods_, &QComboBox::currentIndexChanged, this, [this] { cbxSelGoodsChange(); });
+    connect(GridGoods_, &QAbstractItemView::doubleClicked, this, [this] { GridGoodsChoose(false); });
+    connect(GridGoods_, &DataGrid::titleClicked, this, [this](int column) { SortByTitle(GridGoods_, column); });
+    edtFindGoods_->installEventFilter(this);
+    GridGoods_->installEventFilter(this);
+}
+
+void TfrmBillEditFormal::bbFindGoodsClick()
+{
+    const bool show = goodsPanel_->isHidden();
+    goodsPanel_->setVisible(show);
+    bbFindGoods_->setText(show ? QStringLiteral(">>>") : QStringLiteral("<<<"));
+    if (show) {
+        refreshGoods();
+        edtFindGoods_->setFocus();
+    }
+}
+
+void TfrmBillEditFormal::refreshGoods()
+{
+    if (goodsPanel_->isHidden())
+        return;
+    OpenGoodsFinder(*goods_, BillType, bill().header.integer(QStringLiteral("CustomerID")), cbxSelGoods_->currentIndex() == 1,
+                    edtFindGoods_->text());
+    if (!goods_->isEmpty())
+        GridGoods_->setCurrentIndex(GridGoods_->model()->index(0, 0));
+}
+
+void TfrmBillEditFormal::cbxSelGoodsChange()
+{
+    // history price, model and bill date only mean something for goods already bought
+    const bool bought = cbxSelGoods_->currentIndex() == 1;
+    QVector<GridColumn> cols = GridGoods_->columns();
+    for (int i : {3, 6, 8})
+        if (i < cols.size())
+            cols[i].visible = bought;
+    GridGoods_->setColumns(cols);
+    refreshGoods();
+}
+
+void TfrmBillEditFormal::GridGoodsChoose(bool focusQuantity)
+{
+    const QModelIndex i = GridGoods_->currentIndex();
+    if (!isEditable() || !i.isValid())
+        return;
+    const QString id = goods_->value(i.row(), QStringLiteral("ID")).toString();
+    // the empty line at the end takes the goods, otherwise a new line does
+    const int last = lines()->rowCount() - 1;
+    if (last >= 0 && lines()->value(last, QStringLiteral("GoodsID")).toInt() == 0
+        && lines()->value(last, QStringLiteral("GoodsName")).toString().isEmpty())
+        lines()->setCurrentRow(last);
+    else
+        appendLine();
+    EnterGoods(id);
+    if (focusQuantity)
+        focusCell(lines()->currentRow(), QStringLiteral("GoodsNum"));
+}
+
 void TfrmBillEditFormal::initialise()
 {
     DefDepotId = ReadSysIni(QStringLiteral("DefDepot"));
@@ -163,6 +263,23 @@ void TfrmBillEditFormal::initialise()
     SetupLineColumns(BillType);
     SetupGridFooters(GridMain, QStringLiteral("GoodsName,GoodsNum,RpTotal,RebateTotal,TaxTotal,Total"),
                      QStringLiteral("fvtStaticText,fvtSum,fvtSum,fvtSum,fvtSum,fvtSum"));
+    GridGoods_->setGridNumber(BillType + 900);
+    if (!LoadGridLayout(GridGoods_, BillType + 900)) {
+        SetupGridColumns(GridGoods_, QStringLiteral("UserName,Spec,Number,Price,OutPrice,UserCode,Model,BillCode,BillDate"),
+                         QStringLiteral("商品名称,规格,数量,历史价,参考售价,商品编号,型号,单据编号,单据日期"),
+                         QStringLiteral("80,60,50,50,50,50,50,80,80"), QStringLiteral("0,0,N,P,P,0,0,0,0"));
+        QVector<GridColumn> cols = GridGoods_->columns();
+        for (int i : {3, 6, 8})
+            cols[i].visible = false;
+        GridGoods_->setColumns(cols);
+    }
+    if (BillType == 112)
+        connect(GridMain->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            const int column = GridMain->columnOfField(QStringLiteral("OtherGoods"));
+            // only a tick the user gives in the check box column itself
+            if (!buyingIn_ && from == to && from.column() == column && lines()->value(from.row(), QStringLiteral("OtherGoods")).toInt() == 1)
+                otherGoodsTicked(from.row());
+        });
     GridMain->setLedgerAmountFields({QStringLiteral("RpTotal"), QStringLiteral("TaxTotal"), QStringLiteral("RebateTotal"), QStringLiteral("Total")});
 }
 
@@ -249,8 +366,12 @@ void TfrmBillEditFormal::edtCustomerDblClick()
     QLineEdit* e = box(QStringLiteral("edtCustomer"));
     if (!e->isEnabled() || !isEditable())
         return;
-    const QString id = FindIdByCode(CustomerKind, e->text().trimmed(), false);
-    const int c = id.toInt();
+    takeCounterpart(FindIdByCode(CustomerKind, e->text().trimmed(), false).toInt());
+    e->setFocus();
+}
+
+void TfrmBillEditFormal::takeCounterpart(int c)
+{
     doc().header.set(QStringLiteral("CustomerID"), c);
     doc().header.set(QStringLiteral("SaleManID"), c ? QueryScalar(AccountDb(), QStringLiteral("SELECT SaleManID FROM Customer WHERE ID=?"), {c}).toInt() : 0);
     // the counterpart's own settlement terms become the bill's, as the box shows them
@@ -258,7 +379,6 @@ void TfrmBillEditFormal::edtCustomerDblClick()
     if (mm > 0)
         doc().header.set(QStringLiteral("MoneyMode"), mm);
     showCounterpart(c);
-    e->setFocus();
 }
 
 void TfrmBillEditFormal::edtCustomerEnter()
@@ -281,15 +401,7 @@ void TfrmBillEditFormal::edtCustomerEnter()
     while (q.next())
         exact << q.value(0).toInt();
     if (exact.size() == 1) {
-        QSignalBlocker block(e);
-        e->setText(text);
-        const int c = exact.first();
-        doc().header.set(QStringLiteral("CustomerID"), c);
-        doc().header.set(QStringLiteral("SaleManID"), QueryScalar(AccountDb(), QStringLiteral("SELECT SaleManID FROM Customer WHERE ID=?"), {c}).toInt());
-        const int mm = QueryScalar(AccountDb(), QStringLiteral("SELECT MoneyMode FROM Customer WHERE ID=?"), {c}).toInt();
-        if (mm > 0)
-            doc().header.set(QStringLiteral("MoneyMode"), mm);
-        showCounterpart(c);
+        takeCounterpart(exact.first());
         FocusNextControl(e);
         return;
     }
@@ -301,8 +413,7 @@ void TfrmBillEditFormal::edtCustomerEnter()
         const int id = GetMaxId(QStringLiteral("Customer")) + 1;
         if (tx.isActive() && ExecSQL(QStringLiteral("INSERT INTO Customer (ID,UserName,Mode) VALUES (?,?,?)"), {id, text, CustomerKind})
             && tx.commit()) {
-            doc().header.set(QStringLiteral("CustomerID"), id);
-            showCounterpart(id);
+            takeCounterpart(id);
             FocusNextControl(e);
         } else {
             ShowSysMsg(12);
@@ -374,7 +485,8 @@ void TfrmBillEditFormal::bbNextClick()
 void TfrmBillEditFormal::bbImputBillClick()
 {
     TfrmBillEditBase::bbImputBillClick();
-    showCounterpart(bill().header.integer(QStringLiteral("CustomerID")));
+    if (const int c = bill().header.integer(QStringLiteral("CustomerID")))
+        takeCounterpart(c);
     box(QStringLiteral("edtOrderCode"))->setText(bill().header.text(QStringLiteral("OrderCode")));
 }
 
@@ -392,6 +504,21 @@ void TfrmBillEditFormal::bbSaveClick()
         ShowMsgBox(caption + QStringLiteral("不能为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
+    const struct { const char* box; const char* message; bool required; } dates[] = {
+        {"edtBillDate", "开单日期不正确！", true}, {"edtDeliveryDate", "交货日期不正确！", false}};
+    for (const auto& dt : dates) {
+        const QString text = box(QString::fromLatin1(dt.box))->text().trimmed();
+        if ((dt.required || !text.isEmpty()) && !QDate::fromString(text, Qt::ISODate).isValid()) {
+            ShowMsgBox(QString::fromUtf8(dt.message), QStringLiteral("提示"));
+            box(QString::fromLatin1(dt.box))->setFocus();
+            return;
+        }
+    }
+    for (int i = 0; i < d.lines.size(); ++i)
+        if (d.lines[i].integer(QStringLiteral("GoodsID")) == 0) {
+            ShowMsgBox(QStringLiteral("单据第%1行商品名称不能为空").arg(i + 1), QStringLiteral("提示"));
+            return;
+        }
     TfrmBillEditBase::bbSaveClick();
     if (SaveMode == 0)
         return;
@@ -407,8 +534,56 @@ void TfrmBillEditFormal::goodsPicker()
     const QString ids = FindIdByCode(64, text, noGoods);
     if (!ids.isEmpty())
         EnterGoods(ids);
-    else if (noGoods)
-        FillLineFromGoods(QString()); // nothing found: the typed text does not stay as if it were goods
+}
+
+void TfrmBillEditFormal::otherGoodsTicked(int row)
+{
+    buyingIn_ = true;
+    lines()->setCurrentRow(row);
+    auto untick = [this] {
+        lines()->setValue(QStringLiteral("OtherGoods"), 0);
+        lines()->post();
+        buyingIn_ = false;
+        GridMain->viewport()->update();
+    };
+    if (lines()->value(QStringLiteral("GoodsID")).toInt() != 0) {
+        ShowSysMsg(0, QStringLiteral("商品资料中已存在此商品无需外购！"));
+        return untick();
+    }
+    const QString name = lines()->text(QStringLiteral("GoodsName")).trimmed();
+    if (name.isEmpty()) {
+        ShowMsgBox(QStringLiteral("外购商品名称不能为空！"), QStringLiteral("提示"));
+        return untick();
+    }
+    QString text = QStringLiteral("0.00");
+    if (!CurrentPrompter().inputText(QStringLiteral("请输入外购商品进价"), QStringLiteral("商品进价是："), false, text))
+        return untick();
+    bool ok = false;
+    const double price = text.trimmed().toDouble(&ok);
+    if (!ok) {
+        ShowSysMsg(10, QStringLiteral("商品进价不能为空且必须是数字！"));
+        return untick();
+    }
+    // the goods is recorded but not in use, so the pickers do not offer it
+    Transaction tx(AccountDb());
+    const int id = GetMaxId(QStringLiteral("Goods")) + 1;
+    if (!tx.isActive()
+        || !ExecSQL(QStringLiteral("INSERT INTO Goods (ID,UserCode,UserName,Spec,Model,Unit,InPrice,IfUse) VALUES (?,?,?,?,?,?,?,0)"),
+                    {id, lines()->text(QStringLiteral("GoodsCode")), name, lines()->text(QStringLiteral("Spec")),
+                     lines()->text(QStringLiteral("Model")), lines()->text(QStringLiteral("GoodsUnit")), price})
+        || !tx.commit()) {
+        ShowSysMsg(12);
+        return untick();
+    }
+    lines()->setValue(QStringLiteral("GoodsID"), id);
+    lines()->setValue(QStringLiteral("Constprice"), price);
+    lines()->setValue(QStringLiteral("DepotID"), DefDepotId.toInt());
+    lines()->setValue(QStringLiteral("DepotName"), DefDepotName);
+    if (lines()->number(QStringLiteral("GoodsNum")) == 0)
+        lines()->setValue(QStringLiteral("GoodsNum"), 1.0);
+    RecalcLine();
+    buyingIn_ = false;
+    GridMain->viewport()->update();
 }
 
 void TfrmBillEditFormal::GridMainEditButtonClick()
@@ -466,13 +641,21 @@ void TfrmBillEditFormal::GridMainCellCommitted(int row, const QString& field)
             if (own == text)
                 return;
         }
-        const QString ids = FindIdByCode(64, text, true);
+        const QString ids = FindIdByCode(64, text, goods == 0);
         if (!ids.isEmpty())
             EnterGoods(ids);
-        else
-            FillLineFromGoods(goods ? QString::number(goods) : QString());
-    } else if (field == QLatin1String("GoodsUnit")) {
-        LineUnitChanged(lines()->text(QStringLiteral("GoodsUnit")));
+        else if (goods != 0)
+            FillLineFromGoods(QString::number(goods)); // the line keeps its goods
+        // a line without goods keeps the typed name: it may be goods bought in for this sale
+    } else if (field == QLatin1String("GoodsNum") && goods != 0) {
+        RecalcLine();
+        if (BillType == 102 || BillType == 112) {
+            const QString warning = OverDeliveryWarning(BillType, box(QStringLiteral("edtOrderCode"))->text().trimmed(), goods,
+                                                        lines()->text(QStringLiteral("GoodsName")) + lines()->text(QStringLiteral("Spec")),
+                                                        lines()->number(QStringLiteral("GoodsNum")));
+            if (!warning.isEmpty())
+                ShowMsgBox(warning, QStringLiteral("提示"));
+        }
     } else if (goods != 0) {
         RecalcLine();
     }
@@ -497,6 +680,14 @@ void TfrmBillEditFormal::GridMainEnterKey()
         focusCell(row, QStringLiteral("RpPrice"));
         return;
     }
+    if (field == QLatin1String("RpPrice") && !goodsPanel_->isHidden()) {
+        // with the goods panel open the next goods is looked for there
+        const QModelIndex i = GridMain->currentIndex();
+        GridMain->setCurrentIndex(i.sibling(i.row(), qMin(i.column() + 1, GridMain->model()->columnCount() - 1)));
+        edtFindGoods_->setFocus();
+        edtFindGoods_->selectAll();
+        return;
+    }
     if (row >= lines()->rowCount() - 1)
         appendLine();
     else
@@ -513,6 +704,7 @@ void TfrmBillEditFormal::keyPressEvent(QKeyEvent* e)
         }
         return;
     case Qt::Key_F4: edtCustomerDblClick(); return;
+    case Qt::Key_F5: bbFindGoodsClick(); return;
     default: break;
     }
     TfrmBillEditBase::keyPressEvent(e);
@@ -527,6 +719,17 @@ void TfrmBillEditFormal::showEvent(QShowEvent* e)
 
 bool TfrmBillEditFormal::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == edtFindGoods_ || watched == GridGoods_) && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            if (watched == edtFindGoods_)
+                GridGoods_->setFocus();
+            else
+                GridGoodsChoose(true);
+            return true;
+        }
+    }
+
     auto* e = qobject_cast<QLineEdit*>(watched);
     if (e && e->parentWidget() && e->parentWidget()->objectName().endsWith(QLatin1String("Cell"))) {
         const QString name = e->objectName();

@@ -1,8 +1,13 @@
 #pragma once
 #include "bills/ui/billeditbase.h"
 
+class DataGrid;
+class RowSet;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 // The trade bill editor ("销售单" and its kin): quotations, orders, purchases, sales and
 // returns with a counterpart, money terms and goods lines entered by code or name.
@@ -14,6 +19,8 @@ public:
     QLineEdit* box(const QString& objectName) const;
     QLabel* label(const QString& objectName) const;
     bool editRight() const { return editRight_; }
+    QWidget* goodsPanel() const { return goodsPanel_; }
+    DataGrid* gridGoods() const { return GridGoods_; }
 
 protected:
     void loadBill() override;
@@ -38,16 +45,34 @@ protected:
     void edtDeliverDblClick();
     void edtSaleManDblClick();
     void edtOverTotalEditButtons0Click();
+    // The goods panel beside the lines
+    void bbFindGoodsClick();
+    void refreshGoods();
+    void cbxSelGoodsChange();
+    void GridGoodsChoose(bool focusQuantity);
 
 private:
     void initialise();
     void buildHeader();
     void displayBill();
     void showCounterpart(int id);
+    // The bill's counterpart becomes c, with its salesman and settlement terms.
+    void takeCounterpart(int c);
     void goodsPicker();
+    // A sales line's goods bought in for this sale: recorded as goods not in use, at the
+    // purchase price asked for; they move no stock.
+    void otherGoodsTicked(int row);
+    void buildGoodsPanel();
     bool isPurchaseSide() const { return BillType >= 101 && BillType <= 108; }
 
     bool editRight_ = true;
+    bool buyingIn_ = false;
+    QWidget* goodsPanel_ = nullptr;
+    QPushButton* bbFindGoods_ = nullptr;
+    QLineEdit* edtFindGoods_ = nullptr;
+    QComboBox* cbxSelGoods_ = nullptr;
+    DataGrid* GridGoods_ = nullptr;
+    RowSet* goods_ = nullptr;
     QString defBank_;
 };
 

@@ -1,0 +1,41 @@
+#include "bills/goodsfinder.h"
+#include "app/rowset.h"
+#include "bills/billcatalogue.h"
+
+namespace {
+// A word typed by the user is matched literally, its own % and _ included.
+QString containsPattern(const QString& word)
+{
+    QString w = word;
+    w.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QStringLiteral("%") + w + QStringLiteral("%");
+}
+}
+
+bool OpenGoodsFinder(RowSet& rs, int billType, int customerId, bool boughtOnly, const QString& word)
+{
+    QString sql;
+    QVariantList params;
+    if (boughtOnly) {
+        const QString header = BillTableName(billType, true), lines = BillTableName(billType, false);
+        if (header.isEmpty())
+            return false;
+        sql = QStringLiteral("SELECT G.ID,G.UserCode,G.UserName,G.Spec,G.Model,G.BarCode,G.PinYin,G.OutPrice,G.ConstPrice,L.Price,"
+                             "L.GoodsNum AS Number,M.BillCode,M.BillDate FROM Goods G,%1 M,%2 L "
+                             "WHERE G.ID=L.GoodsID AND M.ID=L.BillID AND M.CustomerID=?")
+                  .arg(header, lines);
+        params << customerId;
+    } else {
+        sql = QStringLiteral("SELECT G.ID,G.UserCode,G.UserName,G.Spec,G.Model,G.PinYin,G.BarCode,G.OutPrice,G.ConstPrice,G.Number "
+                             "FROM Goods G WHERE G.IfUse=1");
+    }
+    if (!word.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND (G.UserCode LIKE ? ESCAPE '\\' OR G.UserName LIKE ? ESCAPE '\\' OR G.Spec LIKE ? ESCAPE '\\' "
+                              "OR G.PinYin LIKE ? ESCAPE '\\' OR G.BarCode LIKE ? ESCAPE '\\')");
+        const QString p = containsPattern(word.trimmed());
+        for (int i = 0; i < 5; ++i)
+            params << p;
+    }
+    sql += boughtOnly ? QStringLiteral(" ORDER BY M.BillDate DESC,L.ID DESC") : QStringLiteral(" ORDER BY G.UserCode");
+    return OpenQuery(rs, sql, params);
+}
