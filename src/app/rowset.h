@@ -19,6 +19,11 @@ struct FilterCondition {
 
 struct RowFilter {
     enum Join { And, Or };
+    RowFilter() = default;
+    RowFilter(Join j, QVector<FilterCondition> c, std::vector<RowFilter> g = {})
+        : join(j), conditions(std::move(c)), groups(std::move(g))
+    {
+    }
     Join join = And;
     QVector<FilterCondition> conditions;
     // Nested filters, joined with the conditions by the same join: "a and b or c" is an Or
