@@ -1,4 +1,6 @@
 #include "app/ui/formhabits.h"
+#include <QBoxLayout>
+#include <QPushButton>
 #include "app/appstate.h"
 #include "app/colortext.h"
 #include "app/connection.h"
@@ -53,4 +55,14 @@ void FocusNextControl(QWidget* w)
         }
         next = next->nextInFocusChain();
     }
+}
+
+QPushButton* AddToolButton(QBoxLayout* bar, const char* text, const char* name)
+{
+    auto* b = new QPushButton(QString::fromUtf8(text));
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    bar->addWidget(b);
+    return b;
 }

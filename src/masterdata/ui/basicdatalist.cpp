@@ -1,4 +1,5 @@
 #include "masterdata/ui/basicdatalist.h"
+#include "app/ui/formhabits.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
@@ -18,20 +19,12 @@ TfrmBaseInfoAll::TfrmBaseInfoAll(QWidget* parent) : TfrmBaseMDIForm(parent), rs_
     setObjectName(QStringLiteral("frmBaseInfoAll"));
     setWindowTitle(QStringLiteral("基础数据"));
     auto* tools = new QHBoxLayout;
-    auto button = [&](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption));
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::TabFocus);
-        tools->addWidget(b);
-        return b;
-    };
-    bbAdd = button("增 加", "bbAdd");
-    bbEdit = button("修 改", "bbEdit");
-    bbDelete = button("删 除", "bbDelete");
-    bbSort = button("分类", "bbSort");
-    bbRefresh = button("刷 新", "bbRefresh");
-    bbClose = button("退 出", "bbClose");
+    bbAdd = AddToolButton(tools, "增 加", "bbAdd");
+    bbEdit = AddToolButton(tools, "修 改", "bbEdit");
+    bbDelete = AddToolButton(tools, "删 除", "bbDelete");
+    bbSort = AddToolButton(tools, "分类", "bbSort");
+    bbRefresh = AddToolButton(tools, "刷 新", "bbRefresh");
+    bbClose = AddToolButton(tools, "退 出", "bbClose");
     tools->addStretch();
     tabs = new QTabBar;
     tabs->setObjectName(QStringLiteral("tabs"));

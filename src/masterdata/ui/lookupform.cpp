@@ -1,4 +1,5 @@
 #include "masterdata/ui/lookupform.h"
+#include "app/ui/formhabits.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/settings.h"
@@ -29,23 +30,15 @@ TfrmBaseQuery::TfrmBaseQuery(int kind, const QString& text, QWidget* parent)
     setWindowTitle(info.caption);
 
     auto* tools = new QHBoxLayout;
-    auto button = [&](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption));
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::TabFocus);
-        tools->addWidget(b);
-        return b;
-    };
-    bbSelect = button("选 择", "bbSelect");
-    bbAdd = button("增 加", "bbAdd");
-    bbEdit = button("修 改", "bbEdit");
-    bbRefresh = button("刷 新", "bbRefresh");
+    bbSelect = AddToolButton(tools, "选 择", "bbSelect");
+    bbAdd = AddToolButton(tools, "增 加", "bbAdd");
+    bbEdit = AddToolButton(tools, "修 改", "bbEdit");
+    bbRefresh = AddToolButton(tools, "刷 新", "bbRefresh");
     bbPrint = new QToolButton;
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
     bbPrint->setText(QStringLiteral("打印"));
     tools->addWidget(bbPrint);
-    bbClose = button("退 出", "bbClose");
+    bbClose = AddToolButton(tools, "退 出", "bbClose");
     tools->addStretch();
     // Rows are added and changed only for basic data, whose row editor this form shares.
     const bool basic = FindBasicKind(kind) != nullptr;

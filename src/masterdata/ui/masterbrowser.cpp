@@ -1,4 +1,5 @@
 #include "masterdata/ui/masterbrowser.h"
+#include "app/ui/formhabits.h"
 #include "app/commandtable.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
@@ -35,16 +36,6 @@
 
 namespace {
 const char kSearchFailed[] = "查询数据时出现错，请记录下来与技术人员联系！";
-
-QPushButton* toolButton(QHBoxLayout* bar, const char* text, const char* name)
-{
-    auto* b = new QPushButton(QString::fromUtf8(text));
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::TabFocus);
-    bar->addWidget(b);
-    return b;
-}
 }
 
 MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& initialText, QWidget* parent)
@@ -52,23 +43,23 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
 {
     const MasterKindInfo* k = FindMasterKind(kind);
     auto* tools = new QHBoxLayout;
-    bbSelect = toolButton(tools, "选择", "bbSelect");
-    bbView = toolButton(tools, "查阅", "bbView");
-    bbAll = toolButton(tools, "全部", "bbAll");
-    bbAdd = toolButton(tools, "增 加", "bbAdd");
-    bbEdit = toolButton(tools, "修改", "bbEdit");
-    bbDelete = toolButton(tools, "删 除", "bbDelete");
-    bbRefresh = toolButton(tools, "刷新", "bbRefresh");
-    bbFind = toolButton(tools, "查找", "bbFind");
-    bbCategory = toolButton(tools, "类 别", "bbCategory");
-    bbExport = toolButton(tools, "导 出", "bbExport");
-    bbColumns = toolButton(tools, "配置列", "bbColumns");
+    bbSelect = AddToolButton(tools, "选择", "bbSelect");
+    bbView = AddToolButton(tools, "查阅", "bbView");
+    bbAll = AddToolButton(tools, "全部", "bbAll");
+    bbAdd = AddToolButton(tools, "增 加", "bbAdd");
+    bbEdit = AddToolButton(tools, "修改", "bbEdit");
+    bbDelete = AddToolButton(tools, "删 除", "bbDelete");
+    bbRefresh = AddToolButton(tools, "刷新", "bbRefresh");
+    bbFind = AddToolButton(tools, "查找", "bbFind");
+    bbCategory = AddToolButton(tools, "类 别", "bbCategory");
+    bbExport = AddToolButton(tools, "导 出", "bbExport");
+    bbColumns = AddToolButton(tools, "配置列", "bbColumns");
     bbPrint = new QToolButton;
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
     bbPrint->setText(QStringLiteral("打印"));
     bbPrint->setPopupMode(QToolButton::MenuButtonPopup);
     tools->addWidget(bbPrint);
-    bbClose = toolButton(tools, "退 出", "bbClose");
+    bbClose = AddToolButton(tools, "退 出", "bbClose");
     tools->addStretch();
 
     printMenu_ = new QMenu(this);
