@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "app/programpages.h"
 #include "bills/demoaccountset.h"
+#include "accounts/login.h"
 #include "accounts/ui/enterpwl.h"
 #include "accounts/ui/userlogin.h"
 #include "app/ui/bootpic.h"
@@ -10,6 +11,17 @@
 #include "app/ui/messageboxprompter.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+
+namespace {
+bool AutoLogin(const QString& code)
+{
+    for (const LoginUser& u : EnsureLoginUsers())
+        if (u.code == code)
+            return TryLogin(u.id, qEnvironmentVariable("SHANGTONG_PASSWORD")) == LoginResult::Ok;
+    return false;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -42,16 +54,22 @@ int main(int argc, char** argv)
     }
     WriteProgramPages(AppPath()); // folders made by older versions lack the pages
 
+    // SHANGTONG_AUTOLOGIN=<user code> logs that user in without the dialog, with the password
+    // of $SHANGTONG_PASSWORD checked as the dialog checks it (for timing and scripted runs).
+    const QString autoUser = qEnvironmentVariable("SHANGTONG_AUTOLOGIN");
     TfrmMainWindow window;
     QObject::connect(&window, &TfrmMainWindow::firstShown, &window, [&] {
         delete splash;
         splash = nullptr;
         // The first showing logs in; without a login the program ends.
-        if (status != StartupStatus::Ok || !UserLogin()) {
+        if (status != StartupStatus::Ok || !(autoUser.isEmpty() ? UserLogin() : AutoLogin(autoUser))) {
             window.close();
             return;
         }
         window.reinitialise();
+        // Timing the start: leave once the first window is up, without the questions of closing.
+        if (qEnvironmentVariableIsSet("SHANGTONG_QUIT_AFTER_START"))
+            QTimer::singleShot(0, &app, [&app] { app.exit(0); });
     });
     window.showMaximized();
     return app.exec();

@@ -90,6 +90,9 @@ bool OpenConnection(const QString& name, const ConnectionSpec& spec)
             return false;
         }
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Years of bills make a file of a hundred MB and more; SQLite's default 2 MB page cache
+        // then rereads index pages from the system on every posting. Filled only as pages are read.
+        q.exec(QStringLiteral("PRAGMA cache_size=-32000"));
         return true;
     }
     if (spec.kind == ConnectionSpec::PostgresServer) {

@@ -199,12 +199,13 @@ private:
         return res;
     }
 
-    // Moves one line's stock; returns the unit cost recorded on the line.
-    void moveLine(BillRecord& l, int lineId)
+    // Moves one line's stock and records its unit cost on the line; false when the line moves
+    // nothing here.
+    bool moveLine(BillRecord& l, int lineId)
     {
         const int g = l.integer(QStringLiteral("GoodsID"));
         if (g <= 0 || l.integer(QStringLiteral("OtherGoods")) == 1)
-            return; // bought in for one sale: never in stock
+            return false; // bought in for one sale: never in stock
         const int d = l.integer(QStringLiteral("DepotID"));
         const double n = l.number(QStringLiteral("GoodsNum"));
         const double price = l.number(QStringLiteral("Price"));
@@ -230,10 +231,11 @@ private:
             break;
         }
         case StockEffect::Production:
-            break; // components move with the product (produce)
+            return false; // components move with the product (produce)
         case StockEffect::None:
-            break;
+            return false;
         }
+        return true;
     }
 
     void writeLines(const QString& lineTable, int id, int customer)
@@ -256,6 +258,8 @@ private:
             l.set(QStringLiteral("BillID"), id);
             l.set(QStringLiteral("BillType"), kind_.type);
             l.set(QStringLiteral("BillMode"), mode_);
+            if (post && kind_.stock == StockEffect::Transfer)
+                l.set(QStringLiteral("Depot2"), doc_.header.integer(QStringLiteral("Depot2")));
             const bool isNew = l.integer(QStringLiteral("ID")) <= 0;
             if (isNew)
                 l.remove(QStringLiteral("ID"));
@@ -270,8 +274,10 @@ private:
                 && !SetCustomerLastPrice(customer, g, l.number(QStringLiteral("Price")), l.text(QStringLiteral("GoodsCode")),
                                          l.text(QStringLiteral("GoodsName"))))
                 throw Fail{QStringLiteral("更新客户商品价格出错！")};
-            moveLine(l, int(lineId));
-            if (!UpdateRecord(lineTable, l))
+            // The cost the move took is the one value of the line that changed.
+            if (moveLine(l, int(lineId))
+                && ExecSQLCount(AccountDb(), QStringLiteral("UPDATE %1 SET Constprice=? WHERE ID=?").arg(lineTable),
+                                {l.value(QStringLiteral("ConstPrice")), lineId}) != 1)
                 throw Fail{SysMsgText(12)};
         }
     }
