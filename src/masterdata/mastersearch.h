@@ -10,8 +10,8 @@ enum class SearchOutcome {
     Invalid  // the text cannot stand for the column's values (text typed for a number)
 };
 
-// field empty means "模糊查询": code, name or pinyin contain the text (and, for goods, the
-// specification or model). A text column contains the text; a numeric column equals it. A new
+// field empty means "模糊查询": code, name or pinyin contain the text (and, for goods, their
+// Spec (规格) or Model). A text column contains the text; a numeric column equals it. A new
 // search replaces the set's filter, so rs is shown unfiltered first (the kind of a column is
 // told by the values of all rows).
 SearchOutcome BuildSearchFilter(RowSet& rs, int kind, const QString& field, const QString& text,
