@@ -397,17 +397,7 @@ void TfrmReportDesigner::addTextView()
     const int band = targetBand();
     if (band < 0)
         return;
-    ReportView v;
-    v.name = layout_.uniqueViewName(QStringLiteral("Memo"));
-    v.text = QStringLiteral("文本");
-    v.left = 20;
-    v.width = 100;
-    v.height = 20;
-    layout_.bands[band].views.append(v);
-    layout_.bands[band].stretchTo(v.bottom());
-    canvas_->relayout();
-    canvas_->select(band, layout_.bands[band].views.size() - 1);
-    setModified(true);
+    placeNewView(band, QStringLiteral("Memo"), QStringLiteral("文本"));
 }
 
 void TfrmReportDesigner::addFieldView()
@@ -441,9 +431,15 @@ void TfrmReportDesigner::addFieldView()
     const int choice = ShowListChoice(QStringLiteral("选择字段"), captions.join(QLatin1Char('\n')));
     if (choice < 0 || choice >= texts.size())
         return;
+    placeNewView(band, QStringLiteral("Field"), texts[choice]);
+}
+
+// A new view at the band's left, selected, the band grown to hold it.
+void TfrmReportDesigner::placeNewView(int band, const QString& namePrefix, const QString& text)
+{
     ReportView v;
-    v.name = layout_.uniqueViewName(QStringLiteral("Field"));
-    v.text = texts[choice];
+    v.name = layout_.uniqueViewName(namePrefix);
+    v.text = text;
     v.left = 20;
     v.width = 100;
     v.height = 20;

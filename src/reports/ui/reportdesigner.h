@@ -37,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void placeNewView(int band, const QString& namePrefix, const QString& text);
     void buildPanel();
     void showSelection(); // fills the panel from the selection
     void applyView();     // the panel's view values into the selected view
