@@ -4,10 +4,10 @@
 #include "app/programpages.h"
 #include "bills/demoaccountset.h"
 #include "accounts/login.h"
-#include "accounts/ui/enterpwl.h"
-#include "accounts/ui/userlogin.h"
+#include "accounts/ui/userlogindialog.h"
 #include "app/ui/bootpic.h"
-#include "app/ui/mainwindow.h"
+#include "shell/mainwindow.h"
+#include "shell/windowregistration.h"
 #include "app/ui/messageboxprompter.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -29,9 +29,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("柏川商通管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("柏川商通管理系统"));
     InstallWidgetServices();
-    InstallPasswordWindow();
+    InstallWindows();
 
-    auto* splash = new TfrmBootPic;
+    auto* splash = new BootPic;
     splash->show();
     app.processEvents();
 
@@ -57,8 +57,8 @@ int main(int argc, char** argv)
     // SHANGTONG_AUTOLOGIN=<user code> logs that user in without the dialog, with the password
     // of $SHANGTONG_PASSWORD checked as the dialog checks it (for timing and scripted runs).
     const QString autoUser = qEnvironmentVariable("SHANGTONG_AUTOLOGIN");
-    TfrmMainWindow window;
-    QObject::connect(&window, &TfrmMainWindow::firstShown, &window, [&] {
+    MainWindow window;
+    QObject::connect(&window, &MainWindow::firstShown, &window, [&] {
         delete splash;
         splash = nullptr;
         // The first showing logs in; without a login the program ends.

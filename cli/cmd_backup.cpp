@@ -1,7 +1,7 @@
 // backup, restore and compact: the routines behind 账套备份, 账套恢复 and 账套维护.
 #include "cli/cli.h"
 #include "accounts/backup.h"
-#include "accounts/rights.h"
+#include "app/rights.h"
 #include "app/appstate.h"
 #include "app/commandtable.h"
 #include <QFileInfo>

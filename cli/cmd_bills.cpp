@@ -2,7 +2,7 @@
 #include "cli/billjson.h"
 #include "cli/cli.h"
 #include "app/appstate.h"
-#include "accounts/rights.h"
+#include "app/rights.h"
 #include "bills/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "bills/posting.h"

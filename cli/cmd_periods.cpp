@@ -1,6 +1,6 @@
 // Period commands: month closing and its undoing, year closing, reverse opening.
 #include "cli/cli.h"
-#include "accounts/rights.h"
+#include "app/rights.h"
 #include "reports/monthclosing.h"
 #include "reports/reverseopening.h"
 #include "reports/yearclosing.h"

@@ -1,4 +1,6 @@
 #include "accounts/password.h"
+#include "app/appstate.h"
+#include "app/commanddispatch.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include <sodium.h>
@@ -94,4 +96,9 @@ bool ConfirmPassword(const QString& prompt, int userId, bool retry)
             return false;
         ShowSysMsg(10, QStringLiteral("密码错误，请重新输入！"));
     }
+}
+
+void InstallScreenLock()
+{
+    SetScreenLock([] { return ConfirmPassword(kLockPrompt, App().CurrentUserId, true); });
 }

@@ -25,3 +25,7 @@ QString PromptPassword(const QString& prompt);
 // text is compared as typed.
 bool ConfirmPassword(const QString& prompt, int userId, bool retry);
 inline const QString kLockPrompt = QStringLiteral("请输入您的用户密码：");
+
+// Installs the screen lock of the ground floor: the current user's password, asked until it
+// matches (F8 of every dialog, the 锁定 command without a main window).
+void InstallScreenLock();

@@ -1,25 +1,39 @@
 #include "app/commanddispatch.h"
-#include "accounts/password.h"
-#include "app/appstate.h"
 
 namespace {
-MenuCommandHandler& slot()
+MenuCommandHandler& handlerSlot()
 {
     static MenuCommandHandler h;
     return h;
+}
+
+ScreenLock& lockSlot()
+{
+    static ScreenLock l;
+    return l;
 }
 }
 
 void SetMenuCommandHandler(MenuCommandHandler handler)
 {
-    slot() = std::move(handler);
+    handlerSlot() = std::move(handler);
 }
 
 bool RunMenuCommand(int tag)
 {
-    if (slot())
-        return slot()(tag);
+    if (handlerSlot())
+        return handlerSlot()(tag);
     if (tag == kScreenLockTag)
-        return ConfirmPassword(kLockPrompt, App().CurrentUserId, true);
+        return LockScreen();
     return false;
+}
+
+void SetScreenLock(ScreenLock lock)
+{
+    lockSlot() = std::move(lock);
+}
+
+bool LockScreen()
+{
+    return lockSlot() ? lockSlot()() : false;
 }

@@ -8,3 +8,10 @@ using MenuCommandHandler = std::function<bool(int tag)>;
 void SetMenuCommandHandler(MenuCommandHandler handler);
 bool RunMenuCommand(int tag);
 inline constexpr int kScreenLockTag = 15;
+
+// Locking the screen asks for the current user's password until it matches. The accounts
+// part installs the routine (InstallScreenLock); the ground floor only calls it. Without one
+// installed, LockScreen does nothing and gives false.
+using ScreenLock = std::function<bool()>;
+void SetScreenLock(ScreenLock lock);
+bool LockScreen();

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
 #include "masterdata/basicdata.h"
-#include "masterdata/gridcolumn.h"
+#include "grid/gridcolumn.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/mastersearch.h"
 

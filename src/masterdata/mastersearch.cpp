@@ -1,5 +1,5 @@
 #include "masterdata/mastersearch.h"
-#include "masterdata/gridcolumn.h"
+#include "grid/gridcolumn.h"
 #include "masterdata/masterkind.h"
 
 namespace {

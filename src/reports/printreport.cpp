@@ -1,5 +1,5 @@
 #include "reports/printreport.h"
-#include "accounts/rights.h"
+#include "app/rights.h"
 #include "app/listchoice.h"
 #include "app/prompter.h"
 #include "app/rowset.h"

@@ -40,7 +40,7 @@ struct PreparedReport {
 bool PrepareReport(int code, const PrintSource& source, int kind, const QString& reportName, int mode,
                    PreparedReport& out);
 
-// TfrmPrintForm's run: prepares the report, then previews (1), prints (2) or designs it (3, 4).
+// PrintForm's run: prepares the report, then previews (1), prints (2) or designs it (3, 4).
 bool RunPrintForm(int code, const PrintSource& source, int kind, const QString& reportName, int mode);
 
 // PrintReport on a described window: the print right of the code, then the print window; mode 3

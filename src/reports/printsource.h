@@ -1,4 +1,5 @@
 #pragma once
+#include "grid/printroles.h"
 #include "reports/reportlayout.h"
 #include <QString>
 #include <QVector>
@@ -56,9 +57,3 @@ struct CompanyInfo {
     QString tel;
     QString fax;
 };
-
-// Roles by which a grid's model can tell the printing code more than its titles: the field
-// behind a column, the footer value under it and its number format (header data, horizontal).
-inline constexpr int kPrintFieldRole = 0x0100 + 1000; // Qt::UserRole + 1000
-inline constexpr int kPrintFooterRole = 0x0100 + 1001;
-inline constexpr int kPrintFormatRole = 0x0100 + 1002;

@@ -2,7 +2,7 @@
 #include "accounts/accountregistry.h"
 #include "accounts/login.h"
 #include "accounts/password.h"
-#include "accounts/ui/accountlogin.h"
+#include "accounts/ui/accountlogindialog.h"
 #include "accounts/ui/accountloginedit.h"
 #include "app/apppath.h"
 #include "app/appstate.h"
@@ -12,8 +12,8 @@
 #include "app/dataservices.h"
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
-#include "app/ui/mainwindow.h"
-#include "masterdata/ui/datagrid.h"
+#include "shell/mainwindow.h"
+#include "grid/ui/datagrid.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QFile>
@@ -27,7 +27,7 @@
 #include <QTimer>
 
 namespace {
-class Probe : public TfrmBaseMDIForm {};
+class Probe : public BaseMdiForm {};
 
 QString shown(const QString& file)
 {
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(AccountSelectionTest, ListsTheRegisteredSets)
 {
-    TfrmAccountLogIn dlg;
+    AccountLoginDialog dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("账套登录"));
     DataGrid* grid = dlg.GridMain();
@@ -103,7 +103,7 @@ TEST_F(AccountSelectionTest, ALoginSwitchesTheAccountSetAndACancelledOneKeepsThe
 {
     App().CurrentAccountId = 0;
     const int user = App().CurrentUserId;
-    TfrmAccountLogIn dlg;
+    AccountLoginDialog dlg;
     int switches = 0;
     dlg.setBeforeSwitch([&] { ++switches; return true; });
     dlg.show();
@@ -132,7 +132,7 @@ TEST_F(AccountSelectionTest, ALoginSwitchesTheAccountSetAndACancelledOneKeepsThe
 TEST_F(AccountSelectionTest, AMissingFileIsSaidAndTheOpenSetStays)
 {
     ASSERT_TRUE(QFile::remove(jia_.file()));
-    TfrmAccountLogIn dlg;
+    AccountLoginDialog dlg;
     dlg.setLoginRunner(login(true));
     dlg.show();
     dlg.bbOKClick();
@@ -147,7 +147,7 @@ TEST_F(AccountSelectionTest, TheDemoSetLogsInWithIdZeroAndStaysOutOfTheRegistry)
     ASSERT_TRUE(ExecSQL(QStringLiteral("DELETE FROM AccountInfo"), {}, true));
     ASSERT_TRUE(QFile::copy(path(QStringLiteral("SYSTEM.DAT")), path(QStringLiteral("Data/演示账套.DAT"))));
     App().CurrentAccountId = 5;
-    TfrmAccountLogIn dlg;
+    AccountLoginDialog dlg;
     dlg.setLoginRunner(login(true));
     dlg.show();
     ASSERT_EQ(dlg.GridMain()->model()->rowCount(), 1);
@@ -163,7 +163,7 @@ TEST_F(AccountSelectionTest, TheDemoSetLogsInWithIdZeroAndStaysOutOfTheRegistry)
 
 TEST_F(AccountSelectionTest, DeleteOnlyWithTheSetClosedAndTheAdministratorsPassword)
 {
-    TfrmAccountLogIn dlg;
+    AccountLoginDialog dlg;
     dlg.show();
     dlg.bbDeleteClick();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("不能删除已经打的账套！"));
@@ -195,7 +195,7 @@ TEST_F(AccountSelectionTest, ExitEndsTheProgramOnlyWithoutARegisteredSetOpen)
     struct Case { int accountId; bool useEsc; bool ends; };
     for (const Case c : {Case{0, false, true}, Case{0, true, true}, Case{jia_.id, false, false}, Case{jia_.id, true, false}}) {
         App().CurrentAccountId = c.accountId;
-        TfrmAccountLogIn dlg;
+        AccountLoginDialog dlg;
         dlg.show();
         if (c.useEsc)
             QTest::keyClick(dlg.GridMain(), Qt::Key_Escape);
@@ -209,7 +209,7 @@ TEST_F(AccountSelectionTest, ExitEndsTheProgramOnlyWithoutARegisteredSetOpen)
 
 TEST_F(AccountSelectionTest, TheWizardChecksTheNameThenCreatesTheSet)
 {
-    TfrmAccountLogInEdit w(0, QString());
+    AccountLoginEdit w(0, QString());
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("新建账套"));
     EXPECT_EQ(w.edtDBName()->text(), QStringLiteral("演示账套"));
@@ -256,7 +256,7 @@ TEST_F(AccountSelectionTest, ImportingAFileThatIsNoAccountSetStaysOnTheSecondPag
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("plain text");
     f.close();
-    TfrmAccountLogInEdit w(1, notes);
+    AccountLoginEdit w(1, notes);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("引入账套"));
     EXPECT_TRUE(w.edtDBName()->text().isEmpty());
@@ -276,7 +276,7 @@ TEST_F(AccountSelectionTest, ImportingAFileThatIsNoAccountSetStaysOnTheSecondPag
 
 TEST_F(AccountSelectionTest, ANewEntryIsSelectedAndTheFocusGoesToOK)
 {
-    TfrmAccountLogIn dlg;
+    AccountLoginDialog dlg;
     dlg.setWizard([](int mode, AccountEntry* created) {
         const AccountResult r = mode == 1 ? ImportAccountSet(AppFile(QStringLiteral("SYSTEM.DAT")), QStringLiteral("戊"), QStringLiteral("c"))
                                           : AccountResult();
@@ -300,13 +300,13 @@ TEST_F(AccountSelectionTest, TheMainWindowSwitchesClosesTheOldWindowsAndReinitia
     App().CurrentUserId = 1;
     InstallAccountSelection();
     RegisterChildWindow(64, [](int, const QVariant&) { return new Probe; });
-    TfrmMainWindow w;
+    MainWindow w;
     w.show();
     w.reinitialise();
     ASSERT_TRUE(w.openCommand(64));
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<TfrmAccountLogIn*>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<AccountLoginDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         ran = true;
         dlg->setLoginRunner(login(true));

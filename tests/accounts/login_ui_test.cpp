@@ -1,8 +1,8 @@
 #include "accounts/login.h"
 #include "accounts/password.h"
-#include "accounts/ui/changepwl.h"
-#include "accounts/ui/enterpwl.h"
-#include "accounts/ui/userlogin.h"
+#include "accounts/ui/changepassworddialog.h"
+#include "accounts/ui/enterpassworddialog.h"
+#include "accounts/ui/userlogindialog.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "support/fixture.h"
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogAndATrimmedRightOneLogsIn)
 {
-    TfrmUserLogin dlg;
+    UserLoginDialog dlg;
     dlg.show();
     ASSERT_EQ(dlg.cbxUserName()->count(), 2);
     EXPECT_EQ(dlg.cbxUserName()->currentText(), QStringLiteral("系统管理员"));
@@ -47,7 +47,7 @@ TEST_F(LoginDialogTest, WrongPasswordKeepsTheDialogAndATrimmedRightOneLogsIn)
 
 TEST_F(LoginDialogTest, AKeyInTheUserListGoesOnToThePassword)
 {
-    TfrmUserLogin dlg;
+    UserLoginDialog dlg;
     dlg.show();
     dlg.cbxUserName()->setFocus();
     QTest::keyClick(dlg.cbxUserName(), Qt::Key_Down);
@@ -60,7 +60,7 @@ TEST_F(LoginDialogTest, AKeyInTheUserListGoesOnToThePassword)
 TEST_F(LoginDialogTest, CancelAndEscLeaveWithoutLogin)
 {
     for (bool useEsc : {false, true}) {
-        TfrmUserLogin dlg;
+        UserLoginDialog dlg;
         dlg.show();
         if (useEsc)
             QTest::keyClick(dlg.edtPassword(), Qt::Key_Escape);
@@ -74,7 +74,7 @@ TEST_F(LoginDialogTest, CancelAndEscLeaveWithoutLogin)
 
 TEST_F(LoginDialogTest, ChangePasswordDialogStaysOpenUntilTheChecksPass)
 {
-    TfrmChangePWL dlg(1);
+    ChangePasswordDialog dlg(1);
     dlg.show();
     dlg.edtOld()->setText(QStringLiteral("Pw'1"));
     dlg.edtNew()->setText(QStringLiteral("Pw'1"));
@@ -95,7 +95,7 @@ TEST_F(LoginDialogTest, ChangePasswordDialogStaysOpenUntilTheChecksPass)
 TEST_F(LoginDialogTest, PasswordPromptGivesTheTypedTextOrNothing)
 {
     {
-        TfrmEnterPWL dlg(kLockPrompt);
+        EnterPasswordDialog dlg(kLockPrompt);
         dlg.show();
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("用户密码"));
         EXPECT_EQ(dlg.edtPassword()->echoMode(), QLineEdit::Password);
@@ -104,7 +104,7 @@ TEST_F(LoginDialogTest, PasswordPromptGivesTheTypedTextOrNothing)
         EXPECT_EQ(dlg.typed(), QStringLiteral(" a b")); // not trimmed
     }
     {
-        TfrmEnterPWL dlg(kLockPrompt);
+        EnterPasswordDialog dlg(kLockPrompt);
         dlg.show();
         QTest::keyClicks(dlg.edtPassword(), QStringLiteral("abc"));
         dlg.close();

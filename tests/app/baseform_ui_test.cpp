@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-class Dialog : public TfrmBaseForm {
+class Dialog : public BaseForm {
 public:
     Dialog()
     {
@@ -37,7 +37,7 @@ public:
     QTableView* grid;
 };
 
-class Child : public TfrmBaseMDIForm {
+class Child : public BaseMdiForm {
 public:
     Child()
     {
@@ -171,12 +171,12 @@ TEST_F(BaseFormTest, LockedFormsDisableEditsAndSelectRows)
 TEST_F(BaseFormTest, ColourButtonAndBorderLabelPaint)
 {
     Dialog dlg;
-    auto* btn = new TColorBitBtn(QStringLiteral("确定(&Y)"), &dlg);
-    auto* lbl = new TBorderLabel(QStringLiteral("欢迎"), &dlg);
+    auto* btn = new ColorBitBtn(QStringLiteral("确定(&Y)"), &dlg);
+    auto* lbl = new BorderLabel(QStringLiteral("欢迎"), &dlg);
     dlg.show();
     EXPECT_EQ(btn->faceColor(), dlg.palette().color(QPalette::Window)); // the window's colour by default
     btn->setFaceColor(Qt::green);
-    btn->setShape(TColorBitBtn::Ellipse);
+    btn->setShape(ColorBitBtn::Ellipse);
     btn->resize(80, 30);
     const QImage face = btn->grab().toImage();
     EXPECT_EQ(face.pixelColor(40, 15).green(), 255); // the middle is the face colour

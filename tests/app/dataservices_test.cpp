@@ -1,7 +1,7 @@
 // Data services over a real account set: every value is bound, so an apostrophe is just text.
 #include "app/appstate.h"
 #include "app/dataservices.h"
-#include "app/lookup.h"
+#include "masterdata/lookup.h"
 #include "app/settings.h"
 #include "app/transaction.h"
 #include "support/fixture.h"

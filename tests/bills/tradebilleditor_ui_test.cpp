@@ -7,7 +7,7 @@
 #include "bills/posting.h"
 #include "app/ui/commandregistry.h"
 #include "bills/ui/tradebilleditor.h"
-#include "masterdata/ui/datagrid.h"
+#include "grid/ui/datagrid.h"
 #include "support/booksfixture.h"
 #include <QApplication>
 #include <QComboBox>
@@ -36,14 +36,14 @@ protected:
     {
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k);
     }
-    static QString focusedField(TfrmBillEditFormal& w)
+    static QString focusedField(TradeBillEditor& w)
     {
         const QModelIndex i = w.gridMain()->currentIndex();
         return i.isValid() ? w.gridMain()->columns().value(i.column()).field : QString();
     }
 
     // Customer code, goods code, quantity and price, Enter between fields.
-    void enterSale(TfrmBillEditFormal& w, const QString& goodsCode, const QString& qty, const QString& price = QString())
+    void enterSale(TradeBillEditor& w, const QString& goodsCode, const QString& qty, const QString& price = QString())
     {
         QLineEdit* customer = w.box(QStringLiteral("edtCustomer"));
         customer->setFocus();
@@ -62,7 +62,7 @@ protected:
         key(&w, Qt::Key_Return);
     }
 
-    static void goToCell(TfrmBillEditFormal& w, int row, const QString& field)
+    static void goToCell(TradeBillEditor& w, int row, const QString& field)
     {
         w.gridMain()->setCurrentIndex(w.gridMain()->model()->index(row, w.gridMain()->columnOfField(field)));
         w.gridMain()->setFocus();
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("销售单"));
     const QString previewed = w.box(QStringLiteral("edtBillcode"))->text();
@@ -113,7 +113,7 @@ TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
 
 TEST_F(TradeEditorTest, NoSavesADraftThatStaysEditableAndCancelSavesNothing)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("2"), QStringLiteral("12.5"));
     const QString before = books::DumpAllTables();
@@ -134,7 +134,7 @@ TEST_F(TradeEditorTest, RefusedSaveKeepsTheWindowsBillAndARetrySavesOnce)
 {
     // negative stock allowed, so only posting itself refuses a batch issue beyond stock
     WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("-1"));
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     enterSale(w, QStringLiteral("G1"), QStringLiteral("20"), QStringLiteral("9"));
     const QString number = w.box(QStringLiteral("edtBillcode"))->text();
@@ -163,7 +163,7 @@ TEST_F(TradeEditorTest, RefusedSaveKeepsTheWindowsBillAndARetrySavesOnce)
 
 TEST_F(TradeEditorTest, StockCheckRefusesASaleBeyondStockButNotADraft)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("11"));
     prompter().answers = {IDYES};
@@ -185,7 +185,7 @@ TEST_F(TradeEditorTest, SavedBillsOpenReadOnlyUnlessDraft)
     const int reversal = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM BillSale WHERE BillMode=5")).toInt();
     const struct { int id; bool editable; } cases[] = {{posted, false}, {draft, true}, {reversed, false}, {reversal, false}};
     for (const auto& c : cases) {
-        TfrmBillEditFormal w(112, c.id);
+        TradeBillEditor w(112, c.id);
         w.show();
         for (const char* b : {"bbSave", "bbAdd", "bbDel", "bbImputBill"})
             EXPECT_EQ(w.button(QString::fromLatin1(b))->isEnabled(), c.editable) << c.id << ' ' << b;
@@ -200,7 +200,7 @@ TEST_F(TradeEditorTest, SavedBillsOpenReadOnlyUnlessDraft)
 
 TEST_F(TradeEditorTest, UnknownCounterpartIsOfferedAsNewOrPicked)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     QLineEdit* box = w.box(QStringLiteral("edtCustomer"));
     box->setFocus();
@@ -228,7 +228,7 @@ TEST_F(TradeEditorTest, UnknownCounterpartIsOfferedAsNewOrPicked)
 TEST_F(TradeEditorTest, AfterSaveBillTwoLeavesANewBillWithTheNextNumber)
 {
     WriteSysIni(QStringLiteral("AfterSaveBill"), QStringLiteral("2"));
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     const QString first = w.box(QStringLiteral("edtBillcode"))->text();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
@@ -245,7 +245,7 @@ TEST_F(TradeEditorTest, AfterSaveBillTwoLeavesANewBillWithTheNextNumber)
 
 TEST_F(TradeEditorTest, OrdersSaveWithoutTheQuestionAndPurchasesNameTheSupplier)
 {
-    TfrmBillEditFormal w(101, 0);
+    TradeBillEditor w(101, 0);
     w.show();
     EXPECT_EQ(w.label(QStringLiteral("lblCustomer"))->text(), QStringLiteral("供应商："));
     EXPECT_FALSE(w.box(QStringLiteral("edtOverTotal"))->isVisibleTo(&w));
@@ -273,7 +273,7 @@ TEST_F(TradeEditorTest, OrdersSaveWithoutTheQuestionAndPurchasesNameTheSupplier)
 
 TEST_F(TradeEditorTest, ClosingANewBillWithLinesAsks)
 {
-    auto* w = new TfrmBillEditFormal(112, 0);
+    auto* w = new TradeBillEditor(112, 0);
     w->show();
     enterSale(*w, QStringLiteral("G0"), QStringLiteral("1"));
     prompter().answers = {IDCANCEL};
@@ -307,7 +307,7 @@ TEST_F(TradeEditorTest, ImportedSalesOrderFillsTheSaleAndDeliveringBeyondItWarns
     QStringList offered;
     SetListChooser(std::make_unique<FixedChooser>(1, &offered)); // "  销售订单"
     picker().answers = {QString::number(orderId)};
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     QTest::mouseClick(w.button(QStringLiteral("bbImputBill")), Qt::LeftButton);
     SetListChooser(nullptr);
@@ -335,7 +335,7 @@ TEST_F(TradeEditorTest, ImportedSalesOrderFillsTheSaleAndDeliveringBeyondItWarns
 
 TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     w.box(QStringLiteral("edtCustomer"))->setFocus();
     type(&w, QStringLiteral("K1"));
@@ -371,7 +371,7 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
     EXPECT_TRUE(IsQueryEmpty(QStringLiteral("SELECT ID FROM GoodsStock WHERE GoodsID=?"), {bought}));
 
     // a line with goods of the books needs no buying in
-    TfrmBillEditFormal second(112, 0);
+    TradeBillEditor second(112, 0);
     second.show();
     second.box(QStringLiteral("edtCustomer"))->setFocus();
     goToCell(second, 0, QStringLiteral("GoodsCode"));
@@ -387,7 +387,7 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
 namespace {
 TEST_F(TradeEditorTest, GoodsPanelFindsGoodsAndEnterPutsThemOnALine)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     w.box(QStringLiteral("edtCustomer"))->setFocus();
     type(&w, QStringLiteral("K1"));
@@ -428,8 +428,8 @@ TEST_F(TradeEditorTest, RegisteredForTheTradeKindsWithTheirCaptionsAndBoxes)
     for (const auto& c : cases) {
         const ChildFactory* make = FindChildFactory(c.type);
         ASSERT_TRUE(make) << c.type;
-        std::unique_ptr<TfrmBaseMDIForm> form((*make)(c.type, 0));
-        auto* w = qobject_cast<TfrmBillEditFormal*>(form.get());
+        std::unique_ptr<BaseMdiForm> form((*make)(c.type, 0));
+        auto* w = qobject_cast<TradeBillEditor*>(form.get());
         ASSERT_TRUE(w) << c.type;
         EXPECT_EQ(w->commandTag(), c.type);
         EXPECT_EQ(w->label(QStringLiteral("lblCustomer"))->text(), QString::fromUtf8(c.partner)) << c.type;
@@ -443,7 +443,7 @@ TEST_F(TradeEditorTest, RegisteredForTheTradeKindsWithTheirCaptionsAndBoxes)
 TEST_F(TradeEditorTest, CustomerQuotationShowsTheFaxInTheAddressBox)
 {
     ExecSQL(QStringLiteral("UPDATE Customer SET Address='北京路1号', Fax='020-555' WHERE ID=?"), {customer});
-    TfrmBillEditFormal w(117, 0);
+    TradeBillEditor w(117, 0);
     w.show();
     w.box(QStringLiteral("edtCustomer"))->setFocus();
     type(&w, QStringLiteral("K1"));
@@ -458,7 +458,7 @@ TEST_F(TradeEditorTest, PriorAndNextWalkTheSavedBillsOfTheKind)
     const int first = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
     save(trade(115, customer, {{goodsAvg, depotA, 1, 10}})); // another kind in the same tables
     const int second = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     const struct { const char* button; int id; } steps[] = {
         {"bbPrior", second}, {"bbPrior", first}, {"bbPrior", first}, {"bbNext", second}, {"bbNext", second}};
@@ -480,7 +480,7 @@ TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
         return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft}).toInt();
     };
     {
-        TfrmBillEditFormal w(112, draft);
+        TradeBillEditor w(112, draft);
         w.show();
         w.lines()->setCurrentRow(1);
         QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
@@ -489,7 +489,7 @@ TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
         EXPECT_EQ(lineCount(), 2); // not yet: the bill was not saved
     }
     EXPECT_EQ(lineCount(), 2);
-    TfrmBillEditFormal w(112, draft);
+    TradeBillEditor w(112, draft);
     w.show();
     w.lines()->setCurrentRow(1);
     QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
@@ -511,7 +511,7 @@ TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
     App().CurrentUserId = 7;
     ExecSQL(QStringLiteral("INSERT INTO UserLimit (PersonID,Tag,AcView,AcEdit) VALUES (7,112,1,0)"));
     for (int id : {0, posted}) {
-        TfrmBillEditFormal w(112, id);
+        TradeBillEditor w(112, id);
         w.show();
         EXPECT_FALSE(w.button(QStringLiteral("bbSave"))->isEnabled()) << id;
         EXPECT_FALSE(w.button(QStringLiteral("bbAdd"))->isEnabled()) << id;
@@ -519,7 +519,7 @@ TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
         EXPECT_FALSE(w.box(QStringLiteral("edtCustomer"))->isEnabled()) << id;
     }
     ExecSQL(QStringLiteral("UPDATE UserLimit SET AcEdit=1 WHERE PersonID=7"));
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
     EXPECT_TRUE(w.box(QStringLiteral("edtCustomer"))->isEnabled());
@@ -529,7 +529,7 @@ TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
 TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
 {
     ExecSQL(QStringLiteral("UPDATE Goods SET Price2=9.5 WHERE ID=?"), {goodsAvg});
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("2"));
     QStringList offered;
@@ -555,7 +555,7 @@ TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
         bool modal = false;
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<TfrmBillEditFormal*>(top); w && w->isVisible()) {
+                if (auto* w = qobject_cast<TradeBillEditor*>(top); w && w->isVisible()) {
                     modal = w->isModal();
                     prompter().answers = {c.answer};
                     QTest::mouseClick(w->button(QStringLiteral("bbSave")), Qt::LeftButton);
@@ -572,7 +572,7 @@ TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
 namespace {
 TEST_F(TradeEditorTest, ABillDateThatIsNoDateIsRefused)
 {
-    TfrmBillEditFormal w(112, 0);
+    TradeBillEditor w(112, 0);
     w.show();
     EXPECT_EQ(w.box(QStringLiteral("edtBillDate"))->text(), QStringLiteral("2024-03-15"));
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));

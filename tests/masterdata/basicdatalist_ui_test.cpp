@@ -3,7 +3,7 @@
 #include "app/rowset.h"
 #include "masterdata/ui/basicdatalist.h"
 #include "masterdata/ui/basicitemedit.h"
-#include "masterdata/ui/datagrid.h"
+#include "grid/ui/datagrid.h"
 #include "support/fixture.h"
 #include <QApplication>
 #include <QLabel>
@@ -16,10 +16,10 @@
 
 namespace {
 
-void whenModal(std::function<void(TfrmBaseInfoEdit*)> f, int tries = 200)
+void whenModal(std::function<void(BasicItemEdit*)> f, int tries = 200)
 {
     QTimer::singleShot(10, [f, tries] {
-        if (auto* w = qobject_cast<TfrmBaseInfoEdit*>(QApplication::activeModalWidget()))
+        if (auto* w = qobject_cast<BasicItemEdit*>(QApplication::activeModalWidget()))
             f(w);
         else if (tries > 0)
             whenModal(f, tries - 1);
@@ -33,7 +33,7 @@ protected:
         ProgramFolderTest::SetUp();
         ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO BaseInfo (ID,ParentID,Mode,Name1,Name2,sValues) VALUES "
                                            "(1,-1,31,'个','',0),(2,-1,35,'现金','0',1),(3,-1,32,'五金','',0)")));
-        window = std::make_unique<TfrmBaseInfoAll>();
+        window = std::make_unique<BasicDataList>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -46,7 +46,7 @@ protected:
     {
         return LookupById(QString::number(id), QStringLiteral("BaseInfo"), QStringLiteral("Name1"));
     }
-    std::unique_ptr<TfrmBaseInfoAll> window;
+    std::unique_ptr<BasicDataList> window;
 };
 
 TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
@@ -55,7 +55,7 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
     EXPECT_EQ(window->rowSet()->rowCount(), 1);
 
     // add: an empty name is refused, then the unit is saved with the next ID
-    whenModal([this](TfrmBaseInfoEdit* d) {
+    whenModal([this](BasicItemEdit* d) {
         EXPECT_EQ(d->lbl[0]->text(), QStringLiteral("单位名称："));
         EXPECT_FALSE(d->edt[2]->isVisibleTo(d)) << "units have two boxes";
         d->bbSaveExit->click();
@@ -71,7 +71,7 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
 
     // edit, then "保存新增": the unit keeps its ID and a new row starts; cancelling drops it
     window->rowSet()->setCurrentRow(0);
-    whenModal([](TfrmBaseInfoEdit* d) {
+    whenModal([](BasicItemEdit* d) {
         EXPECT_EQ(d->edt[0]->text(), QStringLiteral("个"));
         d->edt[0]->setText(QStringLiteral("只"));
         d->bbSaveAdd->click();
@@ -112,7 +112,7 @@ TEST_F(BasicDataListUiTest, CategoryAddedUnderItsParentAndLevelUpReturns)
     window->bbSortClick(); // into 五金
     EXPECT_EQ(window->level(), 3);
     EXPECT_TRUE(window->rowSet()->isEmpty());
-    whenModal([](TfrmBaseInfoEdit* d) {
+    whenModal([](BasicItemEdit* d) {
         d->edt[0]->setText(QStringLiteral("螺丝"));
         d->bbSaveExit->click();
     });

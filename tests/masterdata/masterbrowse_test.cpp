@@ -2,7 +2,7 @@
 #include "app/rowset.h"
 #include "app/settings.h"
 #include "masterdata/categorylevels.h"
-#include "masterdata/filterbuilder.h"
+#include "grid/filterbuilder.h"
 #include "masterdata/lookupkinds.h"
 #include "masterdata/masterdelete.h"
 #include "masterdata/masterkind.h"

@@ -1,12 +1,12 @@
 #include "app/dataservices.h"
-#include "app/lookup.h"
+#include "masterdata/lookup.h"
 #include "app/rowset.h"
 #include "app/settings.h"
 #include "app/ui/commandregistry.h"
-#include "app/ui/mainwindow.h"
+#include "shell/mainwindow.h"
 #include "masterdata/masterkind.h"
-#include "masterdata/ui/datagrid.h"
-#include "masterdata/ui/filterdialog.h"
+#include "grid/ui/datagrid.h"
+#include "grid/ui/filterdialog.h"
 #include "masterdata/ui/lookupform.h"
 #include "masterdata/ui/masterbrowser.h"
 #include "masterdata/ui/masterbrowserwindows.h"
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
 {
-    TfrmBaseInfoPick dialog(kGoods, QStringLiteral("螺"));
+    MasterPickDialog dialog(kGoods, QStringLiteral("螺"));
     MasterBrowserPanel* p = dialog.panel();
     p->start();
     dialog.show();
@@ -80,7 +80,7 @@ TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
 
 TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
 {
-    TfrmBaseInfoPick dialog(kCustomers, QStringLiteral("华"));
+    MasterPickDialog dialog(kCustomers, QStringLiteral("华"));
     dialog.panel()->start();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -93,7 +93,7 @@ TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
 
 TEST_F(MasterBrowserUiTest, MarkedGoodsComeBackInMarkOrder)
 {
-    TfrmBaseInfoPick dialog(kGoods, QString());
+    MasterPickDialog dialog(kGoods, QString());
     MasterBrowserPanel* p = dialog.panel();
     p->start();
     dialog.show();
@@ -108,7 +108,7 @@ TEST_F(MasterBrowserUiTest, MarkedGoodsComeBackInMarkOrder)
 
 TEST_F(MasterBrowserUiTest, NumericSearchColumnRejectsText)
 {
-    TfrmBaseInfoPick dialog(kGoods, QString());
+    MasterPickDialog dialog(kGoods, QString());
     MasterBrowserPanel* p = dialog.panel();
     p->start();
     const int stock = p->cbxField->findData(QStringLiteral("SumNumber"));
@@ -128,7 +128,7 @@ TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
 {
     SetPicker(std::make_unique<WidgetPicker>());
     whenModal([](QWidget* w) {
-        auto* dialog = qobject_cast<TfrmBaseInfoPick*>(w);
+        auto* dialog = qobject_cast<MasterPickDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         // not unique: the picker shows both screws, filtered by the typed text
         EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 2);
@@ -147,7 +147,7 @@ TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
     SetPicker(std::make_unique<WidgetPicker>());
     EXPECT_EQ(FindIdByCode(37, QStringLiteral("上"), true), QStringLiteral("3")) << "one match: no form";
     whenModal([](QWidget* w) {
-        auto* form = qobject_cast<TfrmBaseQuery*>(w);
+        auto* form = qobject_cast<LookupForm*>(w);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->rowSet()->rowCount(), 2);
         form->GridMain->setFocus();
@@ -155,14 +155,14 @@ TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
         QTest::keyClick(form->GridMain, Qt::Key_Return);
     });
     EXPECT_EQ(FindIdByCode(37, QStringLiteral("北"), true), QStringLiteral("2"));
-    whenModal([](QWidget* w) { QTest::keyClick(static_cast<TfrmBaseQuery*>(w)->edtFind, Qt::Key_Escape); });
+    whenModal([](QWidget* w) { QTest::keyClick(static_cast<LookupForm*>(w)->edtFind, Qt::Key_Escape); });
     EXPECT_TRUE(FindIdByCode(37, QStringLiteral("北"), true).isEmpty());
 }
 
 TEST_F(MasterBrowserUiTest, AddWithoutAnEditorSaysSoAndAddsNothing)
 {
     UnregisterCommand(69);
-    TfrmBaseInfoEx window(kGoods);
+    MasterBrowserWindow window(kGoods);
     window.panel()->bbAdd->click();
     EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("暂不可用")));
     EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
@@ -179,8 +179,8 @@ TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
         rs.setValue(QStringLiteral("UserName"), QStringLiteral("新品"));
         return PostDataSet(rs, true);
     });
-    TfrmMainWindow main; // OpenCommand runs editors through the main window
-    TfrmBaseInfoEx window(kGoods);
+    MainWindow main; // OpenCommand runs editors through the main window
+    MasterBrowserWindow window(kGoods);
     window.panel()->bbAdd->click();
     EXPECT_EQ(LookupById(QStringLiteral("4"), QStringLiteral("Goods"), QStringLiteral("UserName")), QStringLiteral("新品"));
     // An editor that gives up leaves no row behind.
@@ -193,9 +193,9 @@ TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
 
 TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
 {
-    TfrmBaseInfoEx window(kGoods);
+    MasterBrowserWindow window(kGoods);
     DataGrid* grid = window.panel()->GridMain;
-    TfrmFindPublic dialog(grid);
+    FilterDialog dialog(grid);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.bbFind->click();
@@ -233,11 +233,11 @@ TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO BaseInfo (ID,ParentID,Mode,Name1) VALUES "
                                        "(10,-1,32,'五金'),(11,10,32,'螺丝'),(12,-1,32,'辅料'),(13,-1,33,'华北')")));
     InstallMasterDataWindows();
-    TfrmMainWindow main;
+    MainWindow main;
     ASSERT_TRUE(OpenCommand(kGoods));
-    TfrmBaseInfoEx* window = nullptr;
-    for (TfrmBaseMDIForm* f : main.childForms())
-        if (auto* w = qobject_cast<TfrmBaseInfoEx*>(f))
+    MasterBrowserWindow* window = nullptr;
+    for (BaseMdiForm* f : main.childForms())
+        if (auto* w = qobject_cast<MasterBrowserWindow*>(f))
             window = w;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("商品资料"));

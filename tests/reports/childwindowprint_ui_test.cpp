@@ -2,9 +2,10 @@
 // its column fields and its footer values.
 #include "app/rowset.h"
 #include "app/ui/basemdiform.h"
-#include "masterdata/gridcolumn.h"
-#include "masterdata/ui/datagrid.h"
+#include "grid/gridcolumn.h"
+#include "grid/ui/datagrid.h"
 #include "reports/printreport.h"
+#include "reports/ui/printform.h"
 #include "support/fixture.h"
 #include "support/recordingoutput.h"
 #include <QAction>
@@ -14,7 +15,7 @@
 namespace {
 using Recorded = RecordingOutput::Call;
 
-class GoodsList : public TfrmBaseMDIForm {
+class GoodsList : public BaseMdiForm {
 public:
     GoodsList()
     {
@@ -47,6 +48,7 @@ class ChildWindowPrint : public ProgramFolderTest {};
 TEST_F(ChildWindowPrint, PrintMenuPreviewsTheGridWithItsFooter)
 {
     std::vector<Recorded> calls;
+    InstallChildWindowPrinting();
     SetReportOutput(std::make_unique<RecordingOutput>(&calls));
     auto* w = new GoodsList; // frees itself when closed
     w->show();

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(MonthWindow, ClosesTheMonthAndOffersTheNextOne)
 {
-    TfrmMonthAggregate w;
+    MonthAggregate w;
     EXPECT_EQ(w.startEdit()->date(), QDate(2024, 3, 1));
     EXPECT_TRUE(w.startEdit()->isEnabled());
     EXPECT_EQ(w.nameEdit()->text(), QStringLiteral("3月"));
@@ -41,7 +41,7 @@ TEST_F(MonthWindow, ClosesTheMonthAndOffersTheNextOne)
 TEST_F(MonthWindow, SecondPageUndoesTheLatestClosing)
 {
     ASSERT_EQ(CloseMonth(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("3月")), 1);
-    TfrmMonthAggregate w;
+    MonthAggregate w;
     w.pages()->setCurrentIndex(1);
     EXPECT_EQ(w.actionButton()->text(), QStringLiteral("反月结存"));
     prompter().answers = {IDCANCEL};
@@ -56,7 +56,7 @@ TEST_F(MonthWindow, SecondPageUndoesTheLatestClosing)
 
 TEST_F(MonthWindow, ACheckThatFailsIsShownAndNothingHappens)
 {
-    TfrmMonthAggregate w;
+    MonthAggregate w;
     w.nameEdit()->clear();
     QTest::mouseClick(w.actionButton(), Qt::LeftButton);
     EXPECT_EQ(prompter().lastText(), QStringLiteral("本月名称不能为空"));

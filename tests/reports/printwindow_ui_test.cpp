@@ -180,7 +180,7 @@ TEST_F(PrintWindowTest, MenuTagsOpenThePreviewAndTheDesigner)
     InstallReportWindows();
     SetListChooser(std::make_unique<FirstChoice>());
     ASSERT_TRUE(PrintReportByMenuTag(101, &w.window, 3)); // 预设格式(一): preview
-    auto* preview = topLevel<TfrmReportPreview>();
+    auto* preview = topLevel<ReportPreview>();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->pageCount(), 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Report/单据查询格式一.Rep"))));
@@ -188,7 +188,7 @@ TEST_F(PrintWindowTest, MenuTagsOpenThePreviewAndTheDesigner)
     QApplication::processEvents();
 
     ASSERT_TRUE(PrintReportByMenuTag(101, &w.window, 5)); // 自定义打印: design the default layout
-    auto* designer = topLevel<TfrmReportDesigner>();
+    auto* designer = topLevel<ReportDesigner>();
     ASSERT_TRUE(designer);
     EXPECT_EQ(designer->reportName(), QStringLiteral("单据查询"));
     EXPECT_TRUE(designer->layout().findView(QStringLiteral("BodyCName")));

@@ -114,7 +114,7 @@ TEST_F(ReportWindowsTest, PreviewPagesZoomsAndExportsPdf)
     ReportLayout l;
     ReportData data;
     sampleReport(100, l, data);
-    TfrmReportPreview preview(l, data);
+    ReportPreview preview(l, data);
     preview.setAttribute(Qt::WA_DeleteOnClose, false);
     preview.show();
     ASSERT_EQ(preview.pageCount(), 3);
@@ -155,7 +155,7 @@ TEST_F(ReportWindowsTest, DesignerMovesAndResizesViewsWithTheMouseAndSaves)
     ReportLayout l;
     ReportData data;
     sampleReport(5, l, data);
-    TfrmReportDesigner designer(l, data, QStringLiteral("商品清单"));
+    ReportDesigner designer(l, data, QStringLiteral("商品清单"));
     designer.setAttribute(Qt::WA_DeleteOnClose, false);
     designer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
@@ -244,7 +244,7 @@ TEST_F(ReportWindowsTest, DesignerAddsAndDeletesViewsAndChangesThePage)
     ReportLayout l;
     ReportData data;
     sampleReport(5, l, data);
-    TfrmReportDesigner designer(l, data, QStringLiteral("单据"));
+    ReportDesigner designer(l, data, QStringLiteral("单据"));
     designer.setAttribute(Qt::WA_DeleteOnClose, false);
     designer.show();
     designer.canvas()->selectBand(0);

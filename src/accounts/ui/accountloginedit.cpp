@@ -32,8 +32,8 @@ QString captionOf(int mode)
 }
 }
 
-TfrmAccountLogInEdit::TfrmAccountLogInEdit(int mode, const QString& source, QWidget* parent)
-    : TfrmBaseForm(parent), mode_(mode), source_(source)
+AccountLoginEdit::AccountLoginEdit(int mode, const QString& source, QWidget* parent)
+    : BaseForm(parent), mode_(mode), source_(source)
 {
     setWindowTitle(captionOf(mode));
     setLockKeysEnabled(false); // opened from the account selection, before anybody logs in
@@ -68,9 +68,9 @@ TfrmAccountLogInEdit::TfrmAccountLogInEdit(int mode, const QString& source, QWid
     pages_->addWidget(first);
     pages_->addWidget(second);
 
-    prior_ = new TColorBitBtn(QStringLiteral("上一步(&U)"), this);
-    next_ = new TColorBitBtn(QStringLiteral("下一步(&D)"), this);
-    cancel_ = new TColorBitBtn(QStringLiteral("取 消(&N)"), this);
+    prior_ = new ColorBitBtn(QStringLiteral("上一步(&U)"), this);
+    next_ = new ColorBitBtn(QStringLiteral("下一步(&D)"), this);
+    cancel_ = new ColorBitBtn(QStringLiteral("取 消(&N)"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(prior_);
@@ -81,7 +81,7 @@ TfrmAccountLogInEdit::TfrmAccountLogInEdit(int mode, const QString& source, QWid
     lay->addLayout(buttons);
 
     connect(prior_, &QPushButton::clicked, this, [this] { showPage(0); });
-    connect(next_, &QPushButton::clicked, this, &TfrmAccountLogInEdit::bbNextClick);
+    connect(next_, &QPushButton::clicked, this, &AccountLoginEdit::bbNextClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     if (mode_ == 0) {
@@ -91,12 +91,12 @@ TfrmAccountLogInEdit::TfrmAccountLogInEdit(int mode, const QString& source, QWid
     showPage(0);
 }
 
-int TfrmAccountLogInEdit::page() const
+int AccountLoginEdit::page() const
 {
     return pages_->currentIndex();
 }
 
-void TfrmAccountLogInEdit::showPage(int page)
+void AccountLoginEdit::showPage(int page)
 {
     pages_->setCurrentIndex(page);
     prior_->setEnabled(page == 1);
@@ -112,7 +112,7 @@ void TfrmAccountLogInEdit::showPage(int page)
     }
 }
 
-void TfrmAccountLogInEdit::bbNextClick()
+void AccountLoginEdit::bbNextClick()
 {
     if (page() == 1) {
         confirm();
@@ -131,7 +131,7 @@ void TfrmAccountLogInEdit::bbNextClick()
     showPage(1);
 }
 
-void TfrmAccountLogInEdit::confirm()
+void AccountLoginEdit::confirm()
 {
     const AccountResult r = mode_ == 0 ? CreateAccountSet(name_->text(), company_->text())
                                        : ImportAccountSet(source_, name_->text(), company_->text());
@@ -156,7 +156,7 @@ bool AccountWizard(int mode, AccountEntry* created)
         if (source.isEmpty())
             return false;
     }
-    TfrmAccountLogInEdit dlg(mode, source, QApplication::activeWindow());
+    AccountLoginEdit dlg(mode, source, QApplication::activeWindow());
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (created)

@@ -10,10 +10,10 @@ class QStackedWidget;
 // The two-page wizard that creates an account set from the template (mode 0, "新建账套") or
 // imports one from a chosen file (mode 1, "引入账套"): name and company, then the local
 // administrator and server fields, which are fixed for this single-user program.
-class TfrmAccountLogInEdit : public TfrmBaseForm {
+class AccountLoginEdit : public BaseForm {
     Q_OBJECT
 public:
-    TfrmAccountLogInEdit(int mode, const QString& source, QWidget* parent = nullptr);
+    AccountLoginEdit(int mode, const QString& source, QWidget* parent = nullptr);
     QLineEdit* edtDBName() const { return name_; }
     QLineEdit* edtCoName() const { return company_; }
     QLineEdit* edtUserName() const { return user_; }

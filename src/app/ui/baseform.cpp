@@ -1,5 +1,4 @@
 #include "app/ui/baseform.h"
-#include "accounts/password.h"
 #include "app/appstate.h"
 #include "app/commanddispatch.h"
 #include "app/ui/formhabits.h"
@@ -11,20 +10,20 @@
 #include <QScreen>
 #include <QTextEdit>
 
-TfrmBaseForm::TfrmBaseForm(QWidget* parent) : QDialog(parent)
+BaseForm::BaseForm(QWidget* parent) : QDialog(parent)
 {
     PrepareForm(this);
     // Key preview: the form sees each key before the control that has the focus.
     qApp->installEventFilter(this);
 }
 
-TfrmBaseForm::~TfrmBaseForm()
+BaseForm::~BaseForm()
 {
     qApp->removeEventFilter(this);
     LogFormClosed(this, logged_);
 }
 
-void TfrmBaseForm::showEvent(QShowEvent* e)
+void BaseForm::showEvent(QShowEvent* e)
 {
     StyleFormOnce(this, styled_);
     QDialog::showEvent(e);
@@ -34,13 +33,13 @@ void TfrmBaseForm::showEvent(QShowEvent* e)
     SetImeForEdits(this);
 }
 
-void TfrmBaseForm::hideEvent(QHideEvent* e)
+void BaseForm::hideEvent(QHideEvent* e)
 {
     QDialog::hideEvent(e);
     LogFormClosed(this, logged_);
 }
 
-bool TfrmBaseForm::enterPressed(QWidget* from)
+bool BaseForm::enterPressed(QWidget* from)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(from)) {
         b->click();
@@ -50,7 +49,7 @@ bool TfrmBaseForm::enterPressed(QWidget* from)
     return true;
 }
 
-bool TfrmBaseForm::eventFilter(QObject* watched, QEvent* event)
+bool BaseForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
@@ -74,7 +73,7 @@ bool TfrmBaseForm::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_F8:
         if (!lockKeys_)
             break;
-        ConfirmPassword(kLockPrompt, App().CurrentUserId, true);
+        LockScreen();
         return true;
     case Qt::Key_F9:
         if (!lockKeys_)

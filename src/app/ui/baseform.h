@@ -4,11 +4,11 @@
 // The base of every dialog ("窗口基类"): standard background and user colours, centred,
 // key preview (Enter to the next field, Esc closes, F8 locks the screen, F9 runs the screen
 // lock command with its rights check) and the optional operation log.
-class TfrmBaseForm : public QDialog {
+class BaseForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmBaseForm(QWidget* parent = nullptr);
-    ~TfrmBaseForm() override;
+    explicit BaseForm(QWidget* parent = nullptr);
+    ~BaseForm() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,4 @@
 #include "app/ui/basemdiform.h"
-#include "reports/ui/printform.h"
 #include "app/ui/formhabits.h"
 #include "app/ui/userstyle.h"
 #include <QCloseEvent>
@@ -7,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-TfrmBaseMDIForm::TfrmBaseMDIForm(QWidget* parent) : QWidget(parent)
+BaseMdiForm::BaseMdiForm(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     PrepareForm(this);
@@ -21,16 +20,16 @@ TfrmBaseMDIForm::TfrmBaseMDIForm(QWidget* parent) : QWidget(parent)
         }
         QAction* a = printMenu_->addAction(QString::fromUtf8(i.text));
         const int tag = i.tag;
-        connect(a, &QAction::triggered, this, [this, tag] { bbPrintReportClick(tag); });
+        connect(a, &QAction::triggered, this, [this, tag] { printReport(tag); });
     }
 }
 
-TfrmBaseMDIForm::~TfrmBaseMDIForm()
+BaseMdiForm::~BaseMdiForm()
 {
     LogFormClosed(this, logged_);
 }
 
-void TfrmBaseMDIForm::closeForm()
+void BaseMdiForm::closeForm()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->close();
@@ -38,12 +37,12 @@ void TfrmBaseMDIForm::closeForm()
         close();
 }
 
-void TfrmBaseMDIForm::attachEnterKey(QWidget* edit)
+void BaseMdiForm::attachEnterKey(QWidget* edit)
 {
     edit->installEventFilter(this);
 }
 
-bool TfrmBaseMDIForm::eventFilter(QObject* watched, QEvent* event)
+bool BaseMdiForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
@@ -55,7 +54,7 @@ bool TfrmBaseMDIForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmBaseMDIForm::keyPressEvent(QKeyEvent* e)
+void BaseMdiForm::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         closeForm();
@@ -64,7 +63,7 @@ void TfrmBaseMDIForm::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void TfrmBaseMDIForm::showEvent(QShowEvent* e)
+void BaseMdiForm::showEvent(QShowEvent* e)
 {
     StyleFormOnce(this, styled_);
     QWidget::showEvent(e);
@@ -72,13 +71,27 @@ void TfrmBaseMDIForm::showEvent(QShowEvent* e)
     SetImeForEdits(this);
 }
 
-void TfrmBaseMDIForm::closeEvent(QCloseEvent* e)
+void BaseMdiForm::closeEvent(QCloseEvent* e)
 {
     LogFormClosed(this, logged_);
     QWidget::closeEvent(e);
 }
 
-void TfrmBaseMDIForm::bbPrintReportClick(int tag)
+namespace {
+ChildPrintHandler& printHandler()
 {
-    PrintReportByMenuTag(commandTag(), this, tag);
+    static ChildPrintHandler h;
+    return h;
+}
+}
+
+void SetChildPrintHandler(ChildPrintHandler handler)
+{
+    printHandler() = std::move(handler);
+}
+
+void BaseMdiForm::printReport(int tag)
+{
+    if (printHandler())
+        printHandler()(this, tag);
 }

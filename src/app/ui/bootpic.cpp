@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TfrmBootPic::TfrmBootPic()
+BootPic::BootPic()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     InitCoreResources();

@@ -2,7 +2,7 @@
 #include <QWidget>
 
 // The splash picture shown while the program starts: borderless, sized to its picture.
-class TfrmBootPic : public QWidget {
+class BootPic : public QWidget {
 public:
-    TfrmBootPic();
+    BootPic();
 };

@@ -1,9 +1,9 @@
 #include "app/ui/borderlabel.h"
 #include <QPainter>
 
-TBorderLabel::TBorderLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+BorderLabel::BorderLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
-void TBorderLabel::paintEvent(QPaintEvent* e)
+void BorderLabel::paintEvent(QPaintEvent* e)
 {
     QLabel::paintEvent(e);
     if (!border_ || width_ <= 0)

@@ -2,11 +2,11 @@
 #include <QLabel>
 
 // A caption with an optional border line (colour, width, shape); the wizards' banner texts.
-class TBorderLabel : public QLabel {
+class BorderLabel : public QLabel {
     Q_OBJECT
 public:
     enum Shape { Rectangle, RoundRect };
-    explicit TBorderLabel(const QString& text, QWidget* parent = nullptr);
+    explicit BorderLabel(const QString& text, QWidget* parent = nullptr);
     void setBorder(bool on) { border_ = on; update(); }
     bool hasBorder() const { return border_; }
     void setBorderColor(const QColor& c) { color_ = c; update(); }

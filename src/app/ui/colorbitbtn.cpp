@@ -2,16 +2,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TColorBitBtn::TColorBitBtn(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+ColorBitBtn::ColorBitBtn(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 
-QColor TColorBitBtn::faceColor() const
+QColor ColorBitBtn::faceColor() const
 {
     if (face_.isValid())
         return face_;
     return window() ? window()->palette().color(QPalette::Window) : palette().color(QPalette::Button);
 }
 
-void TColorBitBtn::paintEvent(QPaintEvent*)
+void ColorBitBtn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -2,12 +2,12 @@
 #include <QVariant>
 #include <functional>
 
-class TfrmBaseMDIForm;
+class BaseMdiForm;
 
 // What opens each command: a child window made by a factory (the main window places it and
 // finds it again by tag), or a dialog run modally. The parts that bring the windows register
 // them by tag; a command without a registration opens nothing.
-using ChildFactory = std::function<TfrmBaseMDIForm*(int tag, const QVariant& param)>;
+using ChildFactory = std::function<BaseMdiForm*(int tag, const QVariant& param)>;
 using DialogRunner = std::function<bool(int tag, const QVariant& param)>;
 
 void RegisterChildWindow(int tag, ChildFactory factory);

@@ -7,7 +7,7 @@ class QPushButton;
 class QWidget;
 
 // What every dialog and child window shares: the standard background, the user's style, the
-// "打开"/"退出" operation log rows. Used by TfrmBaseForm and TfrmBaseMDIForm.
+// "打开"/"退出" operation log rows. Used by BaseForm and BaseMdiForm.
 void PrepareForm(QWidget* form);
 void StyleFormOnce(QWidget* form, bool& styled);
 void LogFormOpened(QWidget* form, bool& logged);

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TfrmListForm::TfrmListForm(const QString& caption, const QString& items, QWidget* parent) : QDialog(parent)
+ListForm::ListForm(const QString& caption, const QString& items, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmListForm"));
     setWindowTitle(caption);
@@ -40,16 +40,16 @@ TfrmListForm::TfrmListForm(const QString& caption, const QString& items, QWidget
     row->addWidget(cancel);
     box->addLayout(row);
     resize(420, 300);
-    connect(ok, &QPushButton::clicked, this, &TfrmListForm::accept);
+    connect(ok, &QPushButton::clicked, this, &ListForm::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &TfrmListForm::accept);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &ListForm::accept);
     connect(chkList_, &QCheckBox::toggled, this, [this](bool simple) {
         list_->setViewMode(simple ? QListView::ListMode : QListView::IconMode);
         list_->setIconSize(simple ? QSize(16, 16) : QSize(32, 32));
     });
 }
 
-void TfrmListForm::accept()
+void ListForm::accept()
 {
     chosen_ = list_->currentRow();
     QDialog::accept();
@@ -57,6 +57,6 @@ void TfrmListForm::accept()
 
 int WidgetListChooser::choose(const QString& caption, const QString& items)
 {
-    TfrmListForm form(caption, items, QApplication::activeWindow());
+    ListForm form(caption, items, QApplication::activeWindow());
     return form.exec() == QDialog::Accepted ? form.chosenIndex() : -1;
 }

@@ -9,10 +9,10 @@ class QListWidget;
 // The list choice window: a caption, the caption again above the list followed by "：", one
 // entry per line of the items, the first selected. "确 定(&Y)" or a double click gives the
 // entry's index, "退 出(&X)" -1; "列表显示" switches between large icons and a simple list.
-class TfrmListForm : public QDialog {
+class ListForm : public QDialog {
     Q_OBJECT
 public:
-    TfrmListForm(const QString& caption, const QString& items, QWidget* parent = nullptr);
+    ListForm(const QString& caption, const QString& items, QWidget* parent = nullptr);
     int chosenIndex() const { return chosen_; }
     QListWidget* list() const { return list_; }
 

@@ -1,9 +1,4 @@
 #include "app/ui/messageboxprompter.h"
-#include "accounts/ui/accountlogin.h"
-#include "bills/ui/tradebilleditor.h"
-#include "masterdata/ui/masterdatawindows.h"
-#include "reports/ui/printform.h"
-#include "reports/ui/yearaggregate.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -77,9 +72,4 @@ void InstallWidgetServices()
     SetPrompter(std::make_unique<MessageBoxPrompter>());
     SetFileChooser(std::make_unique<DialogFileChooser>());
     SetFileOpener(std::make_unique<DesktopFileOpener>());
-    InstallReportWindows();
-    InstallPeriodWindows();
-    InstallAccountSelection();
-    InstallMasterDataWindows();
-    InstallTradeBillEditor();
 }

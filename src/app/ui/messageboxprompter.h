@@ -20,5 +20,6 @@ public:
     bool open(const QString& path) override;
 };
 
-// Installs the window versions of every core service.
+// Installs the window versions of the ground floor's services (message boxes, file dialogs,
+// opening files); the windows of the subsystems are registered by the shell (InstallWindows).
 void InstallWidgetServices();

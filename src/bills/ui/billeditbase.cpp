@@ -4,7 +4,7 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/listchoice.h"
-#include "app/lookup.h"
+#include "masterdata/lookup.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/settings.h"
@@ -16,11 +16,11 @@
 #include "bills/posting.h"
 #include "bills/priceproposal.h"
 #include "bills/ui/billlinedelegate.h"
-#include "masterdata/gridcolumn.h"
-#include "masterdata/ui/datagrid.h"
-#include "masterdata/ui/datasaveasdialog.h"
-#include "masterdata/ui/gridservices.h"
-#include "masterdata/ui/rowsetmodel.h"
+#include "grid/gridcolumn.h"
+#include "grid/ui/datagrid.h"
+#include "grid/ui/datasaveasdialog.h"
+#include "grid/ui/gridservices.h"
+#include "grid/ui/rowsetmodel.h"
 #include "reports/ui/printform.h"
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -111,16 +111,16 @@ int lineOfMessage(const QString& message)
 }
 }
 
-TfrmBillEditBase::TfrmBillEditBase(QWidget* parent) : TfrmBaseMDIForm(parent)
+BillEditBase::BillEditBase(QWidget* parent) : BaseMdiForm(parent)
 {
     setWindowTitle(QStringLiteral("单据编辑窗口基类"));
     lines_ = new RowSet(this);
     buildWindow();
 }
 
-TfrmBillEditBase::~TfrmBillEditBase() = default;
+BillEditBase::~BillEditBase() = default;
 
-QPushButton* TfrmBillEditBase::addToolButton(const QString& name, const QString& caption)
+QPushButton* BillEditBase::addToolButton(const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
@@ -128,16 +128,16 @@ QPushButton* TfrmBillEditBase::addToolButton(const QString& name, const QString&
     return b;
 }
 
-void TfrmBillEditBase::buildWindow()
+void BillEditBase::buildWindow()
 {
     auto* toolbar = new QHBoxLayout;
-    const struct { const char* name; const char* caption; void (TfrmBillEditBase::*slot)(); } buttons[] = {
-        {"bbNew", "新单", &TfrmBillEditBase::bbNewClick},      {"bbPrior", "前单", &TfrmBillEditBase::bbPriorClick},
-        {"bbNext", "后单", &TfrmBillEditBase::bbNextClick},     {nullptr, nullptr, nullptr},
-        {"bbAdd", "增 加", &TfrmBillEditBase::bbAddClick},      {"bbDel", "删 除", &TfrmBillEditBase::bbDelClick},
-        {"bbSetCol", "配置列", &TfrmBillEditBase::bbSetColClick}, {nullptr, nullptr, nullptr},
-        {"bbImputBill", "导入", &TfrmBillEditBase::bbImputBillClick}, {"bbExcel", "导出", &TfrmBillEditBase::bbExcelClick},
-        {"bbSave", "保存", nullptr}, {"bbPrintReport", "打印", nullptr}, {"bbExit", "退出", &TfrmBillEditBase::bbExitClick}};
+    const struct { const char* name; const char* caption; void (BillEditBase::*slot)(); } buttons[] = {
+        {"bbNew", "新单", &BillEditBase::bbNewClick},      {"bbPrior", "前单", &BillEditBase::bbPriorClick},
+        {"bbNext", "后单", &BillEditBase::bbNextClick},     {nullptr, nullptr, nullptr},
+        {"bbAdd", "增 加", &BillEditBase::bbAddClick},      {"bbDel", "删 除", &BillEditBase::bbDelClick},
+        {"bbSetCol", "配置列", &BillEditBase::bbSetColClick}, {nullptr, nullptr, nullptr},
+        {"bbImputBill", "导入", &BillEditBase::bbImputBillClick}, {"bbExcel", "导出", &BillEditBase::bbExcelClick},
+        {"bbSave", "保存", nullptr}, {"bbPrintReport", "打印", nullptr}, {"bbExit", "退出", &BillEditBase::bbExitClick}};
     for (const auto& b : buttons) {
         if (!b.name) {
             toolbar->addSpacing(12);
@@ -220,12 +220,12 @@ void TfrmBillEditBase::buildWindow()
     resize(900, 560);
 }
 
-QPushButton* TfrmBillEditBase::button(const QString& objectName) const
+QPushButton* BillEditBase::button(const QString& objectName) const
 {
     return findChild<QPushButton*>(objectName);
 }
 
-void TfrmBillEditBase::SetEditorTitle()
+void BillEditBase::SetEditorTitle()
 {
     const QString caption = CommandCaption(BillType).isEmpty() ? BillKindName(BillType) : CommandCaption(BillType);
     lblTitle->setText(caption);
@@ -234,7 +234,7 @@ void TfrmBillEditBase::SetEditorTitle()
     LineTable = BillTableName(BillType, false);
 }
 
-bool TfrmBillEditBase::SetupLineColumns(int billType)
+bool BillEditBase::SetupLineColumns(int billType)
 {
     const ColumnLists l = defaultLists(billType);
     if (!l.fields)
@@ -263,7 +263,7 @@ bool TfrmBillEditBase::SetupLineColumns(int billType)
     return true;
 }
 
-QString TfrmBillEditBase::BillQuery(int billType)
+QString BillEditBase::BillQuery(int billType)
 {
     const QString table = BillTableName(billType, false);
     LineTable = table;
@@ -281,7 +281,7 @@ QString TfrmBillEditBase::BillQuery(int billType)
     }
 }
 
-bool TfrmBillEditBase::LoadBillBuffers()
+bool BillEditBase::LoadBillBuffers()
 {
     doc_ = BillDocument();
     doc_.billType = BillType;
@@ -311,7 +311,7 @@ bool TfrmBillEditBase::LoadBillBuffers()
     return true;
 }
 
-BillDocument TfrmBillEditBase::currentDocument()
+BillDocument BillEditBase::currentDocument()
 {
     if (lines_->state() != RowSet::Browse)
         lines_->post();
@@ -334,20 +334,20 @@ BillDocument TfrmBillEditBase::currentDocument()
     return d;
 }
 
-int TfrmBillEditBase::currentLine() const
+int BillEditBase::currentLine() const
 {
     const QModelIndex i = GridMain->currentIndex();
     return i.isValid() ? i.row() : lines_->currentRow();
 }
 
-QString TfrmBillEditBase::currentField() const
+QString BillEditBase::currentField() const
 {
     const QModelIndex i = GridMain->currentIndex();
     const QVector<GridColumn> cols = GridMain->columns();
     return i.isValid() && i.column() < cols.size() ? cols[i.column()].field : QString();
 }
 
-void TfrmBillEditBase::focusCell(int row, const QString& field)
+void BillEditBase::focusCell(int row, const QString& field)
 {
     const int column = GridMain->columnOfField(field);
     if (row < 0 || column < 0)
@@ -357,7 +357,7 @@ void TfrmBillEditBase::focusCell(int row, const QString& field)
     GridMain->setFocus();
 }
 
-void TfrmBillEditBase::appendLine()
+void BillEditBase::appendLine()
 {
     if (lines_->state() != RowSet::Browse)
         lines_->post();
@@ -367,7 +367,7 @@ void TfrmBillEditBase::appendLine()
         button(QStringLiteral("bbSave"))->setEnabled(editable_);
 }
 
-void TfrmBillEditBase::FillLineFromGoods(const QString& goodsId)
+void BillEditBase::FillLineFromGoods(const QString& goodsId)
 {
     EnsureEditing(*lines_, true);
     if (goodsId.trimmed().isEmpty()) {
@@ -387,7 +387,7 @@ void TfrmBillEditBase::FillLineFromGoods(const QString& goodsId)
     lines_->setValue(QStringLiteral("GoodsNum"), 1.0);
 }
 
-double TfrmBillEditBase::DefaultPrice(int goodsId, int customerId)
+double BillEditBase::DefaultPrice(int goodsId, int customerId)
 {
     const PriceProposal p = ::DefaultPrice(BillType, goodsId, customerId, GoodsNames);
     if (p.setsRebate && lines_->hasField(QStringLiteral("Rebate")))
@@ -399,7 +399,7 @@ double TfrmBillEditBase::DefaultPrice(int goodsId, int customerId)
     return p.price;
 }
 
-QString TfrmBillEditBase::ChooseGoodsPrice(int billType, int customerId, int goodsId)
+QString BillEditBase::ChooseGoodsPrice(int billType, int customerId, int goodsId)
 {
     const QVector<PriceChoice> choices = GoodsPriceChoices(billType, customerId, goodsId);
     QStringList items;
@@ -411,7 +411,7 @@ QString TfrmBillEditBase::ChooseGoodsPrice(int billType, int customerId, int goo
     return i >= 0 && i < choices.size() ? QString::number(choices[i].value, 'g', 15) : QString();
 }
 
-void TfrmBillEditBase::RecalcLine()
+void BillEditBase::RecalcLine()
 {
     if (lines_->currentRow() < 0)
         return;
@@ -428,7 +428,7 @@ void TfrmBillEditBase::RecalcLine()
     UpdateBillTotal();
 }
 
-void TfrmBillEditBase::UpdateBillTotal()
+void BillEditBase::UpdateBillTotal()
 {
     double sum = 0;
     for (int r = 0; r < lines_->rowCount(); ++r)
@@ -437,7 +437,7 @@ void TfrmBillEditBase::UpdateBillTotal()
     billTotalChanged();
 }
 
-int TfrmBillEditBase::ValidateLines(int mode)
+int BillEditBase::ValidateLines(int mode)
 {
     const BillDocument d = currentDocument();
     const QString problem = CheckBill(d, mode == 1 ? BillPosted : BillDraft);
@@ -459,7 +459,7 @@ int TfrmBillEditBase::ValidateLines(int mode)
     return 1;
 }
 
-bool TfrmBillEditBase::ImportFromBill(int sourceType, int sourceId)
+bool BillEditBase::ImportFromBill(int sourceType, int sourceId)
 {
     static const char* const tradeList = "GoodsID,GoodsCode,GoodsName,Spec,Model,GoodsUnit,GoodsNum,OutPrice,ConstPrice,RpPrice,Number2,"
                                          "Unit2,Price2,RpTotal,Rebate,RebatePrice,RebateTotal,Taxrate,TaxPrice,TaxTotal,Price,Total,"
@@ -500,7 +500,7 @@ bool TfrmBillEditBase::ImportFromBill(int sourceType, int sourceId)
     return ok;
 }
 
-bool TfrmBillEditBase::PrintAllowed()
+bool BillEditBase::PrintAllowed()
 {
     if (BillSavePrint && button(QStringLiteral("bbSave"))->isEnabled() && doc_.billId == 0) {
         ShowMsgBox(QStringLiteral("你在账套选项里设置有[开单据时必需保存后再能打印单据]，\r请您先保存单据！"), QStringLiteral("提示"));
@@ -509,7 +509,7 @@ bool TfrmBillEditBase::PrintAllowed()
     return true;
 }
 
-void TfrmBillEditBase::EnterGoods(const QString& ids)
+void BillEditBase::EnterGoods(const QString& ids)
 {
     const QStringList list = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int customer = doc_.header.integer(QStringLiteral("CustomerID"));
@@ -527,7 +527,7 @@ void TfrmBillEditBase::EnterGoods(const QString& ids)
     }
 }
 
-void TfrmBillEditBase::LockBill(bool editable)
+void BillEditBase::LockBill(bool editable)
 {
     editable_ = editable;
     for (const char* b : {"bbSave", "bbAdd", "bbDel", "bbImputBill"})
@@ -540,7 +540,7 @@ void TfrmBillEditBase::LockBill(bool editable)
     GridMain->gridModel()->setReadOnly(!editable);
 }
 
-bool TfrmBillEditBase::SaveDocument()
+bool BillEditBase::SaveDocument()
 {
     BillDocument d = currentDocument();
     const BillResult r = SaveBill(d, SaveMode);
@@ -559,16 +559,16 @@ bool TfrmBillEditBase::SaveDocument()
     }
     loadBill();
     if (after == 1)
-        bbPrintReportClick(1);
+        printReport(1);
     return true;
 }
 
-void TfrmBillEditBase::bbNewClick()
+void BillEditBase::bbNewClick()
 {
     SaveMode = 0;
 }
 
-void TfrmBillEditBase::bbPriorClick()
+void BillEditBase::bbPriorClick()
 {
     const QVariant id = QueryScalar(AccountDb(), QStringLiteral("SELECT MAX(ID) FROM %1 WHERE BillType=? AND ID<?").arg(HeaderTable),
                                     {BillType, BillId == 0 ? INT_MAX : BillId});
@@ -576,7 +576,7 @@ void TfrmBillEditBase::bbPriorClick()
         BillId = id.toInt();
 }
 
-void TfrmBillEditBase::bbNextClick()
+void BillEditBase::bbNextClick()
 {
     if (BillId == 0)
         return;
@@ -586,13 +586,13 @@ void TfrmBillEditBase::bbNextClick()
         BillId = id.toInt();
 }
 
-void TfrmBillEditBase::bbAddClick()
+void BillEditBase::bbAddClick()
 {
     if (editable_)
         appendLine();
 }
 
-void TfrmBillEditBase::bbDelClick()
+void BillEditBase::bbDelClick()
 {
     if (!editable_ || lines_->currentRow() < 0)
         return;
@@ -606,17 +606,17 @@ void TfrmBillEditBase::bbDelClick()
         lines_->append();
 }
 
-void TfrmBillEditBase::bbExcelClick()
+void BillEditBase::bbExcelClick()
 {
     ExportGrid(BillType, windowTitle(), GridMain);
 }
 
-void TfrmBillEditBase::bbSetColClick()
+void BillEditBase::bbSetColClick()
 {
     ShowColumnSetup(GridMain, BillType);
 }
 
-void TfrmBillEditBase::bbImputBillClick()
+void BillEditBase::bbImputBillClick()
 {
     if (BillId != 0 || !editable_)
         return;
@@ -632,7 +632,7 @@ void TfrmBillEditBase::bbImputBillClick()
         ImportFromBill(kinds[i].second, id.toInt());
 }
 
-void TfrmBillEditBase::bbSaveClick()
+void BillEditBase::bbSaveClick()
 {
     const BillKind* kind = FindBillKind(BillType);
     if ((kind && !kind->postable) || BillType == 132) {
@@ -646,12 +646,12 @@ void TfrmBillEditBase::bbSaveClick()
     }
 }
 
-void TfrmBillEditBase::bbExitClick()
+void BillEditBase::bbExitClick()
 {
     closeForm();
 }
 
-void TfrmBillEditBase::edtPersonDblClick()
+void BillEditBase::edtPersonDblClick()
 {
     if (!editable_)
         return;
@@ -662,13 +662,13 @@ void TfrmBillEditBase::edtPersonDblClick()
     edtPerson->setText(LookupById(id, QStringLiteral("Person"), QStringLiteral("UserName")));
 }
 
-void TfrmBillEditBase::bbPrintReportClick(int tag)
+void BillEditBase::printReport(int tag)
 {
     if (PrintAllowed())
-        TfrmBaseMDIForm::bbPrintReportClick(tag);
+        BaseMdiForm::printReport(tag);
 }
 
-void TfrmBillEditBase::closeEvent(QCloseEvent* e)
+void BillEditBase::closeEvent(QCloseEvent* e)
 {
     bool hasLines = false;
     for (int r = 0; r < lines_->rowCount() && !hasLines; ++r)
@@ -678,17 +678,17 @@ void TfrmBillEditBase::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    TfrmBaseMDIForm::closeEvent(e);
+    BaseMdiForm::closeEvent(e);
     emit formClosed(Saved);
 }
 
-void TfrmBillEditBase::keyPressEvent(QKeyEvent* e)
+void BillEditBase::keyPressEvent(QKeyEvent* e)
 {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     if ((e->modifiers() & Qt::ControlModifier) && keypad && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_2) {
         static const int tags[] = {1, 3, 4};
         if (PrintAllowed())
-            TfrmBaseMDIForm::bbPrintReportClick(tags[e->key() - Qt::Key_0]);
+            BaseMdiForm::printReport(tags[e->key() - Qt::Key_0]);
         return;
     }
     switch (e->key()) {
@@ -698,13 +698,13 @@ void TfrmBillEditBase::keyPressEvent(QKeyEvent* e)
             bbSaveClick();
         return;
     case Qt::Key_F11: bbAddClick(); return;
-    case Qt::Key_F12: bbPrintReportClick(1); return;
+    case Qt::Key_F12: printReport(1); return;
     default: break;
     }
-    TfrmBaseMDIForm::keyPressEvent(e);
+    BaseMdiForm::keyPressEvent(e);
 }
 
-void TfrmBillEditBase::GridMainKeyDown(QKeyEvent* e, bool& handled)
+void BillEditBase::GridMainKeyDown(QKeyEvent* e, bool& handled)
 {
     if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && editable_
         && GridMain->selectionBehavior() != QAbstractItemView::SelectRows && currentLine() == lines_->rowCount() - 1) {
@@ -716,7 +716,7 @@ void TfrmBillEditBase::GridMainKeyDown(QKeyEvent* e, bool& handled)
     }
 }
 
-bool TfrmBillEditBase::eventFilter(QObject* watched, QEvent* event)
+bool BillEditBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GridMain && event->type() == QEvent::KeyPress) {
         bool handled = false;
@@ -743,5 +743,5 @@ bool TfrmBillEditBase::eventFilter(QObject* watched, QEvent* event)
         edtPersonDblClick();
         return true;
     }
-    return TfrmBaseMDIForm::eventFilter(watched, event);
+    return BaseMdiForm::eventFilter(watched, event);
 }

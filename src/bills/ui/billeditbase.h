@@ -17,11 +17,11 @@ class RowSet;
 // with the goods' display fields); navigation, line filling and arithmetic through the core,
 // the checks before posting, the save question and the close question. The concrete editor
 // adds its header boxes to headerLayout(), loads and shows its bill and runs the save.
-class TfrmBillEditBase : public TfrmBaseMDIForm {
+class BillEditBase : public BaseMdiForm {
     Q_OBJECT
 public:
-    explicit TfrmBillEditBase(QWidget* parent = nullptr);
-    ~TfrmBillEditBase() override;
+    explicit BillEditBase(QWidget* parent = nullptr);
+    ~BillEditBase() override;
 
     // Editor state
     int BillType = 0;
@@ -108,7 +108,7 @@ protected:
     virtual void GridMainKeyDown(QKeyEvent* e, bool& handled);
     virtual void GridMainCellCommitted(int row, const QString& field) { (void)row; (void)field; }
     virtual void GridMainEnterKey() {}
-    void bbPrintReportClick(int tag) override;
+    void printReport(int tag) override;
 
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery
     void keyPressEvent(QKeyEvent* e) override; // FormKeyDown

@@ -1,9 +1,9 @@
 #include "bills/ui/tradebilleditor.h"
-#include "accounts/rights.h"
+#include "app/rights.h"
 #include "app/appstate.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
-#include "app/lookup.h"
+#include "masterdata/lookup.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/settings.h"
@@ -11,13 +11,13 @@
 #include "app/ui/checkrequired.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/formhabits.h"
-#include "app/ui/mainwindow.h"
+#include "app/ui/windowhost.h"
 #include "bills/billcatalogue.h"
 #include "bills/goodsfinder.h"
 #include "bills/orderdelivery.h"
-#include "masterdata/ui/datagrid.h"
-#include "masterdata/ui/gridservices.h"
-#include "masterdata/ui/rowsetmodel.h"
+#include "grid/ui/datagrid.h"
+#include "grid/ui/gridservices.h"
+#include "grid/ui/rowsetmodel.h"
 #include <QComboBox>
 #include <QDate>
 #include <QEventLoop>
@@ -67,7 +67,7 @@ const QStringList kTradeKinds = {QStringLiteral("101"), QStringLiteral("102"), Q
                                  QStringLiteral("111"), QStringLiteral("112"), QStringLiteral("115"), QStringLiteral("117")};
 }
 
-TfrmBillEditFormal::TfrmBillEditFormal(int billType, int billId, QWidget* parent) : TfrmBillEditBase(parent)
+TradeBillEditor::TradeBillEditor(int billType, int billId, QWidget* parent) : BillEditBase(parent)
 {
     setObjectName(QStringLiteral("frmBillEditFormal"));
     BillType = billType;
@@ -80,17 +80,17 @@ TfrmBillEditFormal::TfrmBillEditFormal(int billType, int billId, QWidget* parent
     loadBill();
 }
 
-QLineEdit* TfrmBillEditFormal::box(const QString& objectName) const
+QLineEdit* TradeBillEditor::box(const QString& objectName) const
 {
     return findChild<QLineEdit*>(objectName);
 }
 
-QLabel* TfrmBillEditFormal::label(const QString& objectName) const
+QLabel* TradeBillEditor::label(const QString& objectName) const
 {
     return findChild<QLabel*>(objectName);
 }
 
-void TfrmBillEditFormal::buildHeader()
+void TradeBillEditor::buildHeader()
 {
     for (const BoxDef& d : kBoxes) {
         auto* l = new QLabel(QString::fromUtf8(d.caption), this);
@@ -135,7 +135,7 @@ void TfrmBillEditFormal::buildHeader()
     });
 }
 
-void TfrmBillEditFormal::buildGoodsPanel()
+void TradeBillEditor::buildGoodsPanel()
 {
     bbFindGoods_ = new QPushButton(QStringLiteral("<<<"), this);
     bbFindGoods_->setObjectName(QStringLiteral("bbFindGoods"));
@@ -176,7 +176,7 @@ void TfrmBillEditFormal::buildGoodsPanel()
     GridGoods_->installEventFilter(this);
 }
 
-void TfrmBillEditFormal::bbFindGoodsClick()
+void TradeBillEditor::bbFindGoodsClick()
 {
     const bool show = goodsPanel_->isHidden();
     goodsPanel_->setVisible(show);
@@ -187,7 +187,7 @@ void TfrmBillEditFormal::bbFindGoodsClick()
     }
 }
 
-void TfrmBillEditFormal::refreshGoods()
+void TradeBillEditor::refreshGoods()
 {
     if (goodsPanel_->isHidden())
         return;
@@ -197,7 +197,7 @@ void TfrmBillEditFormal::refreshGoods()
         GridGoods_->setCurrentIndex(GridGoods_->model()->index(0, 0));
 }
 
-void TfrmBillEditFormal::cbxSelGoodsChange()
+void TradeBillEditor::cbxSelGoodsChange()
 {
     // history price, model and bill date only mean something for goods already bought
     const bool bought = cbxSelGoods_->currentIndex() == 1;
@@ -209,7 +209,7 @@ void TfrmBillEditFormal::cbxSelGoodsChange()
     refreshGoods();
 }
 
-void TfrmBillEditFormal::GridGoodsChoose(bool focusQuantity)
+void TradeBillEditor::GridGoodsChoose(bool focusQuantity)
 {
     const QModelIndex i = GridGoods_->currentIndex();
     if (!isEditable() || !i.isValid())
@@ -227,7 +227,7 @@ void TfrmBillEditFormal::GridGoodsChoose(bool focusQuantity)
         focusCell(lines()->currentRow(), QStringLiteral("GoodsNum"));
 }
 
-void TfrmBillEditFormal::initialise()
+void TradeBillEditor::initialise()
 {
     DefDepotId = ReadSysIni(QStringLiteral("DefDepot"));
     DefDepotName = LookupById(DefDepotId, QStringLiteral("Depot"), QStringLiteral("UserName"));
@@ -283,7 +283,7 @@ void TfrmBillEditFormal::initialise()
     GridMain->setLedgerAmountFields({QStringLiteral("RpTotal"), QStringLiteral("TaxTotal"), QStringLiteral("RebateTotal"), QStringLiteral("Total")});
 }
 
-void TfrmBillEditFormal::loadBill()
+void TradeBillEditor::loadBill()
 {
     if (!LoadBillBuffers())
         return;
@@ -301,7 +301,7 @@ void TfrmBillEditFormal::loadBill()
             t->setEnabled(editable);
 }
 
-void TfrmBillEditFormal::displayBill()
+void TradeBillEditor::displayBill()
 {
     BillRecord& h = doc().header;
     for (const char* b : {"edtCustomer", "edtLinkMan", "edtTel", "edtAddress", "edtFax", "edtMoneyMode", "edtSaleMan", "edtDeliver"})
@@ -330,7 +330,7 @@ void TfrmBillEditFormal::displayBill()
     billTotalChanged();
 }
 
-void TfrmBillEditFormal::showCounterpart(int id)
+void TradeBillEditor::showCounterpart(int id)
 {
     bool ok = false;
     QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT UserName,LinkMan,Tel,Address,Fax,MoneyMode,SaleManID FROM Customer WHERE ID=?"), {id}, &ok);
@@ -346,7 +346,7 @@ void TfrmBillEditFormal::showCounterpart(int id)
         box(QStringLiteral("edtSaleMan"))->setText(LookupById(q.value(6).toString(), QStringLiteral("Person"), QStringLiteral("UserName")));
 }
 
-void TfrmBillEditFormal::collectHeader(BillRecord& h)
+void TradeBillEditor::collectHeader(BillRecord& h)
 {
     h.set(QStringLiteral("BillDate"), box(QStringLiteral("edtBillDate"))->text().trimmed());
     h.set(QStringLiteral("BillCode"), box(QStringLiteral("edtBillcode"))->text().trimmed());
@@ -356,12 +356,12 @@ void TfrmBillEditFormal::collectHeader(BillRecord& h)
     h.set(QStringLiteral("OverTotal"), box(QStringLiteral("edtOverTotal"))->isVisibleTo(this) ? moneyText(box(QStringLiteral("edtOverTotal"))->text()) : 0.0);
 }
 
-void TfrmBillEditFormal::billTotalChanged()
+void TradeBillEditor::billTotalChanged()
 {
     box(QStringLiteral("edtBillTotal"))->setText(money(bill().header.number(QStringLiteral("BillTotal"))));
 }
 
-void TfrmBillEditFormal::edtCustomerDblClick()
+void TradeBillEditor::edtCustomerDblClick()
 {
     QLineEdit* e = box(QStringLiteral("edtCustomer"));
     if (!e->isEnabled() || !isEditable())
@@ -370,7 +370,7 @@ void TfrmBillEditFormal::edtCustomerDblClick()
     e->setFocus();
 }
 
-void TfrmBillEditFormal::takeCounterpart(int c)
+void TradeBillEditor::takeCounterpart(int c)
 {
     doc().header.set(QStringLiteral("CustomerID"), c);
     doc().header.set(QStringLiteral("SaleManID"), c ? QueryScalar(AccountDb(), QStringLiteral("SELECT SaleManID FROM Customer WHERE ID=?"), {c}).toInt() : 0);
@@ -381,7 +381,7 @@ void TfrmBillEditFormal::takeCounterpart(int c)
     showCounterpart(c);
 }
 
-void TfrmBillEditFormal::edtCustomerEnter()
+void TradeBillEditor::edtCustomerEnter()
 {
     QLineEdit* e = box(QStringLiteral("edtCustomer"));
     const QString text = e->text().trimmed();
@@ -423,7 +423,7 @@ void TfrmBillEditFormal::edtCustomerEnter()
     edtCustomerDblClick();
 }
 
-void TfrmBillEditFormal::edtMoneyModeDblClick()
+void TradeBillEditor::edtMoneyModeDblClick()
 {
     QLineEdit* e = box(QStringLiteral("edtMoneyMode"));
     if (!isEditable())
@@ -435,7 +435,7 @@ void TfrmBillEditFormal::edtMoneyModeDblClick()
     e->setText(BaseInfoField(id, QStringLiteral("Name1")));
 }
 
-void TfrmBillEditFormal::edtDeliverDblClick()
+void TradeBillEditor::edtDeliverDblClick()
 {
     if (!isEditable())
         return;
@@ -446,7 +446,7 @@ void TfrmBillEditFormal::edtDeliverDblClick()
     box(QStringLiteral("edtDeliver"))->setText(BaseInfoField(id, QStringLiteral("Name1")));
 }
 
-void TfrmBillEditFormal::edtSaleManDblClick()
+void TradeBillEditor::edtSaleManDblClick()
 {
     if (!isEditable())
         return;
@@ -457,40 +457,40 @@ void TfrmBillEditFormal::edtSaleManDblClick()
     box(QStringLiteral("edtSaleMan"))->setText(LookupById(id, QStringLiteral("Person"), QStringLiteral("UserName")));
 }
 
-void TfrmBillEditFormal::edtOverTotalEditButtons0Click()
+void TradeBillEditor::edtOverTotalEditButtons0Click()
 {
     if (isEditable())
         box(QStringLiteral("edtOverTotal"))->setText(money(currentDocument().header.number(QStringLiteral("BillTotal"))));
 }
 
-void TfrmBillEditFormal::bbNewClick()
+void TradeBillEditor::bbNewClick()
 {
-    TfrmBillEditBase::bbNewClick();
+    BillEditBase::bbNewClick();
     BillId = 0;
     loadBill();
 }
 
-void TfrmBillEditFormal::bbPriorClick()
+void TradeBillEditor::bbPriorClick()
 {
-    TfrmBillEditBase::bbPriorClick();
+    BillEditBase::bbPriorClick();
     loadBill();
 }
 
-void TfrmBillEditFormal::bbNextClick()
+void TradeBillEditor::bbNextClick()
 {
-    TfrmBillEditBase::bbNextClick();
+    BillEditBase::bbNextClick();
     loadBill();
 }
 
-void TfrmBillEditFormal::bbImputBillClick()
+void TradeBillEditor::bbImputBillClick()
 {
-    TfrmBillEditBase::bbImputBillClick();
+    BillEditBase::bbImputBillClick();
     if (const int c = bill().header.integer(QStringLiteral("CustomerID")))
         takeCounterpart(c);
     box(QStringLiteral("edtOrderCode"))->setText(bill().header.text(QStringLiteral("OrderCode")));
 }
 
-void TfrmBillEditFormal::bbSaveClick()
+void TradeBillEditor::bbSaveClick()
 {
     const BillDocument d = currentDocument();
     if (d.lines.isEmpty())
@@ -519,7 +519,7 @@ void TfrmBillEditFormal::bbSaveClick()
             ShowMsgBox(QStringLiteral("单据第%1行商品名称不能为空").arg(i + 1), QStringLiteral("提示"));
             return;
         }
-    TfrmBillEditBase::bbSaveClick();
+    BillEditBase::bbSaveClick();
     if (SaveMode == 0)
         return;
     if (SaveMode == BillPosted && ValidateLines(BillType == 104 || BillType == 112 ? 1 : 0) != 0)
@@ -527,7 +527,7 @@ void TfrmBillEditFormal::bbSaveClick()
     SaveDocument();
 }
 
-void TfrmBillEditFormal::goodsPicker()
+void TradeBillEditor::goodsPicker()
 {
     const QString text = lines()->text(currentField() == QLatin1String("GoodsName") ? QStringLiteral("GoodsName") : QStringLiteral("GoodsCode"));
     const bool noGoods = lines()->value(QStringLiteral("GoodsID")).toInt() == 0;
@@ -536,7 +536,7 @@ void TfrmBillEditFormal::goodsPicker()
         EnterGoods(ids);
 }
 
-void TfrmBillEditFormal::otherGoodsTicked(int row)
+void TradeBillEditor::otherGoodsTicked(int row)
 {
     buyingIn_ = true;
     lines()->setCurrentRow(row);
@@ -586,7 +586,7 @@ void TfrmBillEditFormal::otherGoodsTicked(int row)
     GridMain->viewport()->update();
 }
 
-void TfrmBillEditFormal::GridMainEditButtonClick()
+void TradeBillEditor::GridMainEditButtonClick()
 {
     if (!isEditable() || lines()->currentRow() < 0)
         return;
@@ -625,7 +625,7 @@ void TfrmBillEditFormal::GridMainEditButtonClick()
     }
 }
 
-void TfrmBillEditFormal::GridMainCellCommitted(int row, const QString& field)
+void TradeBillEditor::GridMainCellCommitted(int row, const QString& field)
 {
     if (!isEditable() || row < 0 || row >= lines()->rowCount())
         return;
@@ -661,7 +661,7 @@ void TfrmBillEditFormal::GridMainCellCommitted(int row, const QString& field)
     }
 }
 
-void TfrmBillEditFormal::GridMainEnterKey()
+void TradeBillEditor::GridMainEnterKey()
 {
     if (!isEditable())
         return;
@@ -694,7 +694,7 @@ void TfrmBillEditFormal::GridMainEnterKey()
         focusCell(row + 1, QStringLiteral("GoodsCode"));
 }
 
-void TfrmBillEditFormal::keyPressEvent(QKeyEvent* e)
+void TradeBillEditor::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F3:
@@ -707,17 +707,17 @@ void TfrmBillEditFormal::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F5: bbFindGoodsClick(); return;
     default: break;
     }
-    TfrmBillEditBase::keyPressEvent(e);
+    BillEditBase::keyPressEvent(e);
 }
 
-void TfrmBillEditFormal::showEvent(QShowEvent* e)
+void TradeBillEditor::showEvent(QShowEvent* e)
 {
-    TfrmBillEditBase::showEvent(e);
+    BillEditBase::showEvent(e);
     if (box(QStringLiteral("edtCustomer"))->isEnabled())
         box(QStringLiteral("edtCustomer"))->setFocus();
 }
 
-bool TfrmBillEditFormal::eventFilter(QObject* watched, QEvent* event)
+bool TradeBillEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == edtFindGoods_ || watched == GridGoods_) && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
@@ -769,17 +769,17 @@ bool TfrmBillEditFormal::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return TfrmBillEditBase::eventFilter(watched, event);
+    return BillEditBase::eventFilter(watched, event);
 }
 
 bool ShowTradeBillEditor(int billType, int billId)
 {
     if (billId == 0)
         return OpenCommand(billType, 0);
-    auto* w = new TfrmBillEditFormal(billType, billId);
+    auto* w = new TradeBillEditor(billType, billId);
     bool saved = false;
     QEventLoop loop;
-    QObject::connect(w, &TfrmBillEditBase::formClosed, &loop, [&saved, &loop](bool s) {
+    QObject::connect(w, &BillEditBase::formClosed, &loop, [&saved, &loop](bool s) {
         saved = s;
         loop.quit();
     });
@@ -792,7 +792,7 @@ bool ShowTradeBillEditor(int billType, int billId)
 void InstallTradeBillEditor()
 {
     for (const QString& t : kTradeKinds)
-        RegisterChildWindow(t.toInt(), [](int tag, const QVariant& param) -> TfrmBaseMDIForm* {
-            return new TfrmBillEditFormal(tag, param.toInt());
+        RegisterChildWindow(t.toInt(), [](int tag, const QVariant& param) -> BaseMdiForm* {
+            return new TradeBillEditor(tag, param.toInt());
         });
 }

@@ -11,10 +11,10 @@ class QWidget;
 
 // The trade bill editor ("销售单" and its kin): quotations, orders, purchases, sales and
 // returns with a counterpart, money terms and goods lines entered by code or name.
-class TfrmBillEditFormal : public TfrmBillEditBase {
+class TradeBillEditor : public BillEditBase {
     Q_OBJECT
 public:
-    TfrmBillEditFormal(int billType, int billId, QWidget* parent = nullptr);
+    TradeBillEditor(int billType, int billId, QWidget* parent = nullptr);
 
     QLineEdit* box(const QString& objectName) const;
     QLabel* label(const QString& objectName) const;

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmBaseEdit::TfrmBaseEdit(QWidget* parent) : TfrmBaseForm(parent)
+BaseEdit::BaseEdit(QWidget* parent) : BaseForm(parent)
 {
     setWindowTitle(QStringLiteral("基本资料编辑窗口基类"));
     auto* layout = new QVBoxLayout(this);
@@ -39,23 +39,23 @@ TfrmBaseEdit::TfrmBaseEdit(QWidget* parent) : TfrmBaseForm(parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    connect(bbSaveAdd, &QPushButton::clicked, this, &TfrmBaseEdit::bbSaveAddClick);
-    connect(bbSaveExit, &QPushButton::clicked, this, &TfrmBaseEdit::bbSaveExitClick);
-    connect(bbCancel, &QPushButton::clicked, this, &TfrmBaseEdit::bbCancelClick);
+    connect(bbSaveAdd, &QPushButton::clicked, this, &BaseEdit::bbSaveAddClick);
+    connect(bbSaveExit, &QPushButton::clicked, this, &BaseEdit::bbSaveExitClick);
+    connect(bbCancel, &QPushButton::clicked, this, &BaseEdit::bbCancelClick);
 }
 
-void TfrmBaseEdit::setDataSet(RowSet* rs)
+void BaseEdit::setDataSet(RowSet* rs)
 {
     dsMain = rs;
     loadFields();
 }
 
-TfrmBaseEdit::PostResult TfrmBaseEdit::postRow()
+BaseEdit::PostResult BaseEdit::postRow()
 {
     return PostDataSet(*dsMain, true) ? PostResult::Saved : PostResult::Failed;
 }
 
-bool TfrmBaseEdit::save()
+bool BaseEdit::save()
 {
     if (!dsMain)
         return false;
@@ -69,7 +69,7 @@ bool TfrmBaseEdit::save()
     return false;
 }
 
-bool TfrmBaseEdit::bbSaveAddClick()
+bool BaseEdit::bbSaveAddClick()
 {
     if (!save())
         return false;
@@ -81,7 +81,7 @@ bool TfrmBaseEdit::bbSaveAddClick()
     return true;
 }
 
-bool TfrmBaseEdit::bbSaveExitClick()
+bool BaseEdit::bbSaveExitClick()
 {
     if (!save())
         return false;
@@ -89,7 +89,7 @@ bool TfrmBaseEdit::bbSaveExitClick()
     return true;
 }
 
-void TfrmBaseEdit::dropPending()
+void BaseEdit::dropPending()
 {
     if (!dsMain || dsMain->isEmpty())
         return;
@@ -99,18 +99,18 @@ void TfrmBaseEdit::dropPending()
         dsMain->removeCurrent(); // a new row whose write failed
 }
 
-void TfrmBaseEdit::bbCancelClick()
+void BaseEdit::bbCancelClick()
 {
     reject();
 }
 
-void TfrmBaseEdit::reject()
+void BaseEdit::reject()
 {
     dropPending();
-    TfrmBaseForm::reject();
+    BaseForm::reject();
 }
 
-void TfrmBaseEdit::move(int how)
+void BaseEdit::move(int how)
 {
     if (!save())
         return;
@@ -126,7 +126,7 @@ void TfrmBaseEdit::move(int how)
     loadFields();
 }
 
-void TfrmBaseEdit::keyPressEvent(QKeyEvent* e)
+void BaseEdit::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
         bbSaveExitClick();
@@ -136,5 +136,5 @@ void TfrmBaseEdit::keyPressEvent(QKeyEvent* e)
         bbSaveAddClick();
         return;
     }
-    TfrmBaseForm::keyPressEvent(e);
+    BaseForm::keyPressEvent(e);
 }

@@ -11,10 +11,10 @@ class RowSet;
 // the next row, "保存退出(&S)" (F10) saves and closes, "取消退出(&Q)" and Esc drop the row's
 // changes and close; the arrow buttons save and move. A save that the database refuses shows
 // message 12 and keeps the editor open.
-class TfrmBaseEdit : public TfrmBaseForm {
+class BaseEdit : public BaseForm {
     Q_OBJECT
 public:
-    explicit TfrmBaseEdit(QWidget* parent = nullptr);
+    explicit BaseEdit(QWidget* parent = nullptr);
 
     void setDataSet(RowSet* rs);
     RowSet* dataSet() const { return dsMain; }

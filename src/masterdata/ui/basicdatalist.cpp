@@ -6,15 +6,15 @@
 #include "masterdata/basicdata.h"
 #include "masterdata/categorylevels.h"
 #include "masterdata/ui/basicitemedit.h"
-#include "masterdata/ui/datagrid.h"
-#include "masterdata/ui/gridservices.h"
+#include "grid/ui/datagrid.h"
+#include "grid/ui/gridservices.h"
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 
-TfrmBaseInfoAll::TfrmBaseInfoAll(QWidget* parent) : TfrmBaseMDIForm(parent), rs_(new RowSet(this))
+BasicDataList::BasicDataList(QWidget* parent) : BaseMdiForm(parent), rs_(new RowSet(this))
 {
     setObjectName(QStringLiteral("frmBaseInfoAll"));
     setWindowTitle(QStringLiteral("基础数据"));
@@ -41,14 +41,14 @@ TfrmBaseInfoAll::TfrmBaseInfoAll(QWidget* parent) : TfrmBaseMDIForm(parent), rs_
     layout->addWidget(GridMain, 1);
     resize(700, 460);
 
-    connect(bbAdd, &QPushButton::clicked, this, &TfrmBaseInfoAll::bbAddClick);
-    connect(bbEdit, &QPushButton::clicked, this, &TfrmBaseInfoAll::bbEditClick);
-    connect(bbDelete, &QPushButton::clicked, this, &TfrmBaseInfoAll::bbDeleteClick);
-    connect(bbSort, &QPushButton::clicked, this, &TfrmBaseInfoAll::bbSortClick);
+    connect(bbAdd, &QPushButton::clicked, this, &BasicDataList::bbAddClick);
+    connect(bbEdit, &QPushButton::clicked, this, &BasicDataList::bbEditClick);
+    connect(bbDelete, &QPushButton::clicked, this, &BasicDataList::bbDeleteClick);
+    connect(bbSort, &QPushButton::clicked, this, &BasicDataList::bbSortClick);
     connect(bbRefresh, &QPushButton::clicked, this, [this] { rs_->clearFilter(); });
-    connect(bbClose, &QPushButton::clicked, this, &TfrmBaseMDIForm::closeForm);
-    connect(tabs, &QTabBar::currentChanged, this, &TfrmBaseInfoAll::tabChanged);
-    connect(GridMain, &QAbstractItemView::doubleClicked, this, &TfrmBaseInfoAll::bbSortClick);
+    connect(bbClose, &QPushButton::clicked, this, &BaseMdiForm::closeForm);
+    connect(tabs, &QTabBar::currentChanged, this, &BasicDataList::tabChanged);
+    connect(GridMain, &QAbstractItemView::doubleClicked, this, &BasicDataList::bbSortClick);
     connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -58,7 +58,7 @@ TfrmBaseInfoAll::TfrmBaseInfoAll(QWidget* parent) : TfrmBaseMDIForm(parent), rs_
     tabChanged(0);
 }
 
-void TfrmBaseInfoAll::tabChanged(int index)
+void BasicDataList::tabChanged(int index)
 {
     const BasicKindInfo& k = BasicKinds().at(qBound(0, index, int(BasicKinds().size()) - 1));
     kind_ = k.kind;
@@ -68,23 +68,23 @@ void TfrmBaseInfoAll::tabChanged(int index)
     runQuery();
 }
 
-void TfrmBaseInfoAll::runQuery()
+void BasicDataList::runQuery()
 {
     if (!OpenBasicList(*rs_, kind_, level_))
         ShowSysMsg(11);
 }
 
-bool TfrmBaseInfoAll::eventFilter(QObject* watched, QEvent* event)
+bool BasicDataList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GridMain->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         levelUp();
         return true;
     }
-    return TfrmBaseMDIForm::eventFilter(watched, event);
+    return BaseMdiForm::eventFilter(watched, event);
 }
 
-void TfrmBaseInfoAll::bbSortClick()
+void BasicDataList::bbSortClick()
 {
     if (rs_->isEmpty() || !IsTreeKind(kind_))
         return;
@@ -92,7 +92,7 @@ void TfrmBaseInfoAll::bbSortClick()
     runQuery();
 }
 
-void TfrmBaseInfoAll::levelUp()
+void BasicDataList::levelUp()
 {
     if (!IsTreeKind(kind_))
         return;
@@ -103,7 +103,7 @@ void TfrmBaseInfoAll::levelUp()
     }
 }
 
-void TfrmBaseInfoAll::bbAddClick()
+void BasicDataList::bbAddClick()
 {
     const BasicKindInfo* k = FindBasicKind(kind_);
     if (!rs_->isOpen())
@@ -114,7 +114,7 @@ void TfrmBaseInfoAll::bbAddClick()
     ShowBasicItemEdit(GridMain, rs_, kind_);
 }
 
-void TfrmBaseInfoAll::bbEditClick()
+void BasicDataList::bbEditClick()
 {
     if (rs_->isEmpty())
         return;
@@ -122,7 +122,7 @@ void TfrmBaseInfoAll::bbEditClick()
     ShowBasicItemEdit(GridMain, rs_, kind_);
 }
 
-void TfrmBaseInfoAll::bbDeleteClick()
+void BasicDataList::bbDeleteClick()
 {
     if (rs_->isEmpty())
         return;

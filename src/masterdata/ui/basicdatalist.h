@@ -8,10 +8,10 @@ class RowSet;
 
 // "基础数据": one tab per list of basic data; a list of a tree kind shows one level at a time
 // (double click or "分类" goes into a row, the right mouse button goes back up).
-class TfrmBaseInfoAll : public TfrmBaseMDIForm {
+class BasicDataList : public BaseMdiForm {
     Q_OBJECT
 public:
-    explicit TfrmBaseInfoAll(QWidget* parent = nullptr);
+    explicit BasicDataList(QWidget* parent = nullptr);
 
     int kind() const { return kind_; }
     int level() const { return level_; }

@@ -3,13 +3,13 @@
 #include "app/rowset.h"
 #include "app/ui/checkrequired.h"
 #include "masterdata/basicdata.h"
-#include "masterdata/ui/datagrid.h"
+#include "grid/ui/datagrid.h"
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 
-TfrmBaseInfoEdit::TfrmBaseInfoEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* parent)
-    : TfrmBaseEdit(parent), kind_(kind)
+BasicItemEdit::BasicItemEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* parent)
+    : BaseEdit(parent), kind_(kind)
 {
     setObjectName(QStringLiteral("frmBaseInfoEdit"));
     setWindowTitle(CommandCaption(kind));
@@ -41,27 +41,27 @@ TfrmBaseInfoEdit::TfrmBaseInfoEdit(DataGrid* grid, RowSet* rs, int kind, QWidget
     parentId_ = rs ? rs->value(QStringLiteral("ParentID")) : QVariant();
 }
 
-void TfrmBaseInfoEdit::loadFields()
+void BasicItemEdit::loadFields()
 {
     for (int i = 0; i < 3; ++i)
         edt[i]->setText(fields_[i].isEmpty() || !dsMain ? QString() : dsMain->text(fields_[i]));
 }
 
-void TfrmBaseInfoEdit::storeFields()
+void BasicItemEdit::storeFields()
 {
     for (int i = 0; i < 3; ++i)
         if (!fields_[i].isEmpty() && dsMain->text(fields_[i]) != edt[i]->text())
             dsMain->setValue(fields_[i], edt[i]->text());
 }
 
-TfrmBaseEdit::PostResult TfrmBaseInfoEdit::postRow()
+BaseEdit::PostResult BasicItemEdit::postRow()
 {
     if (!CheckRequired(this, {QStringLiteral("lbl1")}, {QStringLiteral("edt1")}))
         return PostResult::Refused;
     return SaveBasicRow(*dsMain, kind_) ? PostResult::Saved : PostResult::Failed;
 }
 
-void TfrmBaseInfoEdit::rowStarted()
+void BasicItemEdit::rowStarted()
 {
     // The next row is kept on the level of the one just saved.
     dsMain->setValue(QStringLiteral("ParentID"), parentId_.isNull() ? QVariant(-1) : parentId_);
@@ -72,6 +72,6 @@ bool ShowBasicItemEdit(DataGrid* grid, RowSet* rs, int kind)
 {
     if (!grid || !rs || rs->isEmpty() || !FindBasicKind(kind))
         return false;
-    TfrmBaseInfoEdit dialog(grid, rs, kind, grid->window());
+    BasicItemEdit dialog(grid, rs, kind, grid->window());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -8,10 +8,10 @@ class QLineEdit;
 
 // The item dialog of the basic data lists: two or three labelled boxes for one row of a kind,
 // with labels and fields taken from the list's columns 1-3.
-class TfrmBaseInfoEdit : public TfrmBaseEdit {
+class BasicItemEdit : public BaseEdit {
     Q_OBJECT
 public:
-    TfrmBaseInfoEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* parent = nullptr);
+    BasicItemEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* parent = nullptr);
 
     QLabel* lbl[3];
     QLineEdit* edt[3];

@@ -4,13 +4,13 @@
 #include "app/rowset.h"
 #include "app/settings.h"
 #include "masterdata/basicdata.h"
-#include "masterdata/gridcolumn.h"
+#include "grid/gridcolumn.h"
 #include "masterdata/lookupkinds.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/mastersearch.h"
 #include "masterdata/ui/basicitemedit.h"
-#include "masterdata/ui/datagrid.h"
-#include "masterdata/ui/gridservices.h"
+#include "grid/ui/datagrid.h"
+#include "grid/ui/gridservices.h"
 #include "reports/ui/printform.h"
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmBaseQuery::TfrmBaseQuery(int kind, const QString& text, QWidget* parent)
-    : TfrmBaseForm(parent), kind_(kind), text_(text), rs_(new RowSet(this))
+LookupForm::LookupForm(int kind, const QString& text, QWidget* parent)
+    : BaseForm(parent), kind_(kind), text_(text), rs_(new RowSet(this))
 {
     setObjectName(QStringLiteral("frmBaseQuery"));
     LookupKindInfo info;
@@ -85,16 +85,16 @@ TfrmBaseQuery::TfrmBaseQuery(int kind, const QString& text, QWidget* parent)
     if (kind != 209 && !text.isEmpty())
         applyFilter();
 
-    connect(bbSelect, &QPushButton::clicked, this, &TfrmBaseQuery::bbSelectClick);
-    connect(bbAdd, &QPushButton::clicked, this, &TfrmBaseQuery::bbAddClick);
-    connect(bbEdit, &QPushButton::clicked, this, &TfrmBaseQuery::bbEditClick);
-    connect(bbRefresh, &QPushButton::clicked, this, &TfrmBaseQuery::bbRefreshClick);
+    connect(bbSelect, &QPushButton::clicked, this, &LookupForm::bbSelectClick);
+    connect(bbAdd, &QPushButton::clicked, this, &LookupForm::bbAddClick);
+    connect(bbEdit, &QPushButton::clicked, this, &LookupForm::bbEditClick);
+    connect(bbRefresh, &QPushButton::clicked, this, &LookupForm::bbRefreshClick);
     connect(bbPrint, &QToolButton::clicked, this, [this] { PrintReport(kind_, this, 1, windowTitle(), 2); });
     connect(bbClose, &QPushButton::clicked, this, [this] {
         result_.clear();
         reject();
     });
-    connect(bbGo, &QPushButton::clicked, this, &TfrmBaseQuery::applyFilter);
+    connect(bbGo, &QPushButton::clicked, this, &LookupForm::applyFilter);
     connect(edtFind, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.isEmpty())
             applyFilter();
@@ -103,7 +103,7 @@ TfrmBaseQuery::TfrmBaseQuery(int kind, const QString& text, QWidget* parent)
         WriteSysIni(FindIndexKey(kind_), QString::number(index));
         applyFilter();
     });
-    connect(GridMain, &QAbstractItemView::doubleClicked, this, &TfrmBaseQuery::bbSelectClick);
+    connect(GridMain, &QAbstractItemView::doubleClicked, this, &LookupForm::bbSelectClick);
     connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -111,18 +111,18 @@ TfrmBaseQuery::TfrmBaseQuery(int kind, const QString& text, QWidget* parent)
             });
 }
 
-void TfrmBaseQuery::showEvent(QShowEvent* e)
+void LookupForm::showEvent(QShowEvent* e)
 {
-    TfrmBaseForm::showEvent(e);
+    BaseForm::showEvent(e);
     edtFind->setFocus();
 }
 
-void TfrmBaseQuery::applyFilter()
+void LookupForm::applyFilter()
 {
     rs_->setFilter(BuildLikeFilter(cbxField->currentData().toString(), edtFind->text()));
 }
 
-void TfrmBaseQuery::bbSelectClick()
+void LookupForm::bbSelectClick()
 {
     if (rs_->isEmpty())
         return;
@@ -130,7 +130,7 @@ void TfrmBaseQuery::bbSelectClick()
     accept();
 }
 
-void TfrmBaseQuery::bbAddClick()
+void LookupForm::bbAddClick()
 {
     if (!FindBasicKind(kind_))
         return;
@@ -144,7 +144,7 @@ void TfrmBaseQuery::bbAddClick()
     bbRefreshClick();
 }
 
-void TfrmBaseQuery::bbEditClick()
+void LookupForm::bbEditClick()
 {
     if (!FindBasicKind(kind_) || rs_->isEmpty())
         return;
@@ -160,7 +160,7 @@ void TfrmBaseQuery::bbEditClick()
     bbRefreshClick();
 }
 
-void TfrmBaseQuery::bbRefreshClick()
+void LookupForm::bbRefreshClick()
 {
     const QVariant id = rs_->value(QStringLiteral("ID"));
     rs_->clearFilter();
@@ -170,7 +170,7 @@ void TfrmBaseQuery::bbRefreshClick()
             rs_->setCurrentRow(row);
 }
 
-bool TfrmBaseQuery::enterPressed(QWidget* from)
+bool LookupForm::enterPressed(QWidget* from)
 {
     if (from == edtFind) {
         GridMain->setFocus();
@@ -180,7 +180,7 @@ bool TfrmBaseQuery::enterPressed(QWidget* from)
         bbSelectClick();
         return true;
     }
-    return TfrmBaseForm::enterPressed(from);
+    return BaseForm::enterPressed(from);
 }
 
 QString PickRecord(int kind, const QString& text, bool autoPick)
@@ -193,7 +193,7 @@ QString PickRecord(int kind, const QString& text, bool autoPick)
         if (!id.isEmpty())
             return id;
     }
-    TfrmBaseQuery form(kind, text, QApplication::activeWindow());
+    LookupForm form(kind, text, QApplication::activeWindow());
     form.exec();
     return form.result();
 }

@@ -10,10 +10,10 @@ class RowSet;
 
 // The lookup query form: picks one row of a small table (basic data, accounting subjects,
 // bills of a kind, stock batches of a goods) and gives its ID.
-class TfrmBaseQuery : public TfrmBaseForm {
+class LookupForm : public BaseForm {
     Q_OBJECT
 public:
-    TfrmBaseQuery(int kind, const QString& text, QWidget* parent = nullptr);
+    LookupForm(int kind, const QString& text, QWidget* parent = nullptr);
 
     QString result() const { return result_; }
     RowSet* rowSet() const { return rs_; }

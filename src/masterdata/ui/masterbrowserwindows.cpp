@@ -1,14 +1,14 @@
 #include "masterdata/ui/masterbrowserwindows.h"
 #include "app/commandtable.h"
 #include "app/rowset.h"
-#include "app/ui/mainwindow.h"
+#include "app/ui/windowhost.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/ui/masterbrowser.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-TfrmBaseInfoEx::TfrmBaseInfoEx(int kind, const QString& initialText, QWidget* parent) : TfrmBaseMDIForm(parent)
+MasterBrowserWindow::MasterBrowserWindow(int kind, const QString& initialText, QWidget* parent) : BaseMdiForm(parent)
 {
     setObjectName(QStringLiteral("frmBaseInfoEx"));
     setCommandTag(kind);
@@ -22,14 +22,14 @@ TfrmBaseInfoEx::TfrmBaseInfoEx(int kind, const QString& initialText, QWidget* pa
     panel_->start();
 }
 
-void TfrmBaseInfoEx::closeEvent(QCloseEvent* e)
+void MasterBrowserWindow::closeEvent(QCloseEvent* e)
 {
     // The kind's shared set closes with the window; another list of the kind reopens it.
     MasterDataSet(panel_->kind()).close();
-    TfrmBaseMDIForm::closeEvent(e);
+    BaseMdiForm::closeEvent(e);
 }
 
-TfrmBaseInfoPick::TfrmBaseInfoPick(int kind, const QString& initialText, QWidget* parent) : TfrmBaseForm(parent)
+MasterPickDialog::MasterPickDialog(int kind, const QString& initialText, QWidget* parent) : BaseForm(parent)
 {
     setObjectName(QStringLiteral("frmBaseInfoPick"));
     panel_ = new MasterBrowserPanel(kind, true, initialText, this);
@@ -41,19 +41,19 @@ TfrmBaseInfoPick::TfrmBaseInfoPick(int kind, const QString& initialText, QWidget
     connect(panel_, &MasterBrowserPanel::closeRequested, this, [this](bool picked) { picked ? accept() : reject(); });
 }
 
-TfrmBaseInfoPick::~TfrmBaseInfoPick()
+MasterPickDialog::~MasterPickDialog()
 {
     MasterDataSet(panel_->kind()).close();
 }
 
-QString TfrmBaseInfoPick::pickedIds() const
+QString MasterPickDialog::pickedIds() const
 {
     return panel_->result();
 }
 
-bool TfrmBaseInfoPick::enterPressed(QWidget* from)
+bool MasterPickDialog::enterPressed(QWidget* from)
 {
-    return panel_->handleEnter(from) || TfrmBaseForm::enterPressed(from);
+    return panel_->handleEnter(from) || BaseForm::enterPressed(from);
 }
 
 QString ShowMasterBrowser(int kind, bool pickMode, const QString& initialText)
@@ -64,7 +64,7 @@ QString ShowMasterBrowser(int kind, bool pickMode, const QString& initialText)
         OpenCommand(kind, initialText.isEmpty() ? QVariant() : QVariant(initialText));
         return QString();
     }
-    TfrmBaseInfoPick dialog(kind, initialText, QApplication::activeWindow());
+    MasterPickDialog dialog(kind, initialText, QApplication::activeWindow());
     dialog.panel()->start();
     if (dialog.exec() != QDialog::Accepted)
         return QString();

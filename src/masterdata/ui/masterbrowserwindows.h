@@ -5,10 +5,10 @@
 class MasterBrowserPanel;
 
 // The master data browser as a child window of the main window (commands 61-64).
-class TfrmBaseInfoEx : public TfrmBaseMDIForm {
+class MasterBrowserWindow : public BaseMdiForm {
     Q_OBJECT
 public:
-    TfrmBaseInfoEx(int kind, const QString& initialText = QString(), QWidget* parent = nullptr);
+    MasterBrowserWindow(int kind, const QString& initialText = QString(), QWidget* parent = nullptr);
     MasterBrowserPanel* panel() const { return panel_; }
 
 protected:
@@ -19,11 +19,11 @@ private:
 };
 
 // The same list shown modally to pick one record (several goods).
-class TfrmBaseInfoPick : public TfrmBaseForm {
+class MasterPickDialog : public BaseForm {
     Q_OBJECT
 public:
-    TfrmBaseInfoPick(int kind, const QString& initialText, QWidget* parent = nullptr);
-    ~TfrmBaseInfoPick() override;
+    MasterPickDialog(int kind, const QString& initialText, QWidget* parent = nullptr);
+    ~MasterPickDialog() override;
     MasterBrowserPanel* panel() const { return panel_; }
     QString pickedIds() const;
 

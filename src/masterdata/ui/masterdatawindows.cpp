@@ -17,11 +17,11 @@ QString WidgetPicker::pick(int kind, const QString& typedCode, bool exact)
 void InstallMasterDataWindows()
 {
     for (int kind : {kCustomers, kSuppliers, kEmployees, kGoods})
-        RegisterChildWindow(kind, [](int tag, const QVariant& param) -> TfrmBaseMDIForm* {
-            return new TfrmBaseInfoEx(tag, param.toString());
+        RegisterChildWindow(kind, [](int tag, const QVariant& param) -> BaseMdiForm* {
+            return new MasterBrowserWindow(tag, param.toString());
         });
-    RegisterChildWindow(71, [](int, const QVariant&) -> TfrmBaseMDIForm* {
-        auto* form = new TfrmBaseInfoAll;
+    RegisterChildWindow(71, [](int, const QVariant&) -> BaseMdiForm* {
+        auto* form = new BasicDataList;
         // The list opens maximized once the main window has framed it.
         QTimer::singleShot(0, form, [form] {
             if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))

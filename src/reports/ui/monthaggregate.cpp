@@ -15,7 +15,7 @@ namespace {
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 }
 
-TfrmMonthAggregate::TfrmMonthAggregate(QWidget* parent) : TfrmBaseForm(parent)
+MonthAggregate::MonthAggregate(QWidget* parent) : BaseForm(parent)
 {
     setWindowTitle(QStringLiteral("月结存"));
     pages_ = new QTabWidget(this);
@@ -61,12 +61,12 @@ TfrmMonthAggregate::TfrmMonthAggregate(QWidget* parent) : TfrmBaseForm(parent)
 
     connect(pages_, &QTabWidget::currentChanged, this,
             [this](int page) { bbOK_->setText(page == 0 ? QStringLiteral("月结存") : QStringLiteral("反月结存")); });
-    connect(bbOK_, &QPushButton::clicked, this, &TfrmMonthAggregate::bbOKClick);
+    connect(bbOK_, &QPushButton::clicked, this, &MonthAggregate::bbOKClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
 }
 
-void TfrmMonthAggregate::refresh()
+void MonthAggregate::refresh()
 {
     const MonthClosingProposal p = ProposeMonthClosing();
     dtpStart_->setDate(p.start);
@@ -84,7 +84,7 @@ void TfrmMonthAggregate::refresh()
     }
 }
 
-void TfrmMonthAggregate::bbOKClick()
+void MonthAggregate::bbOKClick()
 {
     const QString caption = bbOK_->text();
     QString error;
@@ -113,6 +113,6 @@ void TfrmMonthAggregate::bbOKClick()
 
 void ShowMonthAggregate(QWidget* parent)
 {
-    TfrmMonthAggregate dialog(parent);
+    MonthAggregate dialog(parent);
     dialog.exec();
 }

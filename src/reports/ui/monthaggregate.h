@@ -9,10 +9,10 @@ class QTabWidget;
 
 // "月结存": close the month (page 1) or undo the latest closing (page 2). The action button's
 // caption follows the page.
-class TfrmMonthAggregate : public TfrmBaseForm {
+class MonthAggregate : public BaseForm {
     Q_OBJECT
 public:
-    explicit TfrmMonthAggregate(QWidget* parent = nullptr);
+    explicit MonthAggregate(QWidget* parent = nullptr);
 
     QTabWidget* pages() const { return pages_; }
     QPushButton* actionButton() const { return bbOK_; }

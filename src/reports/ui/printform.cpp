@@ -1,4 +1,5 @@
 #include "reports/ui/printform.h"
+#include "app/ui/basemdiform.h"
 #include "app/listchoice.h"
 #include "app/ui/listform.h"
 #include "reports/ui/reportdesigner.h"
@@ -9,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-bool TfrmPrintForm::run(int code, QWidget* window, int kind, const QString& reportName, int mode)
+bool PrintForm::run(int code, QWidget* window, int kind, const QString& reportName, int mode)
 {
     const WindowPrintSource described = DescribeWindow(window);
     return RunPrintForm(code, described.source, kind, reportName, mode);
@@ -33,7 +34,7 @@ bool PrintReportByMenuTag(int code, QWidget* window, int tag)
 
 void WidgetReportOutput::preview(const ReportLayout& layout, const ReportData& data)
 {
-    auto* w = new TfrmReportPreview(layout, data, QApplication::activeWindow());
+    auto* w = new ReportPreview(layout, data, QApplication::activeWindow());
     w->show();
     QTimer::singleShot(0, w, [w] { w->fitToWidth(); }); // once the window has its size
 }
@@ -46,7 +47,7 @@ bool WidgetReportOutput::print(const ReportLayout& layout, const ReportData& dat
 
 void WidgetReportOutput::design(const ReportLayout& layout, const ReportData& data, const QString& reportName)
 {
-    auto* w = new TfrmReportDesigner(layout, data, reportName, QApplication::activeWindow());
+    auto* w = new ReportDesigner(layout, data, reportName, QApplication::activeWindow());
     w->setWindowFlag(Qt::Window);
     w->show();
 }
@@ -55,4 +56,12 @@ void InstallReportWindows()
 {
     SetReportOutput(std::make_unique<WidgetReportOutput>());
     SetListChooser(std::make_unique<WidgetListChooser>());
+    InstallChildWindowPrinting();
+}
+
+void InstallChildWindowPrinting()
+{
+    SetChildPrintHandler([](BaseMdiForm* form, int menuTag) {
+        PrintReportByMenuTag(form->commandTag(), form, menuTag);
+    });
 }

@@ -6,7 +6,7 @@ class QWidget;
 
 // The generic print window ("通用打印窗口", never shown): turns a window into a report and
 // previews, prints or designs it. Lives for one call.
-class TfrmPrintForm {
+class PrintForm {
 public:
     static QString caption() { return QStringLiteral("通用打印窗口"); }
     bool run(int code, QWidget* window, int kind, const QString& reportName, int mode);
@@ -29,3 +29,5 @@ public:
     void design(const ReportLayout& layout, const ReportData& data, const QString& reportName) override;
 };
 void InstallReportWindows();
+// The print pop-up menu of every child window prints the window through PrintReportByMenuTag.
+void InstallChildWindowPrinting();

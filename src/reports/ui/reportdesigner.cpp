@@ -39,7 +39,7 @@ QDoubleSpinBox* spin(QWidget* parent, const QString& name, double lo, double hi,
 }
 }
 
-TfrmReportDesigner::TfrmReportDesigner(const ReportLayout& layout, const ReportData& data, const QString& reportName,
+ReportDesigner::ReportDesigner(const ReportLayout& layout, const ReportData& data, const QString& reportName,
                                        QWidget* parent)
     : QMainWindow(parent), layout_(layout), data_(data), reportName_(reportName)
 {
@@ -51,18 +51,18 @@ TfrmReportDesigner::TfrmReportDesigner(const ReportLayout& layout, const ReportD
 
     QToolBar* bar = addToolBar(QStringLiteral("设计"));
     bar->setObjectName(QStringLiteral("tbDesign"));
-    QAction* a = bar->addAction(QStringLiteral("保存"), this, &TfrmReportDesigner::save);
+    QAction* a = bar->addAction(QStringLiteral("保存"), this, &ReportDesigner::save);
     a->setObjectName(QStringLiteral("actSave"));
     a->setShortcut(QKeySequence::Save);
     bar->addSeparator();
-    a = bar->addAction(QStringLiteral("添加文本"), this, &TfrmReportDesigner::addTextView);
+    a = bar->addAction(QStringLiteral("添加文本"), this, &ReportDesigner::addTextView);
     a->setObjectName(QStringLiteral("actAddText"));
-    a = bar->addAction(QStringLiteral("添加字段"), this, &TfrmReportDesigner::addFieldView);
+    a = bar->addAction(QStringLiteral("添加字段"), this, &ReportDesigner::addFieldView);
     a->setObjectName(QStringLiteral("actAddField"));
-    a = bar->addAction(QStringLiteral("删除"), this, &TfrmReportDesigner::deleteView);
+    a = bar->addAction(QStringLiteral("删除"), this, &ReportDesigner::deleteView);
     a->setObjectName(QStringLiteral("actDelete"));
     bar->addSeparator();
-    a = bar->addAction(QStringLiteral("预览"), this, &TfrmReportDesigner::preview);
+    a = bar->addAction(QStringLiteral("预览"), this, &ReportDesigner::preview);
     a->setObjectName(QStringLiteral("actPreview"));
     bar->addAction(QStringLiteral("关闭"), this, &QWidget::close);
 
@@ -73,7 +73,7 @@ TfrmReportDesigner::TfrmReportDesigner(const ReportLayout& layout, const ReportD
     setCentralWidget(scroll);
     buildPanel();
 
-    connect(canvas_, &ReportDesignCanvas::selectionChanged, this, &TfrmReportDesigner::showSelection);
+    connect(canvas_, &ReportDesignCanvas::selectionChanged, this, &ReportDesigner::showSelection);
     connect(canvas_, &ReportDesignCanvas::editTextRequested, this, [this] {
         edtText_->setFocus();
         edtText_->selectAll();
@@ -85,7 +85,7 @@ TfrmReportDesigner::TfrmReportDesigner(const ReportLayout& layout, const ReportD
     showSelection();
 }
 
-void TfrmReportDesigner::buildPanel()
+void ReportDesigner::buildPanel()
 {
     auto* panel = new QWidget(this);
     auto* box = new QVBoxLayout(panel);
@@ -255,7 +255,7 @@ void TfrmReportDesigner::buildPanel()
     connect(chkFitWidth_, &QCheckBox::toggled, this, page);
 }
 
-void TfrmReportDesigner::showSelection()
+void ReportDesigner::showSelection()
 {
     filling_ = true;
     const ReportView* v = canvas_->selectedViewPtr();
@@ -309,7 +309,7 @@ void TfrmReportDesigner::showSelection()
     filling_ = false;
 }
 
-void TfrmReportDesigner::applyView()
+void ReportDesigner::applyView()
 {
     ReportView* v = canvas_->selectedViewPtr();
     if (!v)
@@ -347,7 +347,7 @@ void TfrmReportDesigner::applyView()
     setModified(true);
 }
 
-void TfrmReportDesigner::applyBand()
+void ReportDesigner::applyBand()
 {
     const int band = canvas_->selectedBand();
     if (band < 0)
@@ -359,7 +359,7 @@ void TfrmReportDesigner::applyBand()
     setModified(true);
 }
 
-void TfrmReportDesigner::applyPage()
+void ReportDesigner::applyPage()
 {
     ReportPage& p = layout_.page;
     const int paper = cbxPaper_->currentIndex();
@@ -376,13 +376,13 @@ void TfrmReportDesigner::applyPage()
     setModified(true);
 }
 
-void TfrmReportDesigner::setModified(bool on)
+void ReportDesigner::setModified(bool on)
 {
     modified_ = on;
     setWindowTitle(QStringLiteral("报表设计 - ") + reportName_ + (on ? QStringLiteral(" *") : QString()));
 }
 
-int TfrmReportDesigner::targetBand() const
+int ReportDesigner::targetBand() const
 {
     if (canvas_->selectedBand() >= 0)
         return canvas_->selectedBand();
@@ -392,7 +392,7 @@ int TfrmReportDesigner::targetBand() const
     return layout_.bands.isEmpty() ? -1 : 0;
 }
 
-void TfrmReportDesigner::addTextView()
+void ReportDesigner::addTextView()
 {
     const int band = targetBand();
     if (band < 0)
@@ -400,7 +400,7 @@ void TfrmReportDesigner::addTextView()
     placeNewView(band, QStringLiteral("Memo"), QStringLiteral("文本"));
 }
 
-void TfrmReportDesigner::addFieldView()
+void ReportDesigner::addFieldView()
 {
     const int band = targetBand();
     if (band < 0)
@@ -435,7 +435,7 @@ void TfrmReportDesigner::addFieldView()
 }
 
 // A new view at the band's left, selected, the band grown to hold it.
-void TfrmReportDesigner::placeNewView(int band, const QString& namePrefix, const QString& text)
+void ReportDesigner::placeNewView(int band, const QString& namePrefix, const QString& text)
 {
     ReportView v;
     v.name = layout_.uniqueViewName(namePrefix);
@@ -450,7 +450,7 @@ void TfrmReportDesigner::placeNewView(int band, const QString& namePrefix, const
     setModified(true);
 }
 
-void TfrmReportDesigner::deleteView()
+void ReportDesigner::deleteView()
 {
     if (!canvas_->selectedViewPtr())
         return;
@@ -460,7 +460,7 @@ void TfrmReportDesigner::deleteView()
     setModified(true);
 }
 
-bool TfrmReportDesigner::save()
+bool ReportDesigner::save()
 {
     canvas_->storeBandTops();
     layout_.name = reportName_;
@@ -478,14 +478,14 @@ bool TfrmReportDesigner::save()
     return true;
 }
 
-void TfrmReportDesigner::preview()
+void ReportDesigner::preview()
 {
     canvas_->storeBandTops();
-    auto* w = new TfrmReportPreview(layout_, data_);
+    auto* w = new ReportPreview(layout_, data_);
     w->show();
 }
 
-void TfrmReportDesigner::closeEvent(QCloseEvent* e)
+void ReportDesigner::closeEvent(QCloseEvent* e)
 {
     if (modified_) {
         const int answer = ShowMsgBox(QStringLiteral("报表格式已修改，是否保存？"), QStringLiteral("提示"),
@@ -498,7 +498,7 @@ void TfrmReportDesigner::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void TfrmReportDesigner::keyPressEvent(QKeyEvent* e)
+void ReportDesigner::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         close();

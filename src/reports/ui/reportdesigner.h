@@ -14,10 +14,10 @@ class ReportDesignCanvas;
 // The report designer: the design page in the middle, the selected view's, band's and the page's
 // properties on the right. A user lays out a report to match their own paper form and saves it
 // under its report name; PrintReport uses the saved layout from then on.
-class TfrmReportDesigner : public QMainWindow {
+class ReportDesigner : public QMainWindow {
     Q_OBJECT
 public:
-    TfrmReportDesigner(const ReportLayout& layout, const ReportData& data, const QString& reportName,
+    ReportDesigner(const ReportLayout& layout, const ReportData& data, const QString& reportName,
                        QWidget* parent = nullptr);
 
     const ReportLayout& layout() const { return layout_; }

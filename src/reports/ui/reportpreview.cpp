@@ -19,7 +19,7 @@ namespace {
 const double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 }
 
-TfrmReportPreview::TfrmReportPreview(const ReportLayout& layout, const ReportData& data, QWidget* parent)
+ReportPreview::ReportPreview(const ReportLayout& layout, const ReportData& data, QWidget* parent)
     : QWidget(parent, Qt::Window), layout_(layout), renderer_(layout, data)
 {
     setObjectName(QStringLiteral("frmReportPreview"));
@@ -48,9 +48,9 @@ TfrmReportPreview::TfrmReportPreview(const ReportLayout& layout, const ReportDat
     zoomBox_->setCurrentIndex(2);
     bar->addWidget(zoomBox_);
     bar->addSeparator();
-    QAction* print = bar->addAction(QStringLiteral("打印"), this, &TfrmReportPreview::printReport);
+    QAction* print = bar->addAction(QStringLiteral("打印"), this, &ReportPreview::printReport);
     print->setObjectName(QStringLiteral("actPrint"));
-    QAction* pdf = bar->addAction(QStringLiteral("导出PDF"), this, &TfrmReportPreview::exportPdf);
+    QAction* pdf = bar->addAction(QStringLiteral("导出PDF"), this, &ReportPreview::exportPdf);
     pdf->setObjectName(QStringLiteral("actExportPdf"));
     bar->addSeparator();
     bar->addAction(QStringLiteral("关闭"), this, &QWidget::close);
@@ -83,7 +83,7 @@ TfrmReportPreview::TfrmReportPreview(const ReportLayout& layout, const ReportDat
     showPage();
 }
 
-void TfrmReportPreview::setPage(int page)
+void ReportPreview::setPage(int page)
 {
     page = qBound(0, page, qMax(0, pageCount() - 1));
     if (page == page_ && pageBox_->value() == page + 1 && !pageView_->pixmap().isNull())
@@ -92,19 +92,19 @@ void TfrmReportPreview::setPage(int page)
     showPage();
 }
 
-void TfrmReportPreview::setZoom(double zoom)
+void ReportPreview::setZoom(double zoom)
 {
     zoom_ = qBound(0.1, zoom, 8.0);
     showPage();
 }
 
-void TfrmReportPreview::fitToWidth()
+void ReportPreview::fitToWidth()
 {
     const int room = scroll_->viewport()->width() - 20;
     setZoom(room > 50 ? room / renderer_.pageSizePx().width() : 1.0);
 }
 
-void TfrmReportPreview::showPage()
+void ReportPreview::showPage()
 {
     const qreal ratio = devicePixelRatioF();
     QImage image = renderer_.pageImage(page_, zoom_ * ratio);
@@ -116,7 +116,7 @@ void TfrmReportPreview::showPage()
     scroll_->verticalScrollBar()->setValue(0);
 }
 
-void TfrmReportPreview::keyPressEvent(QKeyEvent* e)
+void ReportPreview::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Escape: close(); return;
@@ -128,12 +128,12 @@ void TfrmReportPreview::keyPressEvent(QKeyEvent* e)
     }
 }
 
-void TfrmReportPreview::printReport()
+void ReportPreview::printReport()
 {
     PrintReportWithDialog(renderer_, layout_, this);
 }
 
-void TfrmReportPreview::exportPdf()
+void ReportPreview::exportPdf()
 {
     FileChooser* chooser = CurrentFileChooser();
     if (!chooser)

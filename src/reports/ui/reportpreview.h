@@ -10,10 +10,10 @@ class QSpinBox;
 // The preview of a report: one page at a time with page navigation, zoom, print (the platform
 // print dialog) and export to PDF. Keeps its own copy of the report, so it may outlive the
 // window that printed.
-class TfrmReportPreview : public QWidget {
+class ReportPreview : public QWidget {
     Q_OBJECT
 public:
-    TfrmReportPreview(const ReportLayout& layout, const ReportData& data, QWidget* parent = nullptr);
+    ReportPreview(const ReportLayout& layout, const ReportData& data, QWidget* parent = nullptr);
 
     int pageCount() const { return renderer_.pageCount(); }
     int currentPage() const { return page_; } // 0-based

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmYearAggregate::TfrmYearAggregate(QWidget* parent) : TfrmBaseForm(parent)
+YearAggregate::YearAggregate(QWidget* parent) : BaseForm(parent)
 {
     setWindowTitle(QStringLiteral("年结存"));
     auto* notice = new QLabel(QStringLiteral(
@@ -38,7 +38,7 @@ TfrmYearAggregate::TfrmYearAggregate(QWidget* parent) : TfrmBaseForm(parent)
 
 void ShowYearAggregate(QWidget* parent)
 {
-    TfrmYearAggregate dialog(parent);
+    YearAggregate dialog(parent);
     dialog.exec();
 }
 

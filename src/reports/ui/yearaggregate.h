@@ -5,10 +5,10 @@ class QPushButton;
 
 // "年结存": carries the balances forward as the new opening and removes every bill, after a
 // confirmation and an offered backup.
-class TfrmYearAggregate : public TfrmBaseForm {
+class YearAggregate : public BaseForm {
     Q_OBJECT
 public:
-    explicit TfrmYearAggregate(QWidget* parent = nullptr);
+    explicit YearAggregate(QWidget* parent = nullptr);
     QPushButton* actionButton() const { return bbOK_; }
 
 private:

@@ -1,0 +1,37 @@
+#include "app/ui/windowhost.h"
+#include "app/rights.h"
+
+namespace {
+WindowHost* g_host = nullptr;
+}
+
+void SetWindowHost(WindowHost* host)
+{
+    g_host = host;
+}
+
+WindowHost* CurrentWindowHost()
+{
+    return g_host;
+}
+
+bool OpenCommand(int tag, const QVariant& param)
+{
+    return g_host ? g_host->openCommand(tag, param) : CheckCommandRight(tag);
+}
+
+bool ShowNavigator()
+{
+    return g_host && g_host->showNavigator();
+}
+
+bool CloseChildWindows()
+{
+    return !g_host || g_host->closeChildWindows();
+}
+
+void ApplyMenuRights()
+{
+    if (g_host)
+        g_host->applyMenuRights();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Roles by which a grid's model can tell the printing code more than its titles: the field
+// behind a column, the footer value under it and its number format (header data, horizontal).
+inline constexpr int kPrintFieldRole = 0x0100 + 1000; // Qt::UserRole + 1000
+inline constexpr int kPrintFooterRole = 0x0100 + 1001;
+inline constexpr int kPrintFormatRole = 0x0100 + 1002;

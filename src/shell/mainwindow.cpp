@@ -1,0 +1,522 @@
+#include "shell/mainwindow.h"
+#include "accounts/backup.h"
+#include "accounts/password.h"
+#include "app/rights.h"
+#include "accounts/ui/changepassworddialog.h"
+#include "accounts/ui/backuponexitdialog.h"
+#include "accounts/ui/userlogindialog.h"
+#include "app/accountinit.h"
+#include "app/apppath.h"
+#include "app/appstate.h"
+#include "app/commanddispatch.h"
+#include "app/commandtable.h"
+#include "app/connection.h"
+#include "app/datamodule.h"
+#include "app/menurights.h"
+#include "app/programpages.h"
+#include "app/prompter.h"
+#include "app/routinehooks.h"
+#include "app/uiservices.h"
+#include "app/ui/basemdiform.h"
+#include "app/ui/commandregistry.h"
+#include "shell/navigator.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+MainWindow* g_main = nullptr;
+
+// The main window's progress bar for long work in core code.
+class StatusProgress : public ProgressSink {
+public:
+    explicit StatusProgress(QProgressBar* bar) : bar_(bar) {}
+    void show(const QString& text, int maximum) override
+    {
+        bar_->setRange(0, qMax(1, maximum));
+        bar_->setValue(0);
+        bar_->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text + QStringLiteral(" %p%"));
+        bar_->setTextVisible(!text.isEmpty());
+        bar_->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void step(int position) override
+    {
+        if (bar_->isHidden())
+            return;
+        if (position >= bar_->maximum()) {
+            bar_->hide();
+            return;
+        }
+        bar_->setValue(position);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void hide() override { bar_->hide(); }
+
+private:
+    QProgressBar* bar_;
+};
+
+// The commands of this part that open dialogs of their own.
+void registerBuiltInCommands()
+{
+    RegisterDialog(kTagChangeUser, [](int, const QVariant&) { return UserLogin(); });
+    RegisterDialog(kTagChangePassword, [](int, const QVariant& param) {
+        return ChangePassword(param.isValid() ? param.toInt() : App().CurrentUserId);
+    });
+    RegisterDialog(kTagLock, [](int, const QVariant&) {
+        return ConfirmPassword(kLockPrompt, App().CurrentUserId, true);
+    });
+}
+}
+
+MainWindow::MainWindow()
+{
+    g_main = this;
+    SetWindowHost(this);
+    setWindowTitle(QStringLiteral("柏川商通管理系统"));
+    mdi_ = new QMdiArea(this);
+    setCentralWidget(mdi_);
+    const int widths[3] = {200, 250, 50};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setAlignment(Qt::AlignCenter);
+        panels_[i]->setMinimumWidth(widths[i]);
+        statusBar()->addWidget(panels_[i], i == 2 ? 1 : 0);
+    }
+    progress_ = new QProgressBar(this);
+    progress_->setTextVisible(false);
+    statusBar()->addWidget(progress_, 1);
+    progress_->hide();
+    clock_ = new QTimer(this);
+    clock_->setInterval(60000);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::refreshStatus);
+
+    registerBuiltInCommands();
+    buildMenus();
+    SetMenuCommandHandler([this](int tag) { return menuCommand(tag); });
+    SetProgressSink(std::make_unique<StatusProgress>(progress_));
+
+    // F8 and F9 from every child window, not only from the frame.
+    auto* changeUser = new QAction(this);
+    changeUser->setShortcut(Qt::Key_F8);
+    changeUser->setShortcutContext(Qt::ApplicationShortcut);
+    connect(changeUser, &QAction::triggered, this, [this] { menuCommand(kTagChangeUser); });
+    auto* lock = new QAction(this);
+    lock->setShortcut(Qt::Key_F9);
+    lock->setShortcutContext(Qt::ApplicationShortcut);
+    connect(lock, &QAction::triggered, this, [this] { menuCommand(kTagLock); });
+    addAction(changeUser);
+    addAction(lock);
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
+}
+
+MainWindow::~MainWindow()
+{
+    SetMenuCommandHandler(nullptr);
+    SetProgressSink(nullptr);
+    if (g_main == this)
+        g_main = nullptr;
+    if (CurrentWindowHost() == this)
+        SetWindowHost(nullptr);
+}
+
+MainWindow* MainWindow::instance()
+{
+    return g_main;
+}
+
+void MainWindow::buildMenus()
+{
+    for (const QString& title : TopMenus()) {
+        QMenu* m = menuBar()->addMenu(title);
+        tops_.insert(title, m);
+    }
+    for (const CommandInfo& c : CommandTable()) {
+        if (!c.inMenu())
+            continue;
+        QMenu* parent = tops_.value(c.menu);
+        if (!c.holder.isEmpty()) {
+            const QString key = c.menu + QLatin1Char('/') + c.holder;
+            if (!holders_.contains(key))
+                holders_.insert(key, parent->addMenu(c.holder));
+            parent = holders_.value(key);
+        }
+        QAction* a = parent->addAction(c.item);
+        if (!c.key.isEmpty())
+            a->setShortcut(QKeySequence(c.key));
+        a->setData(c.tag);
+        itemActions_.append({c.menu + QLatin1Char('/') + c.item, a});
+        if (c.tag > 0) {
+            actions_.insert(c.tag, a);
+            const int tag = c.tag;
+            connect(a, &QAction::triggered, this, [this, tag] { menuCommand(tag); });
+        }
+        if (c.menu == QStringLiteral("文件") && c.item == QStringLiteral("月结存信息表"))
+            parent->addSeparator();
+    }
+    connect(menuAction(QStringLiteral("文件"), QStringLiteral("退出")), &QAction::triggered, this, &QWidget::close);
+    connect(menuAction(QStringLiteral("窗口"), QStringLiteral("上一窗口")), &QAction::triggered, mdi_,
+            &QMdiArea::activatePreviousSubWindow);
+    connect(menuAction(QStringLiteral("窗口"), QStringLiteral("下一窗口")), &QAction::triggered, mdi_,
+            &QMdiArea::activateNextSubWindow);
+    connect(menuAction(QStringLiteral("帮助"), QStringLiteral("帮助")), &QAction::triggered, this, [] {
+        WriteProgramPages(AppPath());
+        ShellOpenFile(HelpPagePath());
+    });
+    connect(menuAction(QStringLiteral("帮助"), QStringLiteral("智能升级")), &QAction::triggered, this,
+            &MainWindow::upgradeLauncher);
+    windowMenu_ = tops_.value(QStringLiteral("窗口"));
+    windowFixed_ = windowMenu_->actions();
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+}
+
+QAction* MainWindow::menuAction(const QString& menu, const QString& item) const
+{
+    const QString key = menu + QLatin1Char('/') + item;
+    for (const auto& p : itemActions_)
+        if (p.first == key)
+            return p.second;
+    return nullptr;
+}
+
+void MainWindow::fillWindowMenu()
+{
+    // The fixed items, then one item per open child window.
+    for (QAction* a : windowMenu_->actions())
+        if (!windowFixed_.contains(a)) {
+            windowMenu_->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    if (windows.isEmpty())
+        return;
+    windowMenu_->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+    }
+}
+
+void MainWindow::applyMenuRights()
+{
+    const MenuVisibility v = CurrentMenuRights();
+    for (auto it = tops_.begin(); it != tops_.end(); ++it)
+        it.value()->menuAction()->setVisible(v.topMenus.contains(it.key()));
+    for (auto it = holders_.begin(); it != holders_.end(); ++it)
+        it.value()->menuAction()->setVisible(v.holders.contains(it.key()));
+    const auto& table = CommandTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].inMenu())
+            if (QAction* a = menuAction(table[i].menu, table[i].item))
+                a->setVisible(v.items[i]);
+    if (QAction* a = commandAction(kTagReverseOpening))
+        a->setEnabled(App().AccountStarted);
+    if (QAction* a = commandAction(kTagStartAccount))
+        a->setEnabled(!App().AccountStarted);
+}
+
+bool MainWindow::reinitialise()
+{
+    const bool ok = InitAccountSet(App().CurrentUserId);
+    initialised_ = true;
+    setWindowTitle(MainWindowCaption());
+    applyMenuRights();
+    showNavigator();
+    refreshStatus();
+    progress_->hide();
+    clock_->start();
+    return ok;
+}
+
+void MainWindow::refreshStatus()
+{
+    panels_[0]->setText(StatusUserText());
+    panels_[1]->setText(StatusClockText());
+    panels_[2]->setText(StatusAccountText());
+    layoutPanels();
+}
+
+void MainWindow::layoutPanels()
+{
+    // The user and the clock take one third of the bar each.
+    const int third = statusBar()->width() / 3;
+    panels_[0]->setFixedWidth(qMax(third, 120));
+    panels_[1]->setFixedWidth(qMax(third, 200));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    layoutPanels();
+}
+
+void MainWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        QTimer::singleShot(0, this, &MainWindow::firstShown);
+    }
+}
+
+bool MainWindow::menuCommand(int tag)
+{
+    switch (tag) {
+    case kTagOpenAccount: openAnotherAccountSet(); return true;
+    case kTagCloseAccount: if (CheckCommandRight(tag)) closeAccountSet(); return true;
+    case kTagChangeUser:
+        if (openCommand(tag))
+            return reinitialise();
+        return false;
+    case kTagChangePassword: return openCommand(tag, App().CurrentUserId);
+    case kTagStartAccount: if (CheckCommandRight(tag)) startAccountSet(); return true;
+    case kTagReverseOpening: if (CheckCommandRight(tag)) reverseOpening(); return true;
+    case kTagCompact: if (CheckCommandRight(tag)) compact(); return true;
+    case kTagDataCheck: if (CheckCommandRight(tag)) dataCheck(); return true;
+    default: return tag > 0 && openCommand(tag);
+    }
+}
+
+BaseMdiForm* MainWindow::findChild(int tag) const
+{
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (auto* f = qobject_cast<BaseMdiForm*>((*it)->widget()); f && f->commandTag() == tag)
+            return f;
+    return nullptr;
+}
+
+QList<BaseMdiForm*> MainWindow::childForms() const
+{
+    QList<BaseMdiForm*> forms;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* f = qobject_cast<BaseMdiForm*>(w->widget()))
+            forms << f;
+    return forms;
+}
+
+QMdiSubWindow* MainWindow::addChild(BaseMdiForm* form, int tag)
+{
+    form->setCommandTag(tag);
+    QMdiSubWindow* sub = mdi_->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon());
+    return sub;
+}
+
+bool MainWindow::openCommand(int tag, const QVariant& param)
+{
+    if (!CheckCommandRight(tag))
+        return false; // refused: no caller goes on to re-initialise
+    if (!CommandCaption(tag).isEmpty()) {
+        if (BaseMdiForm* open = findChild(tag)) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                mdi_->setActiveSubWindow(sub);
+            }
+            return true;
+        }
+    }
+    if (const ChildFactory* make = FindChildFactory(tag)) {
+        BaseMdiForm* form = (*make)(tag, param);
+        if (!form)
+            return false;
+        QMdiSubWindow* sub = addChild(form, tag);
+        if (form->windowTitle().isEmpty()) {
+            const CommandInfo* c = FindCommand(tag);
+            form->setWindowTitle(!CommandCaption(tag).isEmpty() ? CommandCaption(tag) : c ? c->item : QString());
+        }
+        sub->show();
+        mdi_->setActiveSubWindow(sub);
+        return true;
+    }
+    if (const DialogRunner* run = FindDialogRunner(tag))
+        return (*run)(tag, param);
+    // No window for this command yet: the rights check is the result.
+    return true;
+}
+
+bool MainWindow::showNavigator()
+{
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (qobject_cast<Navigator*>(w->widget())) {
+            mdi_->setActiveSubWindow(w);
+            return true;
+        }
+    auto* page = new Navigator;
+    QMdiSubWindow* sub = addChild(page, 0);
+    sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    sub->showMaximized();
+    return true;
+}
+
+bool MainWindow::closeChildWindows()
+{
+    mdi_->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return mdi_->subWindowList().isEmpty();
+}
+
+void MainWindow::openAnotherAccountSet()
+{
+    // The demo and the default account set both have the ID 0: the file tells them apart.
+    const int account = App().CurrentAccountId, user = App().CurrentUserId;
+    const QString file = AccountFilePath();
+    const DialogRunner* select = FindDialogRunner(kTagOpenAccount);
+    if (!select || !(*select)(kTagOpenAccount, QVariant())) {
+        if (IsConnected(QLatin1String(kAccountConnection)) && mdi_->subWindowList().isEmpty())
+            showNavigator();
+        return;
+    }
+    if (account != App().CurrentAccountId || user != App().CurrentUserId || file != AccountFilePath() ||
+        !IsConnected(QLatin1String(kAccountConnection)))
+        reinitialise();
+}
+
+void MainWindow::closeAccountSet()
+{
+    closeChildWindows();
+    for (auto it = tops_.begin(); it != tops_.end(); ++it) {
+        const bool keep = it.key() == QStringLiteral("文件") || it.key() == QStringLiteral("窗口") ||
+                          it.key() == QStringLiteral("帮助");
+        it.value()->menuAction()->setVisible(keep);
+    }
+    CloseConnection(QLatin1String(kAccountConnection));
+    App().CurrentAccountId = 0;
+    App().CurrentAccountName.clear();
+    refreshStatus();
+    openAnotherAccountSet();
+}
+
+void MainWindow::startAccountSet()
+{
+    if (ShowMsgBox(QStringLiteral("启用账套之前请先设置期初数据，完整的期初数据\r更能全面方便的管理您的资料，你确定要启用账套吗？"),
+                   QStringLiteral("提示"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    if (!HasRoutine(Routine::StartAccount)) {
+        ShowMsgBox(QStringLiteral("启用账套功能尚未安装，账套没有任何改变。"));
+        return;
+    }
+    if (RunRoutine(Routine::StartAccount)) {
+        ShowMsgBox(QStringLiteral("启用帐套成功,现在可以过账了！"), QStringLiteral("启用账套成功"));
+        reinitialise();
+    } else {
+        ShowMsgBox(QStringLiteral("启用帐套失败"));
+    }
+}
+
+void MainWindow::reverseOpening()
+{
+    if (!IsConnected(QLatin1String(kAccountConnection)))
+        return;
+    if (ShowMsgBox(QStringLiteral("反开账功能将删除所有过账单据、应收应付款，并将帐套恢复到期初状态！\r确认要进行此操作吗？"),
+                   QStringLiteral("确认反开账"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    if (!HasRoutine(Routine::ReverseOpening)) {
+        ShowMsgBox(QStringLiteral("反开账功能尚未安装，账套没有任何改变。"));
+        return;
+    }
+    if (RunRoutine(Routine::ReverseOpening)) {
+        ShowMsgBox(QStringLiteral("反开账成功,账套已恢复到期初状态。请重新登陆账套!"));
+        App().RestartPending = true;
+        close();
+    }
+}
+
+void MainWindow::compact()
+{
+    if (ShowSysMsg(20, QStringLiteral("压缩账套可使数据库更小，程序运行速度更快，\r压缩要操作数据库文件，使用之前先关闭账套,\r"
+                                      "为了您的数据安全，请对数据库文件做好备份。\r你确定要对当前账套进行压缩吗？")) != IDOK)
+        return;
+    ShowMsgBox(CompactAccountSet() ? QStringLiteral("账套维护成功！") : QStringLiteral("账套维护失败！"));
+}
+
+void MainWindow::dataCheck()
+{
+    if (!App().AccountStarted)
+        return;
+    if (ShowSysMsg(20, QStringLiteral("系统使用一段时间后，可能会产生一些冗余数据，导致部分数据异常。\r"
+                                      "如果在使用中发现系统有部分数据不准确，可使用数据校验功能重新统计数据！\r"
+                                      "数据校验可能需要几分钟时间，请不要按动鼠标键盘！\r确认要校验数据吗？")) != IDOK)
+        return;
+    if (!HasRoutine(Routine::DataCheck)) {
+        ShowMsgBox(QStringLiteral("数据校验功能尚未安装，没有校验任何数据。"));
+        return;
+    }
+    ShowMsgBox(RunRoutine(Routine::DataCheck) ? QStringLiteral("数据校验成功！如发现数据与实际有出入，可通过账套恢复进行还原！")
+                                              : QStringLiteral("数据校验失败！"));
+}
+
+void MainWindow::upgradeLauncher()
+{
+    if (ShowSysMsg(20, QStringLiteral("软件升级需要退出当前程序，确实要继续吗？")) != IDOK)
+        return;
+    QString error;
+    if (!WriteLocalUpdateIni(QCoreApplication::applicationFilePath(), &error)) {
+        ShowMsgBox(error);
+        return;
+    }
+    const QString upgrader = UpgradeProgramPath();
+    if (QFileInfo(upgrader).isExecutable() && QProcess::startDetached(upgrader, {})) {
+        App().RestartPending = false;
+        QCoreApplication::exit(0);
+        return;
+    }
+    ShowSysMsg(10, QStringLiteral("无法打开升级程序！"));
+}
+
+bool MainWindow::leaveAllowed()
+{
+    // Before the first login there is nothing to keep; a restart skips the question.
+    if (!initialised_ || App().RestartPending)
+        return true;
+    ExitChoice choice = ExitChoice::ReturnToProgram;
+    if (exitChooser_) {
+        choice = exitChooser_();
+    } else {
+        switch (AskBackupBeforeExit()) {
+        case BackupOnExitDialog::BackupAndExit: choice = ExitChoice::BackupAndExit; break;
+        case BackupOnExitDialog::ExitOnly: choice = ExitChoice::ExitOnly; break;
+        default: break;
+        }
+    }
+    if (choice == ExitChoice::ReturnToProgram)
+        return false;
+    if (choice == ExitChoice::ExitOnly)
+        return true;
+    QString path;
+    if (BackupOnExit(&path) != ExitBackup::Failed)
+        return true;
+    // A backup that failed is said, not passed over.
+    return ShowMsgBox(QStringLiteral("账套") + App().CurrentAccountName + QStringLiteral("备份失败！\r仍然要退出系统吗？"),
+                      QStringLiteral("提示"), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (!leaveAllowed()) {
+        e->ignore();
+        return;
+    }
+    clock_->stop();
+    if (App().RestartPending)
+        ShellRun(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    e->accept();
+}

@@ -1,0 +1,19 @@
+#include "shell/windowregistration.h"
+#include "accounts/password.h"
+#include "accounts/ui/accountlogindialog.h"
+#include "accounts/ui/enterpassworddialog.h"
+#include "bills/ui/tradebilleditor.h"
+#include "masterdata/ui/masterdatawindows.h"
+#include "reports/ui/printform.h"
+#include "reports/ui/yearaggregate.h"
+
+void InstallWindows()
+{
+    InstallScreenLock();
+    InstallPasswordWindow();
+    InstallReportWindows();
+    InstallPeriodWindows();
+    InstallAccountSelection();
+    InstallMasterDataWindows();
+    InstallTradeBillEditor();
+}
