@@ -23,7 +23,7 @@ bool RunMenuCommand(int tag)
 {
     if (handlerSlot())
         return handlerSlot()(tag);
-    if (tag == kScreenLockTag)
+    if (tag == kTagLock)
         return LockScreen();
     return false;
 }

@@ -1,13 +1,13 @@
 #pragma once
+#include "app/commandtable.h"
 #include <functional>
 
 // Runs a command by its tag as the main menu does. The main window installs the handler; code
 // that only knows a tag (the F9 key of every dialog) calls RunMenuCommand. Without a handler,
-// tag 15 (the screen lock) still locks; other tags do nothing and give false.
+// the screen lock (kTagLock) still locks; other tags do nothing and give false.
 using MenuCommandHandler = std::function<bool(int tag)>;
 void SetMenuCommandHandler(MenuCommandHandler handler);
 bool RunMenuCommand(int tag);
-inline constexpr int kScreenLockTag = 15;
 
 // Locking the screen asks for the current user's password until it matches. The accounts
 // part installs the routine (InstallScreenLock); the ground floor only calls it. Without one

@@ -28,9 +28,12 @@ int MenuRightsLength();                  // number of tagged menu items
 int CommandForUrl(const QString& url);
 const QStringList& NavigatorWordOrder();
 
-// Main menu commands with their own meaning in the main window.
+// The commands that code names rather than reads from the table. The bill editors open by
+// their bill type (Bill::Type) and the master data browsers by their kind (Lookup::Kind).
 enum CommandTags : int {
     kTagOpenAccount = 1, kTagCloseAccount = 2, kTagCompany = 3, kTagChangeUser = 4, kTagChangePassword = 5,
-    kTagSettings = 6, kTagBackup = 8, kTagRestore = 9, kTagStartAccount = 10, kTagReverseOpening = 11,
-    kTagLock = 15, kTagCompact = 16, kTagDataCheck = 21,
+    kTagSettings = 6, kTagSystemReset = 7, kTagBackup = 8, kTagRestore = 9, kTagStartAccount = 10,
+    kTagReverseOpening = 11, kTagOperationLog = 12, kTagUserRights = 13, kTagSetupGuide = 14, kTagLock = 15, kTagCompact = 16, kTagMonthClosing = 19, kTagYearClosing = 20,
+    kTagSqlConsole = 18, kTagDataCheck = 21, kTagBasicData = 71, kTagImport = 72, kTagDailyQuery = 207, kTagBillQuery = 214,
+    kTagReportCenter = 215,
 };

@@ -3,6 +3,21 @@
 #include "app/prompter.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
+
+namespace {
+// Connections on which a Transaction object is open (their names).
+QSet<QString>& openOn()
+{
+    static QSet<QString> s;
+    return s;
+}
+}
+
+bool InTransaction(QSqlDatabase db)
+{
+    return openOn().contains(db.connectionName());
+}
 
 Transaction::Transaction(QSqlDatabase db) : db_(db)
 {
@@ -11,6 +26,8 @@ Transaction::Transaction(QSqlDatabase db) : db_(db)
     active_ = q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     if (!active_)
         error_ = q.lastError().text();
+    else
+        openOn().insert(db_.connectionName());
 }
 
 Transaction::~Transaction()
@@ -30,6 +47,7 @@ bool Transaction::commit()
         return false;
     }
     active_ = false;
+    openOn().remove(db_.connectionName());
     return true;
 }
 
@@ -40,6 +58,7 @@ void Transaction::rollback()
     QSqlQuery q(db_);
     q.exec(QStringLiteral("ROLLBACK"));
     active_ = false;
+    openOn().remove(db_.connectionName());
 }
 
 bool BeginTrans()

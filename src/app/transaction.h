@@ -23,6 +23,10 @@ private:
     QString error_;
 };
 
+// Whether a Transaction object is open on the connection (routines that may run inside a
+// caller's transaction join it instead of starting their own).
+bool InTransaction(QSqlDatabase db);
+
 // The classic three calls on the account connection, for code written in that style.
 bool BeginTrans();
 bool CommitTrans();

@@ -85,7 +85,7 @@ TEST_F(BaseFormTest, F9RunsTheScreenLockCommandAndF8LocksDirectly)
     Dialog dlg;
     dlg.show();
     QTest::keyClick(dlg.a, Qt::Key_F9);
-    EXPECT_EQ(ran, std::vector<int>{kScreenLockTag});
+    EXPECT_EQ(ran, std::vector<int>{kTagLock});
     SetMenuCommandHandler(nullptr);
 
     ExecSQL(QStringLiteral("INSERT INTO Person (ID,UserCode,UserName,Admin) VALUES (1,'0000','系统管理员',1)"));

@@ -78,7 +78,7 @@ bool BaseForm::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_F9:
         if (!lockKeys_)
             break;
-        RunMenuCommand(kScreenLockTag);
+        RunMenuCommand(kTagLock);
         return true;
     default:
         break;

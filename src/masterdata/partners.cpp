@@ -1,0 +1,50 @@
+#include "masterdata/partners.h"
+#include "app/connection.h"
+#include "app/dataservices.h"
+#include "app/prompter.h"
+#include "app/transaction.h"
+#include <QSqlQuery>
+
+QList<int> FindPartners(const QString& text, int mode)
+{
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE (UserCode=? OR UserName=?) AND Mode=?"),
+                         {text, text, mode});
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+bool AnyPartnerContains(const QString& text, int mode)
+{
+    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
+    return !IsQueryEmpty(QStringLiteral("SELECT ID FROM Customer WHERE (UserCode LIKE ? OR UserName LIKE ?) AND Mode=?"),
+                         {like, like, mode});
+}
+
+int PartnerIdByCode(const QString& code, int mode)
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE UserCode=? AND Mode=?"), {code, mode}).toInt();
+}
+
+ResultOf<int> AddPartner(int mode, const QString& name, const QString& code)
+{
+    const auto insert = [&]() -> ResultOf<int> {
+        const int id = GetMaxId(QStringLiteral("Customer")) + 1;
+        const bool ok = code.isEmpty()
+            ? ExecSQL(QStringLiteral("INSERT INTO Customer (ID,UserName,Mode) VALUES (?,?,?)"), {id, name, mode})
+            : ExecSQL(QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode) VALUES (?,?,?,?)"), {id, code, name, mode});
+        if (!ok)
+            return ResultOf<int>::failure(SysMsgText(12));
+        return id;
+    };
+    if (InTransaction(AccountDb()))
+        return insert();
+    Transaction tx(AccountDb());
+    if (!tx.isActive())
+        return ResultOf<int>::failure(SysMsgText(12));
+    ResultOf<int> r = insert();
+    if (r && !tx.commit())
+        return ResultOf<int>::failure(SysMsgText(12));
+    return r;
+}
