@@ -46,6 +46,47 @@ const int kNumberedKinds[] = {105, 101, 102, 104, 103, 111, 112, 115, 116, 117, 
                               152, 153, 122, 123, 124, 125, 128, 129, 131, 134, 132};
 }
 
+TradeRole BillKind::tradeRole() const
+{
+    switch (type) {
+    case Bill::PurchaseQuote: case Bill::SalesQuote: return TradeRole::Quote;
+    case Bill::PurchaseOrder: case Bill::SalesOrder: return TradeRole::Order;
+    case Bill::Purchase: case Bill::Sale: return TradeRole::Delivery;
+    case Bill::PurchaseReturn: case Bill::SalesReturn: return TradeRole::Return;
+    default: return TradeRole::None;
+    }
+}
+
+LineLayout BillKind::lineLayout() const
+{
+    switch (type) {
+    case Bill::PurchaseOrder: case Bill::SalesOrder: return LineLayout::Order;
+    case Bill::PurchaseQuote: case Bill::SalesQuote: return LineLayout::Quote;
+    case Bill::Purchase: return LineLayout::Purchase;
+    case Bill::Sale: return LineLayout::Sale;
+    case Bill::PurchaseReturn: case Bill::SalesReturn: return LineLayout::Return;
+    case Bill::Retail: return LineLayout::Retail;
+    case Bill::MaterialIssue: case Bill::MaterialReturn: case Bill::Loss: case Bill::Surplus: case Bill::GoodsIn:
+    case Bill::GoodsOut: case Bill::Transfer:
+        return LineLayout::Warehouse;
+    default: return LineLayout::None;
+    }
+}
+
+LineQuery BillKind::lineQuery() const
+{
+    switch (type) {
+    case Bill::PurchaseOrder: case Bill::Purchase: case Bill::PurchaseReturn: case Bill::PurchaseQuote: return LineQuery::Trade;
+    case Bill::SalesOrder: case Bill::Sale: case Bill::SalesReturn: case Bill::Retail: case Bill::SalesQuote:
+        return LineQuery::TradeBoughtIn;
+    case Bill::MaterialIssue: case Bill::MaterialReturn: case Bill::Loss: case Bill::Surplus: case Bill::GoodsIn:
+    case Bill::GoodsOut: case Bill::Transfer:
+        return LineQuery::Warehouse;
+    case Bill::StockCount: return LineQuery::StockCount;
+    default: return LineQuery::Plain;
+    }
+}
+
 const QList<BillKind>& BillKinds()
 {
     static const QList<BillKind> kinds = makeKinds();

@@ -63,6 +63,36 @@ enum class PartnerEffect {
     LowersByAmount, // payments and receipts: - BillTotal
 };
 
+// What a goods bill of the trade family is in the course of a deal.
+enum class TradeRole {
+    None,     // not a trade bill
+    Quote,    // 报价单: prices offered, nothing moves
+    Order,    // 订单: goods promised, delivered later against its number
+    Delivery, // 采购单/销售单: goods and money move
+    Return,   // 退货单
+};
+
+// The line columns an editor shows for a kind.
+enum class LineLayout {
+    None,
+    Order,     // trade lines without a warehouse
+    Quote,     // as orders, the unit column wider
+    Purchase,  // trade lines with a warehouse, bar code before the memo
+    Sale,      // trade lines with a warehouse, reference price and the bought-in tick
+    Return,    // trade lines with a warehouse, memo before the bar code
+    Retail,    // code, name, quantity, price
+    Warehouse, // quantity and amount only
+};
+
+// The query that reads a kind's lines for an editor, with the goods' and warehouses' names.
+enum class LineQuery {
+    Plain,         // the line table's own columns
+    Trade,         // trade lines of the purchase tables
+    TradeBoughtIn, // trade lines of the sales tables, which carry the bought-in tick
+    Warehouse,     // warehouse lines
+    StockCount,    // warehouse lines with the counted and changed quantities
+};
+
 struct BillKind {
     int type;
     const char* name;
@@ -84,6 +114,10 @@ struct BillKind {
     bool writesReceivable() const { return partner != PartnerEffect::None; }
     bool twoBanks() const { return type == Bill::BankDeposit; }
     bool isOrderOrQuote() const { return family == BillFamily::Trade && !postable; }
+    bool isPurchaseSide() const { return side == BillSide::Purchase; }
+    TradeRole tradeRole() const;
+    LineLayout lineLayout() const;
+    LineQuery lineQuery() const;
 };
 
 // The bill modes every header and line row carries.

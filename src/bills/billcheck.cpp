@@ -2,7 +2,9 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
+#include "app/lookupkind.h"
 #include "bills/billcatalogue.h"
+#include <QDate>
 
 namespace {
 double stockOf(int goods, int depot)
@@ -17,48 +19,100 @@ bool exists(const QString& sql, int id)
     return id > 0 && !IsQueryEmpty(sql, {id});
 }
 
-QString lineMessage(int n, const char* what)
+BillProblem lineMessage(int n, const char* what, const char* field)
 {
-    return QStringLiteral("单据第%1%2").arg(n).arg(QString::fromUtf8(what));
+    return {QStringLiteral("单据第%1%2").arg(n).arg(QString::fromUtf8(what)), QString::fromLatin1(field), n};
 }
+
+BillProblem headerMessage(const QString& message, const char* field = "")
+{
+    return {message, QString::fromLatin1(field), 0};
+}
+
+bool isDate(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), Qt::ISODate).isValid();
+}
+
+bool isGoods(int id)
+{
+    return exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), id);
+}
+}
+
+namespace {
+// The header's part of the entry checks.
+BillProblem headerProblem(const BillDocument& doc)
+{
+    const BillKind* kind = FindBillKind(doc.billType);
+    if (!kind || kind->family == BillFamily::Group)
+        return headerMessage(QStringLiteral("单据类型不存在！"));
+    const BillRecord& h = doc.header;
+    if (kind->partnerMode != 0 && !exists(QStringLiteral("SELECT ID FROM Customer WHERE ID=?"), h.integer(QStringLiteral("CustomerID"))))
+        return headerMessage(kind->partnerMode == Lookup::Supplier ? QStringLiteral("供应商不能为空！") : QStringLiteral("客户不能为空！"),
+                             "CustomerID");
+    // a date the posting engine cannot store as yyyy-MM-dd would leave the bill outside every period
+    if (!isDate(h.text(QStringLiteral("BillDate"))))
+        return headerMessage(QStringLiteral("开单日期不正确！"), "BillDate");
+    const QString delivery = h.text(QStringLiteral("DeliveryDate")).trimmed();
+    if (!delivery.isEmpty() && !isDate(delivery))
+        return headerMessage(QStringLiteral("交货日期不正确！"), "DeliveryDate");
+    return {};
+}
+}
+
+BillProblem CheckBillEntry(const BillDocument& doc)
+{
+    if (BillProblem header = headerProblem(doc); !header.ok())
+        return header;
+    const BillKind* kind = FindBillKind(doc.billType);
+    if (kind->hasLines() && kind->family != BillFamily::Money)
+        for (int i = 0; i < doc.lines.size(); ++i)
+            if (!isGoods(doc.lines[i].integer(QStringLiteral("GoodsID"))))
+                return lineMessage(i + 1, "行商品名称不能为空", "GoodsName");
+    return {};
 }
 
 QString CheckBill(const BillDocument& doc, int mode)
 {
+    return FindBillProblem(doc, mode).message;
+}
+
+BillProblem FindBillProblem(const BillDocument& doc, int mode)
+{
+    // the lines' goods are checked in line order with the rest below
+    if (BillProblem header = headerProblem(doc); !header.ok())
+        return header;
     const BillKind* kind = FindBillKind(doc.billType);
-    if (!kind || kind->family == BillFamily::Group)
-        return QStringLiteral("单据类型不存在！");
     const BillRecord& h = doc.header;
-    if (kind->partnerMode != 0 && !exists(QStringLiteral("SELECT ID FROM Customer WHERE ID=?"), h.integer(QStringLiteral("CustomerID"))))
-        return kind->partnerMode == 62 ? QStringLiteral("供应商不能为空！") : QStringLiteral("客户不能为空！");
     const QString bankSql = QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=36");
     if (kind->twoBanks()) {
         if (!exists(bankSql, h.integer(QStringLiteral("BankID"))) || !exists(bankSql, h.integer(QStringLiteral("OutBankID"))))
-            return QStringLiteral("现金银行账户不能为空！");
+            return headerMessage(QStringLiteral("现金银行账户不能为空！"));
         if (MoneyIsZero(h.number(QStringLiteral("BillTotal"))))
-            return QStringLiteral("金额不能为零！");
+            return headerMessage(QStringLiteral("金额不能为零！"));
     }
     if (kind->type == 131 && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
-        return QStringLiteral("调出仓库不能为空！");
+        return headerMessage(QStringLiteral("调出仓库不能为空！"));
     if (kind->type == 134) {
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), h.integer(QStringLiteral("GoodsID"))))
-            return QStringLiteral("组装商品不能为空！");
+            return headerMessage(QStringLiteral("组装商品不能为空！"));
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("DepotID"))))
-            return QStringLiteral("仓库不能为空！");
+            return headerMessage(QStringLiteral("仓库不能为空！"));
         if (h.number(QStringLiteral("Number")) <= 0)
-            return QStringLiteral("组装数量不能为零！");
+            return headerMessage(QStringLiteral("组装数量不能为零！"));
     }
     if (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit) {
         for (int i = 0; i < doc.lines.size(); ++i) {
             const BillRecord& l = doc.lines[i];
             if ((kind->type == 152 || kind->type == 153)
                 && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
-                return lineMessage(i + 1, "行收支项目不能为空");
+                return lineMessage(i + 1, "行收支项目不能为空", "SubjectID");
         }
-        return QString();
+        return {};
     }
     if (doc.lines.isEmpty())
-        return QStringLiteral("单据没有商品！");
+        return headerMessage(QStringLiteral("单据没有商品！"));
     const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != 102
                             && (kind->family == BillFamily::Trade || kind->family == BillFamily::PointOfSale);
     const bool negativeAllowed = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
@@ -69,20 +123,20 @@ QString CheckBill(const BillDocument& doc, int mode)
         const int goods = l.integer(QStringLiteral("GoodsID"));
         const int depot = kind->type == 131 ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), goods))
-            return lineMessage(i + 1, "行商品名称不能为空");
+            return lineMessage(i + 1, "行商品名称不能为空", "GoodsName");
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), l.integer(QStringLiteral("DepotID"))))
-            return lineMessage(i + 1, "行仓库不能为空");
+            return lineMessage(i + 1, "行仓库不能为空", "DepotName");
         if (checkPrice && MoneyIsZero(l.number(QStringLiteral("Price"))))
-            return lineMessage(i + 1, "行单价不能为零");
+            return lineMessage(i + 1, "行单价不能为零", "RpPrice");
         const double qty = l.number(QStringLiteral("GoodsNum"));
         if (qty == 0)
-            return lineMessage(i + 1, "行数量不能为零");
+            return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
         if (mode == BillPosted && issues && !negativeAllowed && l.integer(QStringLiteral("OtherGoods")) != 1
             && qty > stockOf(goods, depot) + 1e-9)
-            return lineMessage(i + 1, "行数量低于库存");
+            return lineMessage(i + 1, "行数量低于库存", "GoodsNum");
     }
     if (mode == BillPosted && kind->type == 134 && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
         && h.number(QStringLiteral("Number")) > stockOf(h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))) + 1e-9)
-        return QStringLiteral("拆卸商品数量低于库存");
-    return QString();
+        return headerMessage(QStringLiteral("拆卸商品数量低于库存"));
+    return {};
 }

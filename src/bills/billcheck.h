@@ -1,9 +1,23 @@
 #pragma once
 #include "bills/billdocument.h"
 
-// The checks a bill must pass before it is saved, as the editors make them: the partner,
-// warehouse and accounts a kind needs, and per line goods, warehouse, a price other than 0
-// (unless PriceCan0), a quantity other than 0 and, for issues, enough stock in the warehouse
-// (unless NumberCan0; lines bought in for one sale are not checked). Empty text when the bill
-// passes, else the program's message ("单据第2行数量低于库存").
+// Where a bill was refused, so an editor can put the cursor on it.
+struct BillProblem {
+    QString message; // empty when the bill passes
+    QString field;   // the header field (BillDate, DeliveryDate) or the line field at fault
+    int line = 0;    // 1-based line among doc.lines, 0 for the header
+    bool ok() const { return message.isEmpty(); }
+};
+
+// The checks every save makes, a draft's too: the counterpart a kind needs, a bill date that
+// is a date (and a delivery date that is one when given), goods on every line.
+BillProblem CheckBillEntry(const BillDocument& doc);
+
+// The checks a bill must pass before it is saved: the entry checks, then the warehouse and
+// accounts a kind needs, and per line goods, warehouse, a price other than 0 (unless
+// PriceCan0), a quantity other than 0 and, for issues, enough stock in the warehouse (unless
+// NumberCan0; lines bought in for one sale are not checked).
+BillProblem FindBillProblem(const BillDocument& doc, int mode);
+// FindBillProblem's message: empty when the bill passes, else the program's message
+// ("单据第2行数量低于库存").
 QString CheckBill(const BillDocument& doc, int mode);

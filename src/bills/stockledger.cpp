@@ -281,3 +281,11 @@ StockCheckResult RebuildStock()
     res.ok = true;
     return res;
 }
+
+std::optional<StockBatch> StockBatchOfRow(int ledgerRowId)
+{
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT Batch,MakeDate,ValidDate FROM GoodsStock WHERE ID=?"), {ledgerRowId});
+    if (!q.next())
+        return std::nullopt;
+    return StockBatch{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}

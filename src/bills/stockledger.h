@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <optional>
 
 // The stock ledger (GoodsStock) with the journal of its moves (StockMove) and the goods'
 // totals. Every routine runs on the account set inside the caller's transaction unless it says
@@ -55,3 +56,12 @@ struct StockCheckResult {
 // The data check: replays the opening stock and the journal of every posted move into the
 // ledger rows, rewrites rows that differ and recomputes goods totals; one transaction of its own.
 StockCheckResult RebuildStock();
+
+// A stocked batch of goods, as a line takes it over when the user picks a ledger row.
+struct StockBatch {
+    QString batch;
+    QString makeDate;
+    QString validDate;
+};
+// The batch of the ledger row (GoodsStock.ID); nothing when there is no such row.
+std::optional<StockBatch> StockBatchOfRow(int ledgerRowId);

@@ -48,3 +48,24 @@ ResultOf<int> AddPartner(int mode, const QString& name, const QString& code)
         return ResultOf<int>::failure(SysMsgText(12));
     return r;
 }
+
+std::optional<PartnerInfo> PartnerDetails(int id)
+{
+    if (id <= 0)
+        return std::nullopt;
+    bool ok = false;
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT UserName,LinkMan,Tel,Address,Fax,MoneyMode,SaleManID FROM Customer WHERE ID=?"),
+                         {id}, &ok);
+    if (!ok || !q.next())
+        return std::nullopt;
+    PartnerInfo p;
+    p.id = id;
+    p.name = q.value(0).toString();
+    p.linkMan = q.value(1).toString();
+    p.tel = q.value(2).toString();
+    p.address = q.value(3).toString();
+    p.fax = q.value(4).toString();
+    p.moneyMode = q.value(5).toInt();
+    p.saleManId = q.value(6).toInt();
+    return p;
+}

@@ -6,7 +6,10 @@
 #include "bills/billcatalogue.h"
 #include "bills/posting.h"
 #include "app/ui/commandregistry.h"
+#include "bills/ui/billlinegrid.h"
+#include "bills/ui/goodssidepanel.h"
 #include "bills/ui/tradebilleditor.h"
+#include "bills/ui/tradebillheader.h"
 #include "grid/ui/datagrid.h"
 #include "support/booksfixture.h"
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -38,14 +42,14 @@ protected:
     }
     static QString focusedField(TradeBillEditor& w)
     {
-        const QModelIndex i = w.gridMain()->currentIndex();
-        return i.isValid() ? w.gridMain()->columns().value(i.column()).field : QString();
+        const QModelIndex i = w.lineGrid()->currentIndex();
+        return i.isValid() ? w.lineGrid()->columns().value(i.column()).field : QString();
     }
 
     // Customer code, goods code, quantity and price, Enter between fields.
     void enterSale(TradeBillEditor& w, const QString& goodsCode, const QString& qty, const QString& price = QString())
     {
-        QLineEdit* customer = w.box(QStringLiteral("edtCustomer"));
+        QLineEdit* customer = w.header()->box(TradeBillHeader::Customer);
         customer->setFocus();
         type(&w, QStringLiteral("K1"));
         key(&w, Qt::Key_Return);
@@ -64,8 +68,8 @@ protected:
 
     static void goToCell(TradeBillEditor& w, int row, const QString& field)
     {
-        w.gridMain()->setCurrentIndex(w.gridMain()->model()->index(row, w.gridMain()->columnOfField(field)));
-        w.gridMain()->setFocus();
+        w.lineGrid()->setCurrentIndex(w.lineGrid()->model()->index(row, w.lineGrid()->columnOfField(field)));
+        w.lineGrid()->setFocus();
     }
 
     int billCount(int mode) const
@@ -79,11 +83,11 @@ TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
     TradeBillEditor w(112, 0);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("销售单"));
-    const QString previewed = w.box(QStringLiteral("edtBillcode"))->text();
+    const QString previewed = w.header()->box(TradeBillHeader::BillCode)->text();
     EXPECT_FALSE(previewed.isEmpty());
     enterSale(w, QStringLiteral("G0"), QStringLiteral("3"));
-    EXPECT_EQ(w.box(QStringLiteral("edtCustomer"))->text(), QStringLiteral("华联超市"));
-    EXPECT_EQ(w.box(QStringLiteral("edtMoneyMode"))->text(), QStringLiteral("月结"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::Customer)->text(), QStringLiteral("华联超市"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::MoneyMode)->text(), QStringLiteral("月结"));
     // the goods' sales price (10) is proposed; Enter on the price starts the next line
     RowSet* lines = w.lines();
     ASSERT_EQ(lines->rowCount(), 2);
@@ -92,8 +96,8 @@ TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
     EXPECT_DOUBLE_EQ(lines->value(0, QStringLiteral("Total")).toDouble(), 30.0);
     EXPECT_EQ(lines->value(0, QStringLiteral("DepotName")).toString(), QStringLiteral("一号仓"));
     EXPECT_EQ(focusedField(w), QStringLiteral("GoodsCode"));
-    EXPECT_EQ(w.gridMain()->currentIndex().row(), 1);
-    EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥30.00"));
+    EXPECT_EQ(w.lineGrid()->currentIndex().row(), 1);
+    EXPECT_EQ(w.header()->box(TradeBillHeader::BillTotal)->text(), QStringLiteral("￥30.00"));
 
     prompter().answers = {IDYES};
     key(&w, Qt::Key_F10);
@@ -105,10 +109,10 @@ TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {id}).toInt(), 1);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {id}).toString(), previewed);
     // the posted bill stays in the window, read-only
-    EXPECT_TRUE(w.Saved);
-    EXPECT_EQ(w.BillId, id);
-    EXPECT_FALSE(w.button(QStringLiteral("bbSave"))->isEnabled());
-    EXPECT_FALSE(w.box(QStringLiteral("edtCustomer"))->isEnabled());
+    EXPECT_TRUE(w.isSaved());
+    EXPECT_EQ(w.billId(), id);
+    EXPECT_FALSE(w.button(BillAction::Save)->isEnabled());
+    EXPECT_FALSE(w.header()->box(TradeBillHeader::Customer)->isEnabled());
 }
 
 TEST_F(TradeEditorTest, NoSavesADraftThatStaysEditableAndCancelSavesNothing)
@@ -118,16 +122,16 @@ TEST_F(TradeEditorTest, NoSavesADraftThatStaysEditableAndCancelSavesNothing)
     enterSale(w, QStringLiteral("G0"), QStringLiteral("2"), QStringLiteral("12.5"));
     const QString before = books::DumpAllTables();
     prompter().answers = {IDCANCEL};
-    QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+    QTest::mouseClick(w.button(BillAction::Save), Qt::LeftButton);
     EXPECT_EQ(books::DumpAllTables(), before);
     prompter().answers = {IDNO};
-    QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+    QTest::mouseClick(w.button(BillAction::Save), Qt::LeftButton);
     ASSERT_EQ(billCount(BillDraft), 1);
     EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM BillSale")).toDouble(), 25.0);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 10.0);
     EXPECT_DOUBLE_EQ(nowMoney(customer), 500.0);
-    EXPECT_TRUE(w.button(QStringLiteral("bbAdd"))->isEnabled());
-    EXPECT_TRUE(w.box(QStringLiteral("edtCustomer"))->isEnabled());
+    EXPECT_TRUE(w.button(BillAction::Add)->isEnabled());
+    EXPECT_TRUE(w.header()->box(TradeBillHeader::Customer)->isEnabled());
 }
 
 TEST_F(TradeEditorTest, RefusedSaveKeepsTheWindowsBillAndARetrySavesOnce)
@@ -137,20 +141,20 @@ TEST_F(TradeEditorTest, RefusedSaveKeepsTheWindowsBillAndARetrySavesOnce)
     TradeBillEditor w(112, 0);
     w.show();
     enterSale(w, QStringLiteral("G1"), QStringLiteral("20"), QStringLiteral("9"));
-    const QString number = w.box(QStringLiteral("edtBillcode"))->text();
+    const QString number = w.header()->box(TradeBillHeader::BillCode)->text();
     const QString before = books::DumpAllTables();
     prompter().answers = {IDYES};
     key(&w, Qt::Key_F10);
     EXPECT_EQ(books::DumpAllTables(), before);
     EXPECT_FALSE(prompter().lastText().isEmpty());
     EXPECT_EQ(prompter().shown.back().caption, QStringLiteral("提示"));
-    EXPECT_FALSE(w.Saved);
-    EXPECT_EQ(w.BillId, 0);
+    EXPECT_FALSE(w.isSaved());
+    EXPECT_EQ(w.billId(), 0);
     EXPECT_EQ(w.bill().billId, 0);
     EXPECT_EQ(w.bill().previewedNumber, number);
-    EXPECT_EQ(w.box(QStringLiteral("edtBillcode"))->text(), number);
+    EXPECT_EQ(w.header()->box(TradeBillHeader::BillCode)->text(), number);
     EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("GoodsNum")).toDouble(), 20.0);
-    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+    EXPECT_TRUE(w.button(BillAction::Save)->isEnabled());
 
     // corrected, the same window saves exactly one bill under the previewed number
     w.lines()->setValue(0, w.lines()->fieldIndex(QStringLiteral("GoodsNum")), 4.0);
@@ -187,14 +191,14 @@ TEST_F(TradeEditorTest, SavedBillsOpenReadOnlyUnlessDraft)
     for (const auto& c : cases) {
         TradeBillEditor w(112, c.id);
         w.show();
-        for (const char* b : {"bbSave", "bbAdd", "bbDel", "bbImputBill"})
-            EXPECT_EQ(w.button(QString::fromLatin1(b))->isEnabled(), c.editable) << c.id << ' ' << b;
-        EXPECT_EQ(w.box(QStringLiteral("edtCustomer"))->isEnabled(), c.editable) << c.id;
-        EXPECT_EQ(w.box(QStringLiteral("edtCustomer"))->text(), QStringLiteral("华联超市"));
+        for (BillAction b : {BillAction::Save, BillAction::Add, BillAction::Delete, BillAction::Import})
+            EXPECT_EQ(w.button(b)->isEnabled(), c.editable) << c.id << ' ' << int(b);
+        EXPECT_EQ(w.header()->box(TradeBillHeader::Customer)->isEnabled(), c.editable) << c.id;
+        EXPECT_EQ(w.header()->box(TradeBillHeader::Customer)->text(), QStringLiteral("华联超市"));
         EXPECT_EQ(w.lines()->value(0, QStringLiteral("GoodsCode")).toString(), QStringLiteral("G0"));
-        const QModelIndex qty = w.gridMain()->model()->index(0, w.gridMain()->columnOfField(QStringLiteral("GoodsNum")));
-        EXPECT_EQ(bool(w.gridMain()->model()->flags(qty) & Qt::ItemIsEditable), c.editable) << c.id;
-        EXPECT_TRUE(w.button(QStringLiteral("bbNew"))->isEnabled());
+        const QModelIndex qty = w.lineGrid()->model()->index(0, w.lineGrid()->columnOfField(QStringLiteral("GoodsNum")));
+        EXPECT_EQ(bool(w.lineGrid()->model()->flags(qty) & Qt::ItemIsEditable), c.editable) << c.id;
+        EXPECT_TRUE(w.button(BillAction::New)->isEnabled());
     }
 }
 
@@ -202,7 +206,7 @@ TEST_F(TradeEditorTest, UnknownCounterpartIsOfferedAsNewOrPicked)
 {
     TradeBillEditor w(112, 0);
     w.show();
-    QLineEdit* box = w.box(QStringLiteral("edtCustomer"));
+    QLineEdit* box = w.header()->box(TradeBillHeader::Customer);
     box->setFocus();
     type(&w, QStringLiteral("XYZ"));
     prompter().answers = {IDCANCEL};
@@ -230,16 +234,16 @@ TEST_F(TradeEditorTest, AfterSaveBillTwoLeavesANewBillWithTheNextNumber)
     WriteSysIni(QStringLiteral("AfterSaveBill"), QStringLiteral("2"));
     TradeBillEditor w(112, 0);
     w.show();
-    const QString first = w.box(QStringLiteral("edtBillcode"))->text();
+    const QString first = w.header()->box(TradeBillHeader::BillCode)->text();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
     prompter().answers = {IDYES};
     key(&w, Qt::Key_F10);
     ASSERT_EQ(billCount(BillPosted), 1);
-    EXPECT_EQ(w.BillId, 0);
-    EXPECT_TRUE(w.box(QStringLiteral("edtCustomer"))->text().isEmpty());
-    EXPECT_FALSE(w.box(QStringLiteral("edtBillcode"))->text().isEmpty());
-    EXPECT_NE(w.box(QStringLiteral("edtBillcode"))->text(), first);
-    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+    EXPECT_EQ(w.billId(), 0);
+    EXPECT_TRUE(w.header()->box(TradeBillHeader::Customer)->text().isEmpty());
+    EXPECT_FALSE(w.header()->box(TradeBillHeader::BillCode)->text().isEmpty());
+    EXPECT_NE(w.header()->box(TradeBillHeader::BillCode)->text(), first);
+    EXPECT_TRUE(w.button(BillAction::Save)->isEnabled());
     EXPECT_EQ(w.lines()->rowCount(), 1);
 }
 
@@ -247,10 +251,10 @@ TEST_F(TradeEditorTest, OrdersSaveWithoutTheQuestionAndPurchasesNameTheSupplier)
 {
     TradeBillEditor w(101, 0);
     w.show();
-    EXPECT_EQ(w.label(QStringLiteral("lblCustomer"))->text(), QStringLiteral("供应商："));
-    EXPECT_FALSE(w.box(QStringLiteral("edtOverTotal"))->isVisibleTo(&w));
-    EXPECT_TRUE(w.box(QStringLiteral("edtFax"))->isVisibleTo(&w));
-    QLineEdit* supplierBox = w.box(QStringLiteral("edtCustomer"));
+    EXPECT_EQ(w.header()->label(TradeBillHeader::Customer)->text(), QStringLiteral("供应商："));
+    EXPECT_FALSE(w.header()->box(TradeBillHeader::OverTotal)->isVisibleTo(&w));
+    EXPECT_TRUE(w.header()->box(TradeBillHeader::Fax)->isVisibleTo(&w));
+    QLineEdit* supplierBox = w.header()->box(TradeBillHeader::Customer);
     supplierBox->setFocus();
     type(&w, QStringLiteral("S1"));
     key(&w, Qt::Key_Return);
@@ -262,8 +266,8 @@ TEST_F(TradeEditorTest, OrdersSaveWithoutTheQuestionAndPurchasesNameTheSupplier)
     key(&w, Qt::Key_F10);
     EXPECT_EQ(prompter().lastText(), QStringLiteral("付款方式不能为空！"));
     picker().answers = {QString::number(monthly)};
-    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("edtMoneyModeButton")), Qt::LeftButton);
-    EXPECT_EQ(w.box(QStringLiteral("edtMoneyMode"))->text(), QStringLiteral("月结"));
+    QTest::mouseClick(w.header()->pickButton(TradeBillHeader::MoneyMode), Qt::LeftButton);
+    EXPECT_EQ(w.header()->box(TradeBillHeader::MoneyMode)->text(), QStringLiteral("月结"));
     const size_t messages = prompter().shown.size();
     key(&w, Qt::Key_F10);
     EXPECT_EQ(prompter().shown.size(), messages); // no question for an order
@@ -309,23 +313,23 @@ TEST_F(TradeEditorTest, ImportedSalesOrderFillsTheSaleAndDeliveringBeyondItWarns
     picker().answers = {QString::number(orderId)};
     TradeBillEditor w(112, 0);
     w.show();
-    QTest::mouseClick(w.button(QStringLiteral("bbImputBill")), Qt::LeftButton);
+    QTest::mouseClick(w.button(BillAction::Import), Qt::LeftButton);
     SetListChooser(nullptr);
     ASSERT_EQ(offered.size(), 2);
     EXPECT_EQ(offered[0], QStringLiteral("单据类型"));
     ASSERT_EQ(picker().calls.size(), 1u);
     EXPECT_EQ(picker().calls[0].kind, 111);
-    EXPECT_EQ(w.box(QStringLiteral("edtCustomer"))->text(), QStringLiteral("华联超市"));
-    EXPECT_EQ(w.box(QStringLiteral("edtOrderCode"))->text(), QStringLiteral("XD-1"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::Customer)->text(), QStringLiteral("华联超市"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::OrderCode)->text(), QStringLiteral("XD-1"));
     ASSERT_EQ(w.lines()->rowCount(), 1);
     EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("GoodsNum")).toDouble(), 5.0);
-    EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥50.00"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::BillTotal)->text(), QStringLiteral("￥50.00"));
 
     goToCell(w, 0, QStringLiteral("GoodsNum"));
     type(&w, QStringLiteral("6"));
     key(&w, Qt::Key_Return);
     EXPECT_TRUE(prompter().lastText().startsWith(QStringLiteral("商品 苹果订货数量为：5  已交货数量为：0 未交数量为：5")));
-    EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥60.00"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::BillTotal)->text(), QStringLiteral("￥60.00"));
     prompter().answers = {IDYES};
     key(&w, Qt::Key_F10);
     ASSERT_EQ(billCount(BillPosted), 1);
@@ -337,7 +341,7 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
 {
     TradeBillEditor w(112, 0);
     w.show();
-    w.box(QStringLiteral("edtCustomer"))->setFocus();
+    w.header()->box(TradeBillHeader::Customer)->setFocus();
     type(&w, QStringLiteral("K1"));
     key(&w, Qt::Key_Return);
     goToCell(w, 0, QStringLiteral("GoodsName"));
@@ -346,8 +350,8 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
     EXPECT_EQ(w.lines()->value(0, QStringLiteral("GoodsName")).toString(), QStringLiteral("LH"));
     EXPECT_EQ(w.lines()->value(0, QStringLiteral("GoodsID")).toInt(), 0);
 
-    QAbstractItemModel* m = w.gridMain()->model();
-    const QModelIndex tick = m->index(0, w.gridMain()->columnOfField(QStringLiteral("OtherGoods")));
+    QAbstractItemModel* m = w.lineGrid()->model();
+    const QModelIndex tick = m->index(0, w.lineGrid()->columnOfField(QStringLiteral("OtherGoods")));
     prompter().inputs = {QStringLiteral("abc")};
     m->setData(tick, Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(prompter().lastText(), QStringLiteral("商品进价不能为空且必须是数字！"));
@@ -373,11 +377,11 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
     // a line with goods of the books needs no buying in
     TradeBillEditor second(112, 0);
     second.show();
-    second.box(QStringLiteral("edtCustomer"))->setFocus();
+    second.header()->box(TradeBillHeader::Customer)->setFocus();
     goToCell(second, 0, QStringLiteral("GoodsCode"));
     type(&second, QStringLiteral("G0"));
     key(&second, Qt::Key_Return);
-    second.gridMain()->model()->setData(second.gridMain()->model()->index(0, second.gridMain()->columnOfField(QStringLiteral("OtherGoods"))),
+    second.lineGrid()->model()->setData(second.lineGrid()->model()->index(0, second.lineGrid()->columnOfField(QStringLiteral("OtherGoods"))),
                                         Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(prompter().lastText(), QStringLiteral("商品资料中已存在此商品无需外购！"));
     EXPECT_EQ(second.lines()->value(0, QStringLiteral("OtherGoods")).toInt(), 0);
@@ -389,16 +393,16 @@ TEST_F(TradeEditorTest, GoodsPanelFindsGoodsAndEnterPutsThemOnALine)
 {
     TradeBillEditor w(112, 0);
     w.show();
-    w.box(QStringLiteral("edtCustomer"))->setFocus();
+    w.header()->box(TradeBillHeader::Customer)->setFocus();
     type(&w, QStringLiteral("K1"));
     key(&w, Qt::Key_Return);
     EXPECT_TRUE(w.goodsPanel()->isHidden());
     key(&w, Qt::Key_F5);
     ASSERT_FALSE(w.goodsPanel()->isHidden());
-    EXPECT_EQ(w.button(QStringLiteral("bbFindGoods"))->text(), QStringLiteral(">>>"));
-    EXPECT_EQ(w.gridGoods()->rowSet()->rowCount(), 4);
+    EXPECT_EQ(w.goodsPanel()->toggleButton()->text(), QStringLiteral(">>>"));
+    EXPECT_EQ(w.goodsPanel()->grid()->rowSet()->rowCount(), 4);
     type(&w, QStringLiteral("G2")); // into the find box
-    ASSERT_EQ(w.gridGoods()->rowSet()->rowCount(), 1);
+    ASSERT_EQ(w.goodsPanel()->grid()->rowSet()->rowCount(), 1);
     key(&w, Qt::Key_Return); // to the goods list
     key(&w, Qt::Key_Return); // the goods onto the (empty) line, cursor on its quantity
     ASSERT_EQ(w.lines()->rowCount(), 1);
@@ -407,12 +411,12 @@ TEST_F(TradeEditorTest, GoodsPanelFindsGoodsAndEnterPutsThemOnALine)
     type(&w, QStringLiteral("2"));
     key(&w, Qt::Key_Return);
     key(&w, Qt::Key_Return); // Enter on the price goes back to the find box
-    EXPECT_EQ(w.focusWidget()->objectName(), QStringLiteral("edtFindGoods"));
+    EXPECT_EQ(w.focusWidget(), w.goodsPanel()->findBox());
     EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("Total")).toDouble(), 16.0);
 
     // "已购商品" lists nothing for a customer without bills
-    w.findChild<QComboBox*>(QStringLiteral("cbxSelGoods"))->setCurrentIndex(1);
-    EXPECT_EQ(w.gridGoods()->rowSet()->rowCount(), 0);
+    w.goodsPanel()->goodsKindBox()->setCurrentIndex(1);
+    EXPECT_EQ(w.goodsPanel()->grid()->rowSet()->rowCount(), 0);
 }
 }
 
@@ -432,10 +436,10 @@ TEST_F(TradeEditorTest, RegisteredForTheTradeKindsWithTheirCaptionsAndBoxes)
         auto* w = qobject_cast<TradeBillEditor*>(form.get());
         ASSERT_TRUE(w) << c.type;
         EXPECT_EQ(w->commandTag(), c.type);
-        EXPECT_EQ(w->label(QStringLiteral("lblCustomer"))->text(), QString::fromUtf8(c.partner)) << c.type;
-        EXPECT_EQ(w->label(QStringLiteral("lblAddress"))->text(), QString::fromUtf8(c.address)) << c.type;
-        EXPECT_EQ(w->box(QStringLiteral("edtOverTotal"))->isVisibleTo(w), c.paid) << c.type;
-        EXPECT_EQ(w->box(QStringLiteral("edtOrderCode"))->isVisibleTo(w), c.order) << c.type;
+        EXPECT_EQ(w->header()->label(TradeBillHeader::Customer)->text(), QString::fromUtf8(c.partner)) << c.type;
+        EXPECT_EQ(w->header()->label(TradeBillHeader::Address)->text(), QString::fromUtf8(c.address)) << c.type;
+        EXPECT_EQ(w->header()->box(TradeBillHeader::OverTotal)->isVisibleTo(w), c.paid) << c.type;
+        EXPECT_EQ(w->header()->box(TradeBillHeader::OrderCode)->isVisibleTo(w), c.order) << c.type;
         UnregisterCommand(c.type);
     }
 }
@@ -445,10 +449,10 @@ TEST_F(TradeEditorTest, CustomerQuotationShowsTheFaxInTheAddressBox)
     ExecSQL(QStringLiteral("UPDATE Customer SET Address='北京路1号', Fax='020-555' WHERE ID=?"), {customer});
     TradeBillEditor w(117, 0);
     w.show();
-    w.box(QStringLiteral("edtCustomer"))->setFocus();
+    w.header()->box(TradeBillHeader::Customer)->setFocus();
     type(&w, QStringLiteral("K1"));
     key(&w, Qt::Key_Return);
-    EXPECT_EQ(w.box(QStringLiteral("edtAddress"))->text(), QStringLiteral("020-555"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::Address)->text(), QStringLiteral("020-555"));
 }
 }
 
@@ -460,17 +464,17 @@ TEST_F(TradeEditorTest, PriorAndNextWalkTheSavedBillsOfTheKind)
     const int second = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
     TradeBillEditor w(112, 0);
     w.show();
-    const struct { const char* button; int id; } steps[] = {
-        {"bbPrior", second}, {"bbPrior", first}, {"bbPrior", first}, {"bbNext", second}, {"bbNext", second}};
+    const struct { BillAction button; int id; } steps[] = {
+        {BillAction::Prior, second}, {BillAction::Prior, first}, {BillAction::Prior, first}, {BillAction::Next, second}, {BillAction::Next, second}};
     for (const auto& s : steps) {
-        QTest::mouseClick(w.button(QString::fromLatin1(s.button)), Qt::LeftButton);
-        EXPECT_EQ(w.BillId, s.id) << s.button;
+        QTest::mouseClick(w.button(s.button), Qt::LeftButton);
+        EXPECT_EQ(w.billId(), s.id) << int(s.button);
         EXPECT_EQ(w.bill().billId, s.id);
     }
     EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("GoodsNum")).toDouble(), 2.0);
-    QTest::mouseClick(w.button(QStringLiteral("bbNew")), Qt::LeftButton);
-    EXPECT_EQ(w.BillId, 0);
-    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
+    QTest::mouseClick(w.button(BillAction::New), Qt::LeftButton);
+    EXPECT_EQ(w.billId(), 0);
+    EXPECT_TRUE(w.button(BillAction::Save)->isEnabled());
 }
 
 TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
@@ -483,18 +487,18 @@ TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
         TradeBillEditor w(112, draft);
         w.show();
         w.lines()->setCurrentRow(1);
-        QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
+        QTest::mouseClick(w.button(BillAction::Delete), Qt::LeftButton);
         EXPECT_EQ(w.lines()->rowCount(), 1);
-        EXPECT_EQ(w.box(QStringLiteral("edtBillTotal"))->text(), QStringLiteral("￥10.00"));
+        EXPECT_EQ(w.header()->box(TradeBillHeader::BillTotal)->text(), QStringLiteral("￥10.00"));
         EXPECT_EQ(lineCount(), 2); // not yet: the bill was not saved
     }
     EXPECT_EQ(lineCount(), 2);
     TradeBillEditor w(112, draft);
     w.show();
     w.lines()->setCurrentRow(1);
-    QTest::mouseClick(w.button(QStringLiteral("bbDel")), Qt::LeftButton);
+    QTest::mouseClick(w.button(BillAction::Delete), Qt::LeftButton);
     prompter().answers = {IDYES};
-    QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+    QTest::mouseClick(w.button(BillAction::Save), Qt::LeftButton);
     EXPECT_EQ(lineCount(), 1);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
     EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {draft}).toDouble(), 10.0);
@@ -513,16 +517,16 @@ TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
     for (int id : {0, posted}) {
         TradeBillEditor w(112, id);
         w.show();
-        EXPECT_FALSE(w.button(QStringLiteral("bbSave"))->isEnabled()) << id;
-        EXPECT_FALSE(w.button(QStringLiteral("bbAdd"))->isEnabled()) << id;
-        EXPECT_FALSE(w.button(QStringLiteral("bbNew"))->isEnabled()) << id;
-        EXPECT_FALSE(w.box(QStringLiteral("edtCustomer"))->isEnabled()) << id;
+        EXPECT_FALSE(w.button(BillAction::Save)->isEnabled()) << id;
+        EXPECT_FALSE(w.button(BillAction::Add)->isEnabled()) << id;
+        EXPECT_FALSE(w.button(BillAction::New)->isEnabled()) << id;
+        EXPECT_FALSE(w.header()->box(TradeBillHeader::Customer)->isEnabled()) << id;
     }
     ExecSQL(QStringLiteral("UPDATE UserLimit SET AcEdit=1 WHERE PersonID=7"));
     TradeBillEditor w(112, 0);
     w.show();
-    EXPECT_TRUE(w.button(QStringLiteral("bbSave"))->isEnabled());
-    EXPECT_TRUE(w.box(QStringLiteral("edtCustomer"))->isEnabled());
+    EXPECT_TRUE(w.button(BillAction::Save)->isEnabled());
+    EXPECT_TRUE(w.header()->box(TradeBillHeader::Customer)->isEnabled());
     App().CurrentUserIsAdmin = true;
 }
 
@@ -534,9 +538,9 @@ TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
     enterSale(w, QStringLiteral("G0"), QStringLiteral("2"));
     QStringList offered;
     SetListChooser(std::make_unique<FixedChooser>(6, &offered)); // "预设售价2："
-    const QModelIndex price = w.gridMain()->model()->index(0, w.gridMain()->columnOfField(QStringLiteral("RpPrice")));
-    w.gridMain()->setCurrentIndex(price);
-    QTest::mouseDClick(w.gridMain()->viewport(), Qt::LeftButton, {}, w.gridMain()->visualRect(price).center());
+    const QModelIndex price = w.lineGrid()->model()->index(0, w.lineGrid()->columnOfField(QStringLiteral("RpPrice")));
+    w.lineGrid()->setCurrentIndex(price);
+    QTest::mouseDClick(w.lineGrid()->viewport(), Qt::LeftButton, {}, w.lineGrid()->visualRect(price).center());
     SetListChooser(nullptr);
     ASSERT_EQ(offered.size(), 2);
     EXPECT_EQ(offered[0], QStringLiteral("选择商品价格"));
@@ -558,7 +562,7 @@ TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
                 if (auto* w = qobject_cast<TradeBillEditor*>(top); w && w->isVisible()) {
                     modal = w->isModal();
                     prompter().answers = {c.answer};
-                    QTest::mouseClick(w->button(QStringLiteral("bbSave")), Qt::LeftButton);
+                    QTest::mouseClick(w->button(BillAction::Save), Qt::LeftButton);
                     w->close();
                 }
         });
@@ -574,13 +578,13 @@ TEST_F(TradeEditorTest, ABillDateThatIsNoDateIsRefused)
 {
     TradeBillEditor w(112, 0);
     w.show();
-    EXPECT_EQ(w.box(QStringLiteral("edtBillDate"))->text(), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::BillDate)->text(), QStringLiteral("2024-03-15"));
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
     const struct { const char* date; bool saves; } cases[] = {{"2024-13-45", false}, {"", false}, {"2024-03-16", true}};
     for (const auto& c : cases) {
-        w.box(QStringLiteral("edtBillDate"))->setText(QString::fromUtf8(c.date));
+        w.header()->box(TradeBillHeader::BillDate)->setText(QString::fromUtf8(c.date));
         prompter().answers = {IDYES};
-        QTest::mouseClick(w.button(QStringLiteral("bbSave")), Qt::LeftButton);
+        QTest::mouseClick(w.button(BillAction::Save), Qt::LeftButton);
         EXPECT_EQ(billCount(BillPosted), c.saves ? 1 : 0) << c.date;
         if (!c.saves) {
             EXPECT_EQ(prompter().lastText(), QStringLiteral("开单日期不正确！"));

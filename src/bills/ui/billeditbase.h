@@ -1,139 +1,152 @@
 #pragma once
+#include "app/result.h"
 #include "app/ui/basemdiform.h"
+#include "bills/billcheck.h"
 #include "bills/billdocument.h"
+#include <array>
 
-class BillLineDelegate;
-class DataGrid;
+struct BillKind;
+class BillLineGrid;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
-class QToolButton;
 class RowSet;
 
-// The common window of the bill editors ("单据编辑窗口基类"): toolbar, header panel, line
-// grid with footers and memo panel; the bill being edited (header) and its lines (a RowSet
-// with the goods' display fields); navigation, line filling and arithmetic through the core,
-// the checks before posting, the save question and the close question. The concrete editor
-// adds its header boxes to headerLayout(), loads and shows its bill and runs the save.
+// The buttons of the editors' toolbar.
+enum class BillAction { New, Prior, Next, Add, Delete, SetColumns, Import, Export, Save, Print, Exit, Count };
+
+// The common window of the bill editors ("单据编辑窗口基类"): toolbar, header panel, line grid
+// with footers, person and memo row; the bill being edited and its lines.
+//
+// What an editor offers the rest of the program is small:
+//   loadBill(type, id)  shows a saved bill, or a new one for id 0;
+//   saveBill(mode)      checks and saves the bill as the window shows it (BillSaved, BillPosted
+//                       or BillDraft), returning the refusal instead of showing it;
+//   saved(type, id)     is emitted after every successful save.
+// A concrete editor puts its header boxes into headerLayout(), implements showBill() (read
+// the bill, show it, lock it) and collectHeader(), and may refine save() (the toolbar's save
+// with its question) and the line handlers. Everything else is for the editors themselves.
 class BillEditBase : public BaseMdiForm {
     Q_OBJECT
 public:
     explicit BillEditBase(QWidget* parent = nullptr);
     ~BillEditBase() override;
 
-    // Editor state
-    int BillType = 0;
-    int BillId = 0;
-    int SaveMode = 0;
-    bool Saved = false;
-    QString HeaderTable, LineTable;
-    QString DefDepotId, DefDepotName;
-    bool PriceCan0 = false, NumberCan0 = false, BillSavePrint = false, GoodsNames = false;
-    int CustomerKind = 0;
+    void loadBill(int billType, int billId);
+    Result saveBill(int mode);
 
+    int billType() const { return billType_; }
+    int billId() const { return billId_; }
+    // Whether a save succeeded in this window.
+    bool isSaved() const { return saved_; }
+
+    // What the window shows, for its tests and its printing.
     const BillDocument& bill() const { return doc_; }
     RowSet* lines() const { return lines_; }
-    DataGrid* gridMain() const { return GridMain; }
-    QPushButton* button(const QString& objectName) const;
-    QLineEdit* personBox() const { return edtPerson; }
-    QLineEdit* memoBox() const { return edtMemo; }
-    // The bill as it would be saved now: header with the boxes' values, the lines that name
-    // goods, the saved lines deleted in the window.
-    BillDocument currentDocument();
+    BillLineGrid* lineGrid() const { return grid_; }
+    QPushButton* button(BillAction action) const { return buttons_[size_t(action)]; }
+    QLineEdit* personBox() const { return edtPerson_; }
+    QLineEdit* memoBox() const { return edtMemo_; }
 
 signals:
+    void saved(int billType, int billId);
     // The window is closing; whether a save succeeded in it.
     void formClosed(bool saved);
 
 protected:
-    QGridLayout* headerLayout() const { return headerLayout_; }
-    QLabel* titleLabel() const { return lblTitle; }
-    // The line grid's row; an editor may add a panel beside the grid.
-    QSplitter* lineSplitter() const { return lineSplitter_; }
-    BillDocument& doc() { return doc_; }
-
-    void SetEditorTitle();
-    bool SetupLineColumns(int billType);
-    // The line query of a kind (the bill id bound), with the goods' and warehouses' names;
-    // sets LineTable. The header is read whole through LoadBillDocument.
-    QString BillQuery(int billType);
-    // Fills the current line from a goods (blank id clears the goods fields).
-    void FillLineFromGoods(const QString& goodsId);
-    // Proposes the price of a goods for the bill's counterpart; sets the line's rebate (and,
-    // with several goods names, the counterpart's code and name).
-    double DefaultPrice(int goodsId, int customerId);
-    // The price list dialog; empty text when nothing was chosen.
-    QString ChooseGoodsPrice(int billType, int customerId, int goodsId);
-    void RecalcLine();
-    // The checks before posting; 0 when the lines pass, else 1 after showing the problem.
-    int ValidateLines(int mode);
-    bool ImportFromBill(int sourceType, int sourceId);
-    bool PrintAllowed();
-    // Puts goods into the current line (or new lines for several ids): fill, price, amounts.
-    void EnterGoods(const QString& ids);
-
-    // Steps 1-3 of loading: the header (saved or new) and the lines. False after telling the
-    // user when the bill cannot be read.
-    bool LoadBillBuffers();
-    // The lock routine of the editors: editable when new or not posted/reversed (and allowed).
-    void LockBill(bool editable);
-    bool isEditable() const { return editable_; }
-    // Header total from the lines.
-    void UpdateBillTotal();
+    // Reads the bill (billType(), billId()), shows it and locks it.
+    virtual void showBill() = 0;
     // The concrete editor's header values into the bill before saving or checking.
     virtual void collectHeader(BillRecord& header) { (void)header; }
     // After the lines' sum changed.
     virtual void billTotalChanged() {}
-    // The concrete editor's load (buffers, display, lock).
-    virtual void loadBill() = 0;
-    // Saves through the posting engine with SaveMode; on success Saved, BillId and the
-    // after-save setting. True when saved.
-    bool SaveDocument();
+    // Puts the cursor where a check found the bill wrong; the base knows the lines.
+    virtual void focusProblem(const BillProblem& problem);
 
-    // Handlers of the base
-    virtual void bbNewClick();
-    virtual void bbPriorClick();
-    virtual void bbNextClick();
-    virtual void bbAddClick();
-    virtual void bbDelClick();
-    virtual void bbSetColClick();
-    virtual void bbExcelClick();
-    virtual void bbImputBillClick();
-    virtual void bbSaveClick(); // the save question
-    virtual void bbExitClick();
-    virtual void edtPersonDblClick();
-    virtual void GridMainEditButtonClick() {}
-    virtual void GridMainKeyDown(QKeyEvent* e, bool& handled);
-    virtual void GridMainCellCommitted(int row, const QString& field) { (void)row; (void)field; }
-    virtual void GridMainEnterKey() {}
-    void printReport(int tag) override;
+    // The toolbar
+    virtual void save(); // the question, then saveBill; the refusal shown
+    virtual void importBill();
+    // The line grid
+    virtual void pickForCell() {}
+    virtual void cellCommitted(int row, const QString& field) { (void)row; (void)field; }
+    virtual void enterInLines() {}
 
-    void closeEvent(QCloseEvent* e) override; // FormCloseQuery
-    void keyPressEvent(QKeyEvent* e) override; // FormKeyDown
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QGridLayout* headerLayout() const { return headerLayout_; }
+    // The line grid's row; an editor may add a panel beside the grid.
+    QSplitter* lineSplitter() const { return lineSplitter_; }
+    BillDocument& doc() { return doc_; }
+    const BillKind* kind() const;
+    // The type the window is built for, before the first loadBill.
+    void setBillType(int type) { billType_ = type; }
+    bool isEditable() const { return editable_; }
+    const QString& defaultDepotId() const { return defDepotId_; }
+    const QString& defaultDepotName() const { return defDepotName_; }
 
-    // Current line helpers
+    void setEditorTitle();
+    bool setupLineColumns();
+    // The header (saved or new) and the lines. False after telling the user when the bill
+    // cannot be read.
+    bool loadBillBuffers();
+    // Editable when new or not posted/reversed (and allowed): buttons, boxes, grid.
+    void lockBill(bool editable);
+    // The bill as it would be saved now: header with the boxes' values, the lines that name
+    // goods, the saved lines deleted in the window.
+    BillDocument currentDocument();
+    void updateBillTotal();
+    // Asks how to save (post, draft, cancel); kinds that are never posted are saved without
+    // the question. 0 for cancel.
+    int askSaveMode();
+    // The checks before posting; false after showing the problem with the cursor on it.
+    bool checkForPosting();
+
+    // The lines
     int currentLine() const;
     QString currentField() const;
     void focusCell(int row, const QString& field);
     void appendLine();
+    // Fills the current line from a goods (blank id clears the goods fields).
+    void fillLineFromGoods(const QString& goodsId);
+    // Proposes the price of a goods for the bill's counterpart; sets the line's rebate (and,
+    // with several goods names, the counterpart's code and name).
+    double defaultPrice(int goodsId, int customerId);
+    // The price list dialog; empty text when nothing was chosen.
+    QString chooseGoodsPrice(int goodsId);
+    void recalcLine();
+    // Puts goods into the current line (or new lines for several ids): fill, price, amounts.
+    void enterGoods(const QString& ids);
+    // Copies the lines (and counterpart, order number) of another bill into this new one.
+    bool importFromBill(int sourceType, int sourceId);
+    bool printAllowed();
 
-    DataGrid* GridMain = nullptr;
-    BillLineDelegate* delegate_ = nullptr;
-    QLineEdit* edtPerson = nullptr;
-    QLineEdit* edtMemo = nullptr;
+    void printReport(int tag) override;
+    void closeEvent(QCloseEvent* e) override; // the close question
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
-    QPushButton* addToolButton(const QString& name, const QString& caption);
-    void openEmptyLines();
+    void addLine();
+    void deleteLine();
+    void pickPerson();
+    // The line of a problem (1-based among the lines that name goods) as a row of the grid.
+    int rowOfLine(int line) const;
 
+    int billType_ = 0;
+    int billId_ = 0;
+    bool saved_ = false;
+    bool editable_ = true;
+    bool savePrintsOnly_ = false; // a new bill is printed only once saved
+    bool goodsNames_ = false;     // goods carry the counterpart's own names and codes
+    QString defDepotId_, defDepotName_;
     BillDocument doc_;
     RowSet* lines_ = nullptr;
+    BillLineGrid* grid_ = nullptr;
+    std::array<QPushButton*, size_t(BillAction::Count)> buttons_{};
     QGridLayout* headerLayout_ = nullptr;
     QSplitter* lineSplitter_ = nullptr;
-    QLabel* lblTitle = nullptr;
-    bool editable_ = true;
+    QLabel* lblTitle_ = nullptr;
+    QLineEdit* edtPerson_ = nullptr;
+    QLineEdit* edtMemo_ = nullptr;
 };

@@ -1,79 +1,49 @@
 #pragma once
 #include "bills/ui/billeditbase.h"
 
-class DataGrid;
-class RowSet;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+class GoodsSidePanel;
+class TradeBillHeader;
 
-// The trade bill editor ("销售单" and its kin): quotations, orders, purchases, sales and
-// returns with a counterpart, money terms and goods lines entered by code or name.
+// The trade bill editor: "采购订单", "采购单", "采购退货单", "供应商报价单", "销售订单",
+// "销售单", "销售退货单" and "客户报价单" — a counterpart, money terms and goods lines entered by
+// code or name, with the goods panel beside them. It wires its header panel, the goods panel
+// and the line grid of the base.
 class TradeBillEditor : public BillEditBase {
     Q_OBJECT
 public:
     TradeBillEditor(int billType, int billId, QWidget* parent = nullptr);
 
-    QLineEdit* box(const QString& objectName) const;
-    QLabel* label(const QString& objectName) const;
+    TradeBillHeader* header() const { return header_; }
+    GoodsSidePanel* goodsPanel() const { return goodsPanel_; }
     bool editRight() const { return editRight_; }
-    QWidget* goodsPanel() const { return goodsPanel_; }
-    DataGrid* gridGoods() const { return GridGoods_; }
 
 protected:
-    void loadBill() override;
+    void showBill() override;
     void collectHeader(BillRecord& header) override;
     void billTotalChanged() override;
+    void focusProblem(const BillProblem& problem) override;
 
-    void bbNewClick() override;
-    void bbPriorClick() override;
-    void bbNextClick() override;
-    void bbImputBillClick() override;
-    void bbSaveClick() override;
-    void GridMainEditButtonClick() override;
-    void GridMainCellCommitted(int row, const QString& field) override;
-    void GridMainEnterKey() override;
+    void save() override;
+    void importBill() override;
+    void pickForCell() override;
+    void cellCommitted(int row, const QString& field) override;
+    void enterInLines() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override; // FormShow
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    void edtCustomerDblClick();
-    void edtCustomerEnter();
-    void edtMoneyModeDblClick();
-    void edtDeliverDblClick();
-    void edtSaleManDblClick();
-    void edtOverTotalEditButtons0Click();
-    // The goods panel beside the lines
-    void bbFindGoodsClick();
-    void refreshGoods();
-    void cbxSelGoodsChange();
-    void GridGoodsChoose(bool focusQuantity);
+    void showEvent(QShowEvent* e) override;
 
 private:
-    void initialise();
-    void buildHeader();
-    void displayBill();
-    void showCounterpart(int id);
-    // The bill's counterpart becomes c, with its salesman and settlement terms.
-    void takeCounterpart(int c);
-    void goodsPicker();
+    void pickGoods();
+    // The goods of the panel onto the empty last line or a new one.
+    void takeGoodsFromPanel(int goodsId, bool toQuantity);
     // A sales line's goods bought in for this sale: recorded as goods not in use, at the
     // purchase price asked for; they move no stock.
-    void otherGoodsTicked(int row);
-    void buildGoodsPanel();
-    bool isPurchaseSide() const { return BillType >= 101 && BillType <= 108; }
+    void buyInGoods(int row);
+    void fillPaid();
 
+    TradeBillHeader* header_ = nullptr;
+    GoodsSidePanel* goodsPanel_ = nullptr;
     bool editRight_ = true;
     bool buyingIn_ = false;
-    QWidget* goodsPanel_ = nullptr;
-    QPushButton* bbFindGoods_ = nullptr;
-    QLineEdit* edtFindGoods_ = nullptr;
-    QComboBox* cbxSelGoods_ = nullptr;
-    DataGrid* GridGoods_ = nullptr;
-    RowSet* goods_ = nullptr;
-    QString defBank_;
 };
 
 // Opens the trade editor for a bill type: a saved bill (id not 0) modally, a new one as a child

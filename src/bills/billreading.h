@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class RowSet;
+
+// What the bill editors read besides the bill itself: its lines with the goods' and
+// warehouses' names, and the bills before and after it.
+
+// The line query of a kind, its one parameter the bill id.
+QString BillLineQuery(int billType);
+// Opens the lines of a bill (billId 0: none, for a new bill) into rs. False when the query fails.
+bool OpenBillLines(RowSet& rs, int billType, int billId);
+
+enum class BillStep { Prior, Next };
+// The saved bill of the same type just before (a new bill: the last one) or after id; 0 when
+// there is none.
+int NeighbourBillId(int billType, int id, BillStep step);
