@@ -19,6 +19,11 @@ bool exists(const QString& sql, int id)
     return id > 0 && !IsQueryEmpty(sql, {id});
 }
 
+bool isCashBank(int id)
+{
+    return id > 0 && !IsQueryEmpty(QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=?"), {id, int(Lookup::CashBank)});
+}
+
 BillProblem lineMessage(int n, const char* what, const char* field)
 {
     return {QStringLiteral("单据第%1%2").arg(n).arg(QString::fromUtf8(what)), QString::fromLatin1(field), n};
@@ -85,16 +90,15 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         return header;
     const BillKind* kind = FindBillKind(doc.billType);
     const BillRecord& h = doc.header;
-    const QString bankSql = QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=36");
     if (kind->twoBanks()) {
-        if (!exists(bankSql, h.integer(QStringLiteral("BankID"))) || !exists(bankSql, h.integer(QStringLiteral("OutBankID"))))
+        if (!isCashBank(h.integer(QStringLiteral("BankID"))) || !isCashBank(h.integer(QStringLiteral("OutBankID"))))
             return headerMessage(QStringLiteral("现金银行账户不能为空！"));
         if (MoneyIsZero(h.number(QStringLiteral("BillTotal"))))
             return headerMessage(QStringLiteral("金额不能为零！"));
     }
-    if (kind->type == 131 && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
+    if (kind->type == Bill::Transfer && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
         return headerMessage(QStringLiteral("调出仓库不能为空！"));
-    if (kind->type == 134) {
+    if (kind->type == Bill::Assembly) {
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), h.integer(QStringLiteral("GoodsID"))))
             return headerMessage(QStringLiteral("组装商品不能为空！"));
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("DepotID"))))
@@ -105,7 +109,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     if (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit) {
         for (int i = 0; i < doc.lines.size(); ++i) {
             const BillRecord& l = doc.lines[i];
-            if ((kind->type == 152 || kind->type == 153)
+            if ((kind->type == Bill::Expense || kind->type == Bill::Income)
                 && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
                 return lineMessage(i + 1, "行收支项目不能为空", "SubjectID");
         }
@@ -113,7 +117,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     }
     if (doc.lines.isEmpty())
         return headerMessage(QStringLiteral("单据没有商品！"));
-    const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != 102
+    const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != Bill::Purchase
                             && (kind->family == BillFamily::Trade || kind->family == BillFamily::PointOfSale);
     const bool negativeAllowed = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
     const bool issues = kind->stock == StockEffect::OutAtCost || kind->stock == StockEffect::Transfer
@@ -121,7 +125,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     for (int i = 0; i < doc.lines.size(); ++i) {
         const BillRecord& l = doc.lines[i];
         const int goods = l.integer(QStringLiteral("GoodsID"));
-        const int depot = kind->type == 131 ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
+        const int depot = kind->type == Bill::Transfer ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), goods))
             return lineMessage(i + 1, "行商品名称不能为空", "GoodsName");
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), l.integer(QStringLiteral("DepotID"))))
@@ -135,7 +139,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
             && qty > stockOf(goods, depot) + 1e-9)
             return lineMessage(i + 1, "行数量低于库存", "GoodsNum");
     }
-    if (mode == BillPosted && kind->type == 134 && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
+    if (mode == BillPosted && kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
         && h.number(QStringLiteral("Number")) > stockOf(h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))) + 1e-9)
         return headerMessage(QStringLiteral("拆卸商品数量低于库存"));
     return {};

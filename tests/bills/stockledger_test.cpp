@@ -177,3 +177,22 @@ TEST_F(ProgramFolderTest, DataCheckRepairsALedgerRowChangedBehindPosting)
     EXPECT_EQ(RebuildStock().corrected, 0);
 }
 }
+
+namespace {
+class StockBatchTest : public BooksTest {};
+
+TEST_F(StockBatchTest, AStockBatchIsReadByItsLedgerRow)
+{
+    start();
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE GoodsStock SET MakeDate='2024-01-02', ValidDate='2025-01-02' WHERE GoodsID=? AND Batch='P2'"),
+                        {goodsFifo}));
+    const int row = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM GoodsStock WHERE GoodsID=? AND Batch='P2'"), {goodsFifo}).toInt();
+    ASSERT_GT(row, 0);
+    const std::optional<StockBatch> b = StockBatchOfRow(row);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->batch, QStringLiteral("P2"));
+    EXPECT_EQ(b->makeDate, QStringLiteral("2024-01-02"));
+    EXPECT_EQ(b->validDate, QStringLiteral("2025-01-02"));
+    EXPECT_FALSE(StockBatchOfRow(999999));
+}
+}
