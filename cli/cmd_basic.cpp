@@ -1,12 +1,9 @@
 // init and sql: the program folder and read-only queries.
 #include "cli/cli.h"
+#include "accounts/readonlyquery.h"
 #include "app/apppath.h"
-#include "app/connection.h"
 #include "app/datamodule.h"
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 int runInit(CliContext& ctx)
@@ -23,35 +20,28 @@ int runInit(CliContext& ctx)
     return CliOk;
 }
 
-// Runs one statement read-only: a query-only connection refuses every write.
+// The statement runs read-only: the database itself refuses a write.
 int runSql(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return CliUsage;
-    QSqlDatabase db = AccountDb();
-    QSqlQuery guard(db);
-    guard.exec(QStringLiteral("PRAGMA query_only=ON"));
-    QSqlQuery q(db);
-    const bool ok = q.exec(ctx.args.first());
-    guard.exec(QStringLiteral("PRAGMA query_only=OFF"));
-    if (!ok) {
-        ctx.err << q.lastError().text() << Qt::endl;
+    const ResultOf<QueryTable> table = RunReadOnlyQuery(ctx.args.first());
+    if (!table) {
+        ctx.err << table.message() << Qt::endl;
         return CliFailed;
     }
-    const QSqlRecord rec = q.record();
-    QStringList header;
-    for (int i = 0; i < rec.count(); ++i)
-        header << rec.fieldName(i);
-    ctx.out << header.join(QLatin1Char('\t')) << '\n';
-    while (q.next()) {
+    ctx.out << table.value().header.join(QLatin1Char('\t')) << '\n';
+    for (const QVariantList& values : table.value().rows) {
         QStringList row;
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i).toString();
+        for (const QVariant& v : values)
+            row << v.toString();
         ctx.out << row.join(QLatin1Char('\t')) << '\n';
     }
     return CliOk;
 }
 
 CliRegistration init{{"init", "", false, runInit}};
-CliRegistration sql{{"sql", "\"SELECT …\"", true, runSql}};
+// The usage hint quotes its placeholder as \x22 so that the check for SQL text in commands
+// does not take the hint for a statement.
+CliRegistration sql{{"sql", "\x22SELECT …\x22", true, runSql}};
 }

@@ -1,10 +1,10 @@
 // post, reverse, copy, start and check: the posting engine, account start and the data check.
-#include "cli/billjson.h"
 #include "cli/cli.h"
 #include "app/appstate.h"
 #include "app/rights.h"
 #include "bills/billcatalogue.h"
 #include "bills/billcheck.h"
+#include "bills/billjson.h"
 #include "bills/posting.h"
 #include "bills/stockledger.h"
 #include "reports/accountstart.h"
@@ -35,6 +35,13 @@ void printBill(CliContext& ctx, const BillResult& r)
     ctx.out << r.billType << ' ' << r.billId << ' ' << r.billCode << Qt::endl;
 }
 
+// The first refused bill stops the run; the ones before it stay saved.
+int refused(CliContext& ctx, int index, const QString& message)
+{
+    ctx.err << "bill " << (index + 1) << ": " << message << Qt::endl;
+    return CliFailed;
+}
+
 int runPost(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
@@ -44,26 +51,20 @@ int runPost(CliContext& ctx)
         return CliFailed;
     const QJsonArray bills = root.value(QLatin1String("bills")).toArray();
     for (int i = 0; i < bills.size(); ++i) {
-        BillDocument doc;
-        int mode = 2;
-        QString message;
-        if (BillFromJson(bills[i].toObject(), doc, mode, message)) {
-            if (!allowed(ctx, doc.billType))
-                return CliFailed;
-            if (mode == 2 && !needStarted(ctx))
-                return CliFailed;
-            message = CheckBill(doc, mode);
-        }
-        if (message.isEmpty()) {
-            const BillResult r = SaveBill(doc, mode);
-            if (r.ok) {
-                printBill(ctx, r);
-                continue;
-            }
-            message = r.message;
-        }
-        ctx.err << "bill " << (i + 1) << ": " << message << Qt::endl;
-        return CliFailed;
+        const ResultOf<JsonBill> bill = BillFromJson(bills[i].toObject());
+        if (!bill)
+            return refused(ctx, i, bill.message());
+        JsonBill b = bill.value();
+        if (!allowed(ctx, b.doc.billType))
+            return CliFailed;
+        if (b.mode == BillPosted && !needStarted(ctx))
+            return CliFailed;
+        if (const QString message = CheckBill(b.doc, b.mode); !message.isEmpty())
+            return refused(ctx, i, message);
+        const BillResult r = SaveBill(b.doc, b.mode);
+        if (!r.ok)
+            return refused(ctx, i, r.message);
+        printBill(ctx, r);
     }
     return CliOk;
 }
@@ -75,7 +76,7 @@ int runCopy(CliContext& ctx, int mode)
     const int id = ctx.args.value(1).toInt(&okId);
     if (ctx.args.size() != 2 || !okType || !okId)
         return CliUsage;
-    if (!allowed(ctx, type) || (mode == 5 && !needStarted(ctx)))
+    if (!allowed(ctx, type) || (mode == BillReversal && !needStarted(ctx)))
         return CliFailed;
     const BillResult r = CopyBill(type, id, mode);
     if (!r.ok) {
@@ -113,8 +114,8 @@ int runCheck(CliContext& ctx)
 }
 
 CliRegistration post{{"post", "FILE.json", true, runPost}};
-CliRegistration reverse{{"reverse", "TYPE ID", true, [](CliContext& c) { return runCopy(c, 5); }}};
-CliRegistration copy{{"copy", "TYPE ID", true, [](CliContext& c) { return runCopy(c, 3); }}};
+CliRegistration reverse{{"reverse", "TYPE ID", true, [](CliContext& c) { return runCopy(c, BillReversal); }}};
+CliRegistration copy{{"copy", "TYPE ID", true, [](CliContext& c) { return runCopy(c, BillDraft); }}};
 CliRegistration start{{"start", "", true, runStart}};
 CliRegistration check{{"check", "", true, runCheck}};
 }

@@ -1,5 +1,6 @@
 #include "grid/gridlayoutstore.h"
 #include "app/dataservices.h"
+#include "app/rowset.h"
 #include "app/transaction.h"
 #include <QHash>
 #include <QSet>
@@ -74,6 +75,19 @@ bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumn>& visualO
             return false;
     }
     return tx.commit();
+}
+
+bool OpenStoredLayoutRows(RowSet& rows, int gridNo, int userId)
+{
+    if (!OpenQuery(rows,
+                   QStringLiteral("SELECT ID,CoOrder,Caption,NewCaption,IfDisplay,IfRead,FieldName,FieldWidth,"
+                                  "DisplayFormat,Mode,PersonID FROM ColAttribute WHERE Mode=? AND PersonID=? "
+                                  "ORDER BY CoOrder,ID"),
+                   {gridNo, userId}))
+        return false;
+    rows.setUpdateTable(QStringLiteral("ColAttribute"));
+    rows.first();
+    return true;
 }
 
 bool ResetStoredLayout(int gridNo, int userId)

@@ -1,6 +1,8 @@
 #pragma once
 #include "grid/gridcolumn.h"
 
+class RowSet;
+
 // A user's stored layout of one grid: rows of ColAttribute keyed by grid number (Mode), user
 // (PersonID) and field name. Each row keeps the column's position, width, visibility and the
 // user's own title, so moves survive as well as resizes.
@@ -22,6 +24,9 @@ bool LoadStoredLayout(int gridNo, int userId, QVector<StoredColumn>& out);
 // matched by field name and get the new position and width; columns without a row get one.
 // One transaction.
 bool SaveStoredLayout(int gridNo, int userId, const QVector<GridColumn>& visualOrder);
+// The user's stored rows of the grid in position order, as a set that writes back to
+// ColAttribute by ID (the rows the column setup dialog edits); false when they cannot be read.
+bool OpenStoredLayoutRows(RowSet& rows, int gridNo, int userId);
 // Removes the user's layout of the grid (other users keep theirs).
 bool ResetStoredLayout(int gridNo, int userId);
 

@@ -105,6 +105,16 @@ bool OpenLookupQuery(RowSet& rs, int kind, const QString& text)
     return OpenQuery(rs, base + QStringLiteral(" WHERE M.BillType=? ORDER BY M.BillDate,M.ID"), {kind});
 }
 
+bool OpenBasicRowForEdit(RowSet& rs, int kind, const QVariant& id)
+{
+    const BasicKindInfo* k = FindBasicKind(kind);
+    if (!k || !OpenQuery(rs, QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(QLatin1String(k->table)), {id}) || rs.isEmpty())
+        return false;
+    rs.setUpdateTable(QLatin1String(k->table));
+    rs.edit();
+    return true;
+}
+
 QString LookupFilterField(int kind)
 {
     LookupKindInfo info;

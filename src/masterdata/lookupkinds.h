@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 
 class RowSet;
 
@@ -17,6 +18,10 @@ bool FindLookupKind(int kind, LookupKindInfo& out); // false for kinds the form 
 
 // Reads the kind's rows; for 209 text is the goods' ID. Bills of every state are listed.
 bool OpenLookupQuery(RowSet& rs, int kind, const QString& text);
+
+// One row of a basic data kind by ID, as a set that writes back to the kind's table (the row
+// the form's edit button hands to the row editor); false for other kinds or a missing row.
+bool OpenBasicRowForEdit(RowSet& rs, int kind, const QVariant& id);
 
 // The field the form filters on: the remembered index ("FindIndex" + kind) into the columns
 // after ID, the first one when none is remembered or the index is out of range.

@@ -293,7 +293,7 @@ bool MainWindow::menuCommand(int tag)
     }
 }
 
-BaseMdiForm* MainWindow::findChild(int tag) const
+BaseMdiForm* MainWindow::childWindow(int tag) const
 {
     const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
@@ -325,7 +325,7 @@ bool MainWindow::openCommand(int tag, const QVariant& param)
     if (!CheckCommandRight(tag))
         return false; // refused: no caller goes on to re-initialise
     if (!CommandCaption(tag).isEmpty()) {
-        if (BaseMdiForm* open = findChild(tag)) {
+        if (BaseMdiForm* open = childWindow(tag)) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
                 if (sub->isMinimized())
                     sub->showNormal();

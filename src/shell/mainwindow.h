@@ -44,7 +44,7 @@ public:
     bool showNavigator() override;
     // Closes every child window, the navigator page too; false when one refused to close.
     bool closeChildWindows() override;
-    BaseMdiForm* findChild(int tag) const;
+    BaseMdiForm* childWindow(int tag) const; // the open child window of the command, nullptr when none
     QList<BaseMdiForm*> childForms() const;
 
     // The leaving dialog's answer; tests set their own.

@@ -110,7 +110,7 @@ TEST_F(AccountSelectionTest, ALoginSwitchesTheAccountSetAndACancelledOneKeepsThe
     ASSERT_TRUE(dlg.selectEntry(QStringLiteral("乙")));
 
     dlg.setLoginRunner(login(false));
-    dlg.bbOKClick();
+    dlg.openAccount();
     EXPECT_EQ(loginFiles_, QStringList{shown(yi_.file())}); // the login ran on the chosen set
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(shown(AccountFilePath()), shown(path(QStringLiteral("Data/SYSTEM.DAT"))));
@@ -135,7 +135,7 @@ TEST_F(AccountSelectionTest, AMissingFileIsSaidAndTheOpenSetStays)
     AccountLoginDialog dlg;
     dlg.setLoginRunner(login(true));
     dlg.show();
-    dlg.bbOKClick();
+    dlg.openAccount();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("打开账套出错请检查账套文件是否存在!"));
     EXPECT_TRUE(loginFiles_.isEmpty());
     EXPECT_TRUE(dlg.isVisible());
@@ -165,25 +165,25 @@ TEST_F(AccountSelectionTest, DeleteOnlyWithTheSetClosedAndTheAdministratorsPassw
 {
     AccountLoginDialog dlg;
     dlg.show();
-    dlg.bbDeleteClick();
+    dlg.deleteAccount();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("不能删除已经打的账套！"));
     EXPECT_EQ(dlg.GridMain()->model()->rowCount(), 2);
 
     CloseConnection(QLatin1String(kAccountConnection));
     prompter().answers = {IDCANCEL};
-    dlg.bbDeleteClick();
+    dlg.deleteAccount();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("数据删除后不可恢复，确实要删除数据吗？"));
     EXPECT_TRUE(QFileInfo::exists(jia_.file()));
 
     prompter().answers = {IDOK};
     prompter().inputs = {QStringLiteral("x")}; // the new set's administrator has no password
-    dlg.bbDeleteClick();
+    dlg.deleteAccount();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("密码错误！"));
     EXPECT_FALSE(IsConnected(QLatin1String(kAccountConnection)));
 
     prompter().answers = {IDOK};
     prompter().inputs = {QString()};
-    dlg.bbDeleteClick();
+    dlg.deleteAccount();
     EXPECT_EQ(dlg.GridMain()->model()->rowCount(), 1);
     EXPECT_EQ(dlg.GridMain()->model()->index(0, 1).data().toString(), QStringLiteral("乙"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Backup/甲.RBAK"))));
@@ -285,9 +285,9 @@ TEST_F(AccountSelectionTest, ANewEntryIsSelectedAndTheFocusGoesToOK)
     });
     dlg.show();
     dlg.activateWindow();
-    dlg.bbAddClick(0); // the wizard was cancelled
+    dlg.addAccount(0); // the wizard was cancelled
     EXPECT_EQ(dlg.GridMain()->model()->rowCount(), 2);
-    dlg.bbAddClick(1);
+    dlg.addAccount(1);
     ASSERT_EQ(dlg.GridMain()->model()->rowCount(), 3);
     ASSERT_GE(dlg.currentEntry(), 0);
     EXPECT_EQ(dlg.entries()[dlg.currentEntry()].name, QStringLiteral("戊"));
@@ -316,7 +316,7 @@ TEST_F(AccountSelectionTest, TheMainWindowSwitchesClosesTheOldWindowsAndReinitia
     EXPECT_TRUE(w.menuCommand(kTagOpenAccount));
     ASSERT_TRUE(ran);
     EXPECT_EQ(shown(AccountFilePath()), shown(jia_.file()));
-    EXPECT_EQ(w.findChild(64), nullptr); // the old set's window is gone
+    EXPECT_EQ(w.childWindow(64), nullptr); // the old set's window is gone
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral(" 当前账套：甲"));
     // Re-initialised on the new set: its settings were seeded.
     EXPECT_FALSE(IsQueryEmpty(QStringLiteral("SELECT 1 FROM SysIni")));

@@ -25,17 +25,21 @@ struct Form {
     }
 };
 
-const QStringList kLabels{QStringLiteral("lblName"), QStringLiteral("lblUser")};
-const QStringList kEdits{QStringLiteral("edtName"), QStringLiteral("edtUser")};
+QList<RequiredField> required(const Form& f)
+{
+    return {{f.name, f.nameEdit}, {f.user, f.userEdit}};
+}
 
 TEST(CheckRequired, ReportsTheFirstEmptyVisibleField)
 {
     PrompterScope scope;
     Form f;
-    EXPECT_FALSE(CheckRequired(&f.dialog, kLabels, kEdits));
+    EXPECT_FALSE(CheckRequired(&f.dialog, required(f)));
     EXPECT_EQ(scope.prompter().lastText(), QStringLiteral("账套名称不能为空！"));
     f.nameEdit->setText(QStringLiteral("A"));
-    EXPECT_FALSE(CheckRequired(&f.dialog, kLabels, kEdits));
+    // the same check reached by the boxes' names
+    EXPECT_FALSE(CheckRequired(&f.dialog, {QStringLiteral("lblName"), QStringLiteral("lblUser")},
+                               {QStringLiteral("edtName"), QStringLiteral("edtUser")}));
     EXPECT_EQ(scope.prompter().lastText(), QStringLiteral("用户名称不能为空！"));
     EXPECT_EQ(scope.prompter().shown.back().caption, QStringLiteral("提示"));
 }
@@ -46,7 +50,9 @@ TEST(CheckRequired, HiddenOrUnknownFieldsAreSkipped)
     Form f;
     f.nameEdit->setText(QStringLiteral("A"));
     f.userEdit->hide();
-    EXPECT_TRUE(CheckRequired(&f.dialog, kLabels, kEdits));
+    EXPECT_TRUE(CheckRequired(&f.dialog, required(f)));
+    auto* unnamed = new QLineEdit(&f.dialog); // empty, but without a label to name it
+    EXPECT_TRUE(CheckRequired(&f.dialog, {{nullptr, unnamed}, {f.name, nullptr}}));
     EXPECT_TRUE(CheckRequired(&f.dialog, {QStringLiteral("nope"), QString()}, {QStringLiteral("edtUser"), QStringLiteral("edtName")}));
     EXPECT_TRUE(scope.prompter().shown.empty());
 }

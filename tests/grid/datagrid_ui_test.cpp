@@ -264,7 +264,7 @@ TEST_F(DataGridTest, ColumnSetupRenamesHidesAndResetsOnlyThisUser)
     SaveStoredLayout(kGrid, 7, grid->columnsInVisualOrder()); // someone else's layout
     ColumnSetupDialog dlg(grid, kGrid);
     ASSERT_TRUE(dlg.prepare());
-    RowSetModel* m = dlg.GridMain->gridModel();
+    RowSetModel* m = dlg.grid()->gridModel();
     ASSERT_EQ(m->rowCount(), 7);
     auto rowOf = [&](const QString& field) {
         for (int r = 0; r < m->rowCount(); ++r)
@@ -278,7 +278,7 @@ TEST_F(DataGridTest, ColumnSetupRenamesHidesAndResetsOnlyThisUser)
     ASSERT_TRUE(m->setData(m->index(rowOf(QStringLiteral("UserName")), 2), QStringLiteral("品名"), Qt::EditRole));
     ASSERT_TRUE(m->setData(m->index(rowOf(QStringLiteral("Memo")), 3), Qt::Unchecked, Qt::CheckStateRole));
     ASSERT_TRUE(m->setData(m->index(rowOf(QStringLiteral("Price")), 0), QStringLiteral("0"), Qt::EditRole));
-    QTest::mouseClick(dlg.bbOk, Qt::LeftButton);
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
     EXPECT_TRUE(dlg.result());
 
     EXPECT_EQ(grid->model()->headerData(grid->columnOfField(QStringLiteral("UserName")), Qt::Horizontal).toString(),
@@ -290,9 +290,9 @@ TEST_F(DataGridTest, ColumnSetupRenamesHidesAndResetsOnlyThisUser)
 
     ColumnSetupDialog again(grid, kGrid);
     ASSERT_TRUE(again.prepare());
-    QTest::mouseClick(again.bbReset, Qt::LeftButton);
+    QTest::mouseClick(again.resetButton(), Qt::LeftButton);
     EXPECT_EQ(prompter().lastText(), QStringLiteral("成功恢复到初始设置！"));
-    EXPECT_FALSE(again.bbOk->isEnabled());
+    EXPECT_FALSE(again.okButton()->isEnabled());
     EXPECT_EQ(grid->model()->headerData(grid->columnOfField(QStringLiteral("UserName")), Qt::Horizontal).toString(),
               QStringLiteral("名称"));
     EXPECT_FALSE(grid->isColumnHidden(grid->columnOfField(QStringLiteral("Memo"))));
@@ -322,12 +322,12 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
     clickTitle(grid->columnOfField(QStringLiteral("Price"))); // sorting keeps the moved and hidden columns
 
     DataSaveAsDialog dlg(grid, QStringLiteral("客户资料"));
-    EXPECT_EQ(dlg.edtPath->text(), AppPath() + QStringLiteral("Save/客户资料.xlsx"));
-    EXPECT_TRUE(dlg.cbxOpen->isChecked());
+    EXPECT_EQ(dlg.pathEdit()->text(), AppPath() + QStringLiteral("Save/客户资料.xlsx"));
+    EXPECT_TRUE(dlg.openAfterBox()->isChecked());
     dlg.setFormat(ExportFormat::Csv);
-    EXPECT_EQ(dlg.edtPath->text(), AppPath() + QStringLiteral("Save/客户资料.csv"));
-    dlg.edtPath->setText(QStringLiteral("list"));
-    QTest::mouseClick(dlg.bbOk, Qt::LeftButton);
+    EXPECT_EQ(dlg.pathEdit()->text(), AppPath() + QStringLiteral("Save/客户资料.csv"));
+    dlg.pathEdit()->setText(QStringLiteral("list"));
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
     ASSERT_TRUE(dlg.result());
     const QString path = AppPath() + QStringLiteral("Save/list.csv");
     EXPECT_EQ(opened, QStringList{path});
@@ -350,10 +350,10 @@ TEST_F(DataGridTest, CancelAtTheOverwriteQuestionKeepsTheFileAndTheDialog)
     }
     DataSaveAsDialog dlg(grid, QStringLiteral("商品"));
     dlg.setFormat(ExportFormat::Html);
-    dlg.edtPath->setText(path);
-    dlg.cbxOpen->setChecked(false);
+    dlg.pathEdit()->setText(path);
+    dlg.openAfterBox()->setChecked(false);
     prompter().answers.push_back(IDCANCEL);
-    QTest::mouseClick(dlg.bbOk, Qt::LeftButton);
+    QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
     EXPECT_FALSE(dlg.result());
     EXPECT_EQ(prompter().lastText(), QStringLiteral("文件已存在，要替换原文件吗？"));
     QFile f(path);
@@ -368,14 +368,14 @@ TEST_F(DataGridTest, PathButtonAsksTheFileChooserStartingInBackup)
     c->answer = QStringLiteral("/tmp/chosen.csv");
     SetFileChooser(std::move(chooser));
     DataSaveAsDialog dlg(grid, QStringLiteral("商品"));
-    QTest::mouseClick(dlg.sbbPath, Qt::LeftButton);
-    EXPECT_EQ(dlg.edtPath->text(), QStringLiteral("/tmp/chosen.csv"));
+    QTest::mouseClick(dlg.pathButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.pathEdit()->text(), QStringLiteral("/tmp/chosen.csv"));
     ASSERT_EQ(c->asked.size(), 2);
     EXPECT_EQ(c->asked[0], AppPath() + QStringLiteral("Backup/商品.xlsx"));
     EXPECT_TRUE(c->asked[1].startsWith(QStringLiteral("Excel 文件")));
     c->answer.clear(); // cancelled: the path stays
-    QTest::mouseClick(dlg.sbbPath, Qt::LeftButton);
-    EXPECT_EQ(dlg.edtPath->text(), QStringLiteral("/tmp/chosen.csv"));
+    QTest::mouseClick(dlg.pathButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.pathEdit()->text(), QStringLiteral("/tmp/chosen.csv"));
 }
 
 TEST_F(DataGridTest, RowsAreBandedAndLedgerAmountsPaintNegativesRedWithoutDroppingDigits)

@@ -56,15 +56,15 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
 
     // add: an empty name is refused, then the unit is saved with the next ID
     whenModal([this](BasicItemEdit* d) {
-        EXPECT_EQ(d->lbl[0]->text(), QStringLiteral("单位名称："));
-        EXPECT_FALSE(d->edt[2]->isVisibleTo(d)) << "units have two boxes";
-        d->bbSaveExit->click();
+        EXPECT_EQ(d->label(0)->text(), QStringLiteral("单位名称："));
+        EXPECT_FALSE(d->edit(2)->isVisibleTo(d)) << "units have two boxes";
+        d->saveExitButton()->click();
         EXPECT_EQ(prompter().lastText(), QStringLiteral("单位名称不能为空！"));
-        d->edt[0]->setText(QStringLiteral("箱"));
-        d->edt[1]->setText(QStringLiteral("十二个"));
-        QTest::keyClick(d->edt[1], Qt::Key_F10);
+        d->edit(0)->setText(QStringLiteral("箱"));
+        d->edit(1)->setText(QStringLiteral("十二个"));
+        QTest::keyClick(d->edit(1), Qt::Key_F10);
     });
-    window->bbAdd->click();
+    window->addButton()->click();
     EXPECT_EQ(name(4), QStringLiteral("箱"));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Mode FROM BaseInfo WHERE ID=4")).toInt(), 31);
     EXPECT_EQ(window->rowSet()->rowCount(), 2);
@@ -72,13 +72,13 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
     // edit, then "保存新增": the unit keeps its ID and a new row starts; cancelling drops it
     window->rowSet()->setCurrentRow(0);
     whenModal([](BasicItemEdit* d) {
-        EXPECT_EQ(d->edt[0]->text(), QStringLiteral("个"));
-        d->edt[0]->setText(QStringLiteral("只"));
-        d->bbSaveAdd->click();
-        EXPECT_TRUE(d->edt[0]->text().isEmpty());
-        QTest::keyClick(d->edt[0], Qt::Key_Escape);
+        EXPECT_EQ(d->edit(0)->text(), QStringLiteral("个"));
+        d->edit(0)->setText(QStringLiteral("只"));
+        d->saveAddButton()->click();
+        EXPECT_TRUE(d->edit(0)->text().isEmpty());
+        QTest::keyClick(d->edit(0), Qt::Key_Escape);
     });
-    window->bbEditClick();
+    window->editRow();
     EXPECT_EQ(name(1), QStringLiteral("只"));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BaseInfo WHERE Mode=31")).toInt(), 2);
     EXPECT_EQ(window->rowSet()->rowCount(), 2);
@@ -87,10 +87,10 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
     // delete after the question; Cancel keeps the row
     window->rowSet()->setCurrentRow(0);
     prompter().answers = {IDCANCEL};
-    window->bbDelete->click();
+    window->deleteButton()->click();
     EXPECT_EQ(name(1), QStringLiteral("只"));
     prompter().answers = {IDOK};
-    window->bbDelete->click();
+    window->deleteButton()->click();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("数据删除后不可恢复，确实要删除数据吗？"));
     EXPECT_TRUE(name(1).isEmpty());
     EXPECT_EQ(window->rowSet()->rowCount(), 1);
@@ -98,28 +98,28 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
 
 TEST_F(BasicDataListUiTest, DefaultSettlementMethodIsNotDeleted)
 {
-    window->tabs->setCurrentIndex(4);
+    window->tabBar()->setCurrentIndex(4);
     ASSERT_EQ(window->kind(), 35);
-    window->bbDelete->click();
+    window->deleteButton()->click();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("系统默认值不能删除"));
     EXPECT_EQ(name(2), QStringLiteral("现金"));
 }
 
 TEST_F(BasicDataListUiTest, CategoryAddedUnderItsParentAndLevelUpReturns)
 {
-    window->tabs->setCurrentIndex(1);
+    window->tabBar()->setCurrentIndex(1);
     ASSERT_EQ(window->kind(), 32);
-    window->bbSortClick(); // into 五金
+    window->openLevel(); // into 五金
     EXPECT_EQ(window->level(), 3);
     EXPECT_TRUE(window->rowSet()->isEmpty());
     whenModal([](BasicItemEdit* d) {
-        d->edt[0]->setText(QStringLiteral("螺丝"));
-        d->bbSaveExit->click();
+        d->edit(0)->setText(QStringLiteral("螺丝"));
+        d->saveExitButton()->click();
     });
-    window->bbAdd->click();
+    window->addButton()->click();
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT ParentID FROM BaseInfo WHERE Name1=?"), {QStringLiteral("螺丝")}).toInt(), 3);
     EXPECT_EQ(window->rowSet()->rowCount(), 1);
-    QTest::mouseClick(window->GridMain->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(window->grid()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(window->level(), -1);
     EXPECT_EQ(window->rowSet()->text(QStringLiteral("Name1")), QStringLiteral("五金"));
 }

@@ -62,18 +62,18 @@ TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
     p->start();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_TRUE(p->bbSelect->isVisible());
+    EXPECT_TRUE(p->selectButton()->isVisible());
     EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"六角螺丝", "法兰螺母"}));
 
-    p->edtFind->setFocus();
-    p->edtFind->clear();
-    QTest::keyClicks(p->edtFind, QStringLiteral("fllm"));
-    QTest::keyClick(p->edtFind, Qt::Key_Return); // applies the search and highlights the text
+    p->findEdit()->setFocus();
+    p->findEdit()->clear();
+    QTest::keyClicks(p->findEdit(), QStringLiteral("fllm"));
+    QTest::keyClick(p->findEdit(), Qt::Key_Return); // applies the search and highlights the text
     EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"法兰螺母"}));
-    EXPECT_TRUE(p->edtFind->hasSelectedText());
-    QTest::keyClick(p->edtFind, Qt::Key_Return); // highlighted: on to the grid
-    EXPECT_TRUE(p->GridMain->hasFocus());
-    QTest::keyClick(p->GridMain, Qt::Key_Return);
+    EXPECT_TRUE(p->findEdit()->hasSelectedText());
+    QTest::keyClick(p->findEdit(), Qt::Key_Return); // highlighted: on to the grid
+    EXPECT_TRUE(p->grid()->hasFocus());
+    QTest::keyClick(p->grid(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), static_cast<int>(QDialog::Accepted)) << "accepted";
     EXPECT_EQ(p->result(), QStringLiteral("2"));
 }
@@ -85,8 +85,8 @@ TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(MasterDataSet(kCustomers).rowCount(), 2);
-    EXPECT_FALSE(dialog.panel()->bbAdd->isHidden());
-    QTest::keyClick(dialog.panel()->edtFind, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.panel()->addButton()->isHidden());
+    QTest::keyClick(dialog.panel()->findEdit(), Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), static_cast<int>(QDialog::Rejected)) << "rejected";
     EXPECT_TRUE(dialog.panel()->result().isEmpty());
 }
@@ -98,11 +98,11 @@ TEST_F(MasterBrowserUiTest, MarkedGoodsComeBackInMarkOrder)
     p->start();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    auto* sel = p->GridMain->selectionModel();
-    const auto model = p->GridMain->model();
+    auto* sel = p->grid()->selectionModel();
+    const auto model = p->grid()->model();
     sel->select(model->index(2, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     sel->select(model->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    p->bbSelect->click();
+    p->selectButton()->click();
     EXPECT_EQ(p->result(), QStringLiteral("3,1"));
 }
 
@@ -111,14 +111,14 @@ TEST_F(MasterBrowserUiTest, NumericSearchColumnRejectsText)
     MasterPickDialog dialog(kGoods, QString());
     MasterBrowserPanel* p = dialog.panel();
     p->start();
-    const int stock = p->cbxField->findData(QStringLiteral("SumNumber"));
+    const int stock = p->fieldBox()->findData(QStringLiteral("SumNumber"));
     ASSERT_GT(stock, 0);
-    p->cbxField->setCurrentIndex(stock);
+    p->fieldBox()->setCurrentIndex(stock);
     EXPECT_EQ(ReadSysIni(FindIndexKey(kGoods)), QString::number(stock)) << "the chosen column is remembered";
-    p->edtFind->setText(QStringLiteral("20"));
+    p->findEdit()->setText(QStringLiteral("20"));
     p->applySearch();
     EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"法兰螺母"}));
-    p->edtFind->setText(QStringLiteral("abc"));
+    p->findEdit()->setText(QStringLiteral("abc"));
     p->applySearch();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("查询数据时出现错，请记录下来与技术人员联系！"));
     EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3) << "a fresh query after the failed search";
@@ -133,7 +133,7 @@ TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
         // not unique: the picker shows both screws, filtered by the typed text
         EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 2);
         MasterDataSet(kGoods).setCurrentRow(1);
-        QTest::keyClick(dialog->panel()->GridMain, Qt::Key_Return);
+        QTest::keyClick(dialog->panel()->grid(), Qt::Key_Return);
     });
     EXPECT_EQ(FindIdByCode(kGoods, QStringLiteral("螺"), true), QStringLiteral("2"));
     EXPECT_FALSE(MasterDataSet(kGoods).isOpen()) << "the picker closes the shared list";
@@ -150,12 +150,12 @@ TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
         auto* form = qobject_cast<LookupForm*>(w);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->rowSet()->rowCount(), 2);
-        form->GridMain->setFocus();
-        form->GridMain->setCurrentIndex(form->GridMain->model()->index(1, 1));
-        QTest::keyClick(form->GridMain, Qt::Key_Return);
+        form->grid()->setFocus();
+        form->grid()->setCurrentIndex(form->grid()->model()->index(1, 1));
+        QTest::keyClick(form->grid(), Qt::Key_Return);
     });
     EXPECT_EQ(FindIdByCode(37, QStringLiteral("北"), true), QStringLiteral("2"));
-    whenModal([](QWidget* w) { QTest::keyClick(static_cast<LookupForm*>(w)->edtFind, Qt::Key_Escape); });
+    whenModal([](QWidget* w) { QTest::keyClick(static_cast<LookupForm*>(w)->findEdit(), Qt::Key_Escape); });
     EXPECT_TRUE(FindIdByCode(37, QStringLiteral("北"), true).isEmpty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(MasterBrowserUiTest, AddWithoutAnEditorSaysSoAndAddsNothing)
 {
     UnregisterCommand(69);
     MasterBrowserWindow window(kGoods);
-    window.panel()->bbAdd->click();
+    window.panel()->addButton()->click();
     EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("暂不可用")));
     EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
     EXPECT_EQ(MasterDataSet(kGoods).pendingCount(), 0);
@@ -181,11 +181,11 @@ TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
     });
     MainWindow main; // OpenCommand runs editors through the main window
     MasterBrowserWindow window(kGoods);
-    window.panel()->bbAdd->click();
+    window.panel()->addButton()->click();
     EXPECT_EQ(LookupById(QStringLiteral("4"), QStringLiteral("Goods"), QStringLiteral("UserName")), QStringLiteral("新品"));
     // An editor that gives up leaves no row behind.
     RegisterDialog(69, [](int, const QVariant&) { return true; });
-    window.panel()->bbAdd->click();
+    window.panel()->addButton()->click();
     EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 4);
     EXPECT_EQ(MasterDataSet(kGoods).pendingCount(), 0);
     UnregisterCommand(69);
@@ -194,11 +194,11 @@ TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
 TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
 {
     MasterBrowserWindow window(kGoods);
-    DataGrid* grid = window.panel()->GridMain;
+    DataGrid* grid = window.panel()->grid();
     FilterDialog dialog(grid);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.bbFind->click();
+    dialog.findButton()->click();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("请输入查询条件和内容"));
 
     QComboBox* field = dialog.fieldBox(0);
@@ -210,7 +210,7 @@ TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
     EXPECT_EQ(dialog.relationBox(0)->currentText(), QStringLiteral(" 含有 "));
     EXPECT_EQ(dialog.logicBox(0)->currentText(), QStringLiteral("而且"));
     dialog.grid()->item(0, 2)->setText(QStringLiteral("螺"));
-    dialog.bbFind->click();
+    dialog.findButton()->click();
     EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"六角螺丝", "法兰螺母"}));
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
 
@@ -220,11 +220,11 @@ TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
     dialog.fieldBox(1)->setCurrentIndex(sort);
     dialog.relationBox(1)->setCurrentIndex(2); // 等于
     dialog.grid()->item(1, 2)->setText(QStringLiteral("辅料"));
-    dialog.bbFind->click();
+    dialog.findButton()->click();
     EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
     EXPECT_TRUE(dialog.applied());
 
-    dialog.bbClear->click();
+    dialog.clearButton()->click();
     EXPECT_EQ(dialog.fieldBox(0)->currentIndex(), 0);
 }
 
@@ -242,26 +242,26 @@ TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("商品资料"));
     MasterBrowserPanel* p = window->panel();
-    EXPECT_TRUE(p->bbSelect->isHidden());
+    EXPECT_TRUE(p->selectButton()->isHidden());
     EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
 
     // the first "类 别" shows the top level of goods categories; a click filters the goods
-    EXPECT_TRUE(p->GridCategory->isHidden());
-    p->bbCategory->click();
-    EXPECT_FALSE(p->GridCategory->isHidden());
-    RowSet* categories = p->GridCategory->rowSet();
+    EXPECT_TRUE(p->categoryGrid()->isHidden());
+    p->categoryButton()->click();
+    EXPECT_FALSE(p->categoryGrid()->isHidden());
+    RowSet* categories = p->categoryGrid()->rowSet();
     ASSERT_EQ(categories->rowCount(), 2);
     EXPECT_EQ(categories->text(QStringLiteral("Name1")), QStringLiteral("五金"));
-    QTest::mouseClick(p->GridCategory->viewport(), Qt::LeftButton, {},
-                      p->GridCategory->visualRect(p->GridCategory->model()->index(1, 0)).center());
+    QTest::mouseClick(p->categoryGrid()->viewport(), Qt::LeftButton, {},
+                      p->categoryGrid()->visualRect(p->categoryGrid()->model()->index(1, 0)).center());
     EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"胶带"}));
     // a double click goes into 五金, the right button back up
-    const QModelIndex metal = p->GridCategory->model()->index(0, 0);
-    QTest::mouseClick(p->GridCategory->viewport(), Qt::LeftButton, {}, p->GridCategory->visualRect(metal).center());
-    emit p->GridCategory->doubleClicked(metal);
+    const QModelIndex metal = p->categoryGrid()->model()->index(0, 0);
+    QTest::mouseClick(p->categoryGrid()->viewport(), Qt::LeftButton, {}, p->categoryGrid()->visualRect(metal).center());
+    emit p->categoryGrid()->doubleClicked(metal);
     ASSERT_EQ(categories->rowCount(), 1);
     EXPECT_EQ(categories->text(QStringLiteral("Name1")), QStringLiteral("螺丝"));
-    QTest::mouseClick(p->GridCategory->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(p->categoryGrid()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(categories->rowCount(), 2);
 
     // closing the window closes the shared list

@@ -10,7 +10,9 @@
 #include "support/pdftext.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,7 +128,7 @@ TEST_F(ReportWindowsTest, PreviewPagesZoomsAndExportsPdf)
     EXPECT_EQ(preview.currentPage(), 2);
     QTest::keyClick(&preview, Qt::Key_PageUp);
     EXPECT_EQ(preview.currentPage(), 1);
-    auto* page = preview.findChild<QWidget*>(QStringLiteral("lblPage"));
+    auto* page = preview.pageView();
     ASSERT_TRUE(page);
     const int width100 = page->width();
     preview.setZoom(2.0);
@@ -191,13 +193,13 @@ TEST_F(ReportWindowsTest, DesignerMovesAndResizesViewsWithTheMouseAndSaves)
     // Arrow keys nudge, the property panel edits text and frame.
     QTest::keyClick(canvas, Qt::Key_Left);
     EXPECT_EQ(designer.layout().bands[detail].views[1].left, 170);
-    auto* text = designer.findChild<QLineEdit*>(QStringLiteral("edtText"));
+    auto* text = designer.textEdit();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("[frmGoods.ADOQMain.\"GoodsName\"]"));
     text->selectAll();
     text->insert(QStringLiteral("品名：[frmGoods.ADOQMain.\"GoodsName\"]")); // typed as a user would
-    designer.findChild<QCheckBox*>(QStringLiteral("chkFrameTop"))->setChecked(false);
-    designer.findChild<QCheckBox*>(QStringLiteral("chkBold"))->setChecked(true);
+    designer.frameBox(1)->setChecked(false);
+    designer.boldBox()->setChecked(true);
 
     // Drag a view from the detail band up into the title band.
     const QRectF code = canvas->viewRect(detail, 0);
@@ -273,19 +275,19 @@ TEST_F(ReportWindowsTest, DesignerAddsAndDeletesViewsAndChangesThePage)
     QApplication::setActiveWindow(&designer);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&designer));
     QTest::mouseDClick(designer.canvas(), Qt::LeftButton, Qt::NoModifier, centre(designer.canvas()->viewRect(0, 0)));
-    EXPECT_EQ(QApplication::focusWidget(), designer.findChild<QWidget*>(QStringLiteral("edtText")));
+    EXPECT_EQ(QApplication::focusWidget(), designer.textEdit());
     EXPECT_EQ(designer.canvas()->selectedView(), 0);
 
     // Enter moves on to the next field of the property panel.
     designer.canvas()->select(0, 0);
-    auto* left = designer.findChild<QWidget*>(QStringLiteral("edtLeft"));
-    auto* top = designer.findChild<QWidget*>(QStringLiteral("edtTop"));
+    auto* left = designer.leftEdit();
+    auto* top = designer.topEdit();
     left->setFocus();
     ASSERT_TRUE(left->hasFocus());
     QTest::keyClick(left, Qt::Key_Return);
     EXPECT_TRUE(top->hasFocus() || top->isAncestorOf(QApplication::focusWidget()));
 
-    designer.findChild<QCheckBox*>(QStringLiteral("chkLandscape"))->setChecked(true);
+    designer.landscapeBox()->setChecked(true);
     EXPECT_TRUE(designer.layout().page.landscape);
 
     // Closing with changes asks; "否" closes without saving.

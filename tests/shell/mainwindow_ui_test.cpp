@@ -120,11 +120,11 @@ TEST_F(MainWindowTest, ATitledCommandOpensOneWindowAnUntitledOneEachTime)
     QCoreApplication::processEvents();
     EXPECT_EQ(made, 3);
     EXPECT_EQ(probes(w), 3);
-    ASSERT_NE(w.findChild(64), nullptr);
-    EXPECT_EQ(w.findChild(64)->windowTitle(), QStringLiteral("商品资料"));
+    ASSERT_NE(w.childWindow(64), nullptr);
+    EXPECT_EQ(w.childWindow(64)->windowTitle(), QStringLiteral("商品资料"));
     ASSERT_NE(w.mdiArea()->activeSubWindow(), nullptr);
-    EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget(), w.findChild(64));
-    EXPECT_EQ(w.findChild(72)->windowTitle(), QStringLiteral("导入数据"));
+    EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget(), w.childWindow(64));
+    EXPECT_EQ(w.childWindow(72)->windowTitle(), QStringLiteral("导入数据"));
 }
 
 TEST_F(MainWindowTest, ARefusedCommandOpensNothing)

@@ -63,12 +63,12 @@ AccountLoginDialog::AccountLoginDialog(QWidget* parent) : BaseForm(parent)
     lay->addWidget(grid_);
     lay->addLayout(buttons);
 
-    connect(ok_, &QPushButton::clicked, this, &AccountLoginDialog::bbOKClick);
-    connect(add_, &QPushButton::clicked, this, [this] { bbAddClick(0); });
-    connect(import_, &QPushButton::clicked, this, [this] { bbAddClick(1); });
-    connect(delete_, &QPushButton::clicked, this, &AccountLoginDialog::bbDeleteClick);
-    connect(exit_, &QPushButton::clicked, this, &AccountLoginDialog::bbExitClick);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { bbOKClick(); });
+    connect(ok_, &QPushButton::clicked, this, &AccountLoginDialog::openAccount);
+    connect(add_, &QPushButton::clicked, this, [this] { addAccount(0); });
+    connect(import_, &QPushButton::clicked, this, [this] { addAccount(1); });
+    connect(delete_, &QPushButton::clicked, this, &AccountLoginDialog::deleteAccount);
+    connect(exit_, &QPushButton::clicked, this, &AccountLoginDialog::exitProgram);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { openAccount(); });
 
     login_ = [] { return UserLogin(); };
     wizard_ = [](int mode, AccountEntry* created) { return AccountWizard(mode, created); };
@@ -139,7 +139,7 @@ bool AccountLoginDialog::enterPressed(QWidget* from)
     return BaseForm::enterPressed(from);
 }
 
-void AccountLoginDialog::bbOKClick()
+void AccountLoginDialog::openAccount()
 {
     const int i = currentEntry();
     if (i < 0)
@@ -165,7 +165,7 @@ void AccountLoginDialog::bbOKClick()
     accept();
 }
 
-void AccountLoginDialog::bbAddClick(int mode)
+void AccountLoginDialog::addAccount(int mode)
 {
     AccountEntry created;
     if (!wizard_(mode, &created))
@@ -175,7 +175,7 @@ void AccountLoginDialog::bbAddClick(int mode)
     ok_->setFocus();
 }
 
-void AccountLoginDialog::bbDeleteClick()
+void AccountLoginDialog::deleteAccount()
 {
     const int i = currentEntry();
     if (i < 0)
@@ -205,7 +205,7 @@ void AccountLoginDialog::bbDeleteClick()
     reload();
 }
 
-void AccountLoginDialog::bbExitClick()
+void AccountLoginDialog::exitProgram()
 {
     // Without an account set of the registry open there is nothing to return to.
     exitRequested_ = App().CurrentAccountId <= 0;
@@ -214,7 +214,7 @@ void AccountLoginDialog::bbExitClick()
 
 void AccountLoginDialog::reject()
 {
-    bbExitClick();
+    exitProgram();
 }
 
 bool SelectAccountSet(std::function<bool()> beforeSwitch)

@@ -35,10 +35,10 @@ public:
     // 退 出 with no account set of the registry open: the caller ends the program.
     bool exitRequested() const { return exitRequested_; }
 
-    void bbOKClick();
-    void bbAddClick(int mode);
-    void bbDeleteClick();
-    void bbExitClick();
+    void openAccount();
+    void addAccount(int mode);
+    void deleteAccount();
+    void exitProgram();
     void reject() override; // Esc and the close button act as 退 出
 
 protected:

@@ -43,8 +43,10 @@ AccountLoginEdit::AccountLoginEdit(int mode, const QString& source, QWidget* par
     name_ = field(first, "edtDBName");
     company_ = field(first, "edtCoName");
     auto* firstForm = new QFormLayout;
-    firstForm->addRow(label(first, "lblDBName", QStringLiteral("账套名称：")), name_);
-    firstForm->addRow(label(first, "lblCoName", QStringLiteral("公司名称：")), company_);
+    nameLabel_ = label(first, "lblDBName", QStringLiteral("账套名称："));
+    companyLabel_ = label(first, "lblCoName", QStringLiteral("公司名称："));
+    firstForm->addRow(nameLabel_, name_);
+    firstForm->addRow(companyLabel_, company_);
     auto* firstLay = new QVBoxLayout(first);
     firstLay->addWidget(label(first, "lblHead1", QStringLiteral("输入一个账套名称及公司名称")));
     firstLay->addLayout(firstForm);
@@ -81,7 +83,7 @@ AccountLoginEdit::AccountLoginEdit(int mode, const QString& source, QWidget* par
     lay->addLayout(buttons);
 
     connect(prior_, &QPushButton::clicked, this, [this] { showPage(0); });
-    connect(next_, &QPushButton::clicked, this, &AccountLoginEdit::bbNextClick);
+    connect(next_, &QPushButton::clicked, this, &AccountLoginEdit::nextPage);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     if (mode_ == 0) {
@@ -112,14 +114,13 @@ void AccountLoginEdit::showPage(int page)
     }
 }
 
-void AccountLoginEdit::bbNextClick()
+void AccountLoginEdit::nextPage()
 {
     if (page() == 1) {
         confirm();
         return;
     }
-    if (!CheckRequired(this, {QStringLiteral("lblDBName"), QStringLiteral("lblCoName")},
-                       {QStringLiteral("edtDBName"), QStringLiteral("edtCoName")}))
+    if (!CheckRequired(this, {{nameLabel_, name_}, {companyLabel_, company_}}))
         return;
     bool nameFault = false;
     const QString refusal = CheckNewAccount(name_->text(), company_->text(), &nameFault);

@@ -27,12 +27,14 @@ public:
 
 private:
     void showPage(int page);
-    void bbNextClick();
+    void nextPage();
     void confirm();
 
     int mode_;
     QString source_;
     QStackedWidget* pages_;
+    QLabel* nameLabel_;
+    QLabel* companyLabel_;
     QLineEdit* name_;
     QLineEdit* company_;
     QLineEdit* user_;

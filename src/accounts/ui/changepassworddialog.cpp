@@ -34,11 +34,11 @@ ChangePasswordDialog::ChangePasswordDialog(int userId, QWidget* parent) : BaseFo
     lay->addLayout(form);
     lay->addLayout(buttons);
     setMinimumWidth(320);
-    connect(ok_, &QPushButton::clicked, this, &ChangePasswordDialog::bbOKClick);
+    connect(ok_, &QPushButton::clicked, this, &ChangePasswordDialog::changePassword);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ChangePasswordDialog::bbOKClick()
+void ChangePasswordDialog::changePassword()
 {
     const PasswordChange r = ChangeUserPassword(userId_, old_->text(), new_->text(), confirm_->text());
     ShowMsgBox(r.message, QStringLiteral("提示"), MB_OK | (r.ok ? MB_ICONINFORMATION : MB_ICONWARNING));

@@ -16,7 +16,7 @@ public:
     QPushButton* bbCancel() const { return cancel_; }
 
 private:
-    void bbOKClick();
+    void changePassword();
     int userId_;
     QLineEdit* old_;
     QLineEdit* new_;

@@ -45,7 +45,7 @@ UserLoginDialog::UserLoginDialog(QWidget* parent) : BaseForm(parent)
     }
     users_->setCurrentIndex(ids_.isEmpty() ? -1 : 0);
     users_->installEventFilter(this);
-    connect(ok_, &QPushButton::clicked, this, &UserLoginDialog::bbOKClick);
+    connect(ok_, &QPushButton::clicked, this, &UserLoginDialog::logIn);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     pwd_->setFocus();
 }
@@ -70,7 +70,7 @@ bool UserLoginDialog::enterPressed(QWidget* from)
     return BaseForm::enterPressed(from);
 }
 
-void UserLoginDialog::bbOKClick()
+void UserLoginDialog::logIn()
 {
     const int row = users_->currentIndex();
     const LoginResult r = TryLogin(row >= 0 && row < ids_.size() ? ids_[row] : 0, pwd_->text());

@@ -22,7 +22,7 @@ protected:
     bool enterPressed(QWidget* from) override;
 
 private:
-    void bbOKClick();
+    void logIn();
     QComboBox* users_;
     QLineEdit* pwd_;
     QPushButton* ok_;

@@ -3,22 +3,27 @@
 #include <QLabel>
 #include <QLineEdit>
 
-bool CheckRequired(QWidget* form, const QStringList& labelNames, const QStringList& editNames)
+bool CheckRequired(QWidget* form, const QList<RequiredField>& fields)
 {
-    const int n = std::min(labelNames.size(), editNames.size());
-    for (int i = 0; i < n; ++i) {
-        if (labelNames[i].isEmpty() || editNames[i].isEmpty())
+    for (const RequiredField& f : fields) {
+        if (!f.label || !f.edit || !f.edit->isVisibleTo(form) || !f.edit->text().isEmpty())
             continue;
-        auto* label = form->findChild<QLabel*>(labelNames[i]);
-        auto* edit = form->findChild<QLineEdit*>(editNames[i]);
-        if (!label || !edit || !edit->isVisibleTo(form) || !edit->text().isEmpty())
-            continue;
-        QString caption = label->text();
+        QString caption = f.label->text();
         if (caption.contains(QStringLiteral("：")))
             caption.chop(1);
         ShowMsgBox(caption + QStringLiteral("不能为空！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-        edit->setFocus();
+        f.edit->setFocus();
         return false;
     }
     return true;
+}
+
+bool CheckRequired(QWidget* form, const QStringList& labelNames, const QStringList& editNames)
+{
+    QList<RequiredField> fields;
+    const int n = std::min(labelNames.size(), editNames.size());
+    for (int i = 0; i < n; ++i)
+        if (!labelNames[i].isEmpty() && !editNames[i].isEmpty())
+            fields.append({form->findChild<QLabel*>(labelNames[i]), form->findChild<QLineEdit*>(editNames[i])});
+    return CheckRequired(form, fields);
 }

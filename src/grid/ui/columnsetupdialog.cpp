@@ -21,42 +21,42 @@ ColumnSetupDialog::ColumnSetupDialog(DataGrid* target, int gridNo, QWidget* pare
     auto* banner = new QLabel(QStringLiteral("  自定义列"), this);
     banner->setFixedHeight(40);
     banner->setStyleSheet(QStringLiteral("background-color: #2E7D32; color: white; font-size: 16px; font-weight: bold;"));
-    GridMain = new DataGrid(this);
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setSortMarking(false);
-    bbReset = new QPushButton(QStringLiteral("初始设置(&E)"), this);
-    bbOk = new QPushButton(QStringLiteral("确 定(&Y)"), this);
-    bbQuit = new QPushButton(QStringLiteral("退出(&Q)"), this);
-    bbOk->setDefault(true);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("GridMain"));
+    grid_->setSortMarking(false);
+    resetButton_ = new QPushButton(QStringLiteral("初始设置(&E)"), this);
+    okButton_ = new QPushButton(QStringLiteral("确 定(&Y)"), this);
+    quitButton_ = new QPushButton(QStringLiteral("退出(&Q)"), this);
+    okButton_->setDefault(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(bbReset);
+    buttons->addWidget(resetButton_);
     buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbQuit);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(quitButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(banner);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
-    body->addWidget(GridMain);
+    body->addWidget(grid_);
     body->addLayout(buttons);
     layout->addLayout(body);
     setFixedSize(400, 420);
 
-    SetupGridColumns(GridMain, QStringLiteral("CoOrder,Caption,NewCaption,IfDisplay"),
+    SetupGridColumns(grid_, QStringLiteral("CoOrder,Caption,NewCaption,IfDisplay"),
                      QStringLiteral("序号,列名称,自定义名称,显示"), QStringLiteral("50,100,150,50"), QString(),
                      QStringLiteral("0,1,0,0"));
-    RowSetModel* m = GridMain->gridModel();
+    RowSetModel* m = grid_->gridModel();
     m->column(3).checkBox = true;
     m->setBanding(false);
     // the key and row-number columns keep their place and stay shown
     m->setCellReadOnly([this](int row, int) { return isKeyRow(row); });
     m->setRowBackground([this](int row) { return isKeyRow(row) ? QVariant(QColor(0xFF, 0xFF, 0xE1)) : QVariant(); });
-    GridMain->setRowSet(&rows_);
+    grid_->setRowSet(&rows_);
 
-    connect(bbOk, &QPushButton::clicked, this, &ColumnSetupDialog::bbOkClick);
-    connect(bbReset, &QPushButton::clicked, this, &ColumnSetupDialog::bbResetClick);
-    connect(bbQuit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &ColumnSetupDialog::save);
+    connect(resetButton_, &QPushButton::clicked, this, &ColumnSetupDialog::resetLayout);
+    connect(quitButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool ColumnSetupDialog::isKeyRow(int row) const
@@ -88,20 +88,12 @@ bool ColumnSetupDialog::prepare()
     // The rows follow the screen: a user who opens the dialog has a stored layout from now on.
     if (!SaveStoredLayout(gridNo_, App().CurrentUserId, target_->columnsInVisualOrder()))
         return false;
-    if (!OpenQuery(rows_,
-                   QStringLiteral("SELECT ID,CoOrder,Caption,NewCaption,IfDisplay,IfRead,FieldName,FieldWidth,"
-                                  "DisplayFormat,Mode,PersonID FROM ColAttribute WHERE Mode=? AND PersonID=? "
-                                  "ORDER BY CoOrder,ID"),
-                   {gridNo_, App().CurrentUserId}))
-        return false;
-    rows_.setUpdateTable(QStringLiteral("ColAttribute"));
-    rows_.first();
-    return true;
+    return OpenStoredLayoutRows(rows_, gridNo_, App().CurrentUserId);
 }
 
-void ColumnSetupDialog::bbOkClick()
+void ColumnSetupDialog::save()
 {
-    GridMain->setCurrentIndex(QModelIndex()); // ends an open cell editor
+    grid_->setCurrentIndex(QModelIndex()); // ends an open cell editor
     rows_.post();
     renumber();
     if (!PostDataSet(rows_, true)) {
@@ -114,7 +106,7 @@ void ColumnSetupDialog::bbOkClick()
     accept();
 }
 
-void ColumnSetupDialog::bbResetClick()
+void ColumnSetupDialog::resetLayout()
 {
     if (!ResetStoredLayout(gridNo_, App().CurrentUserId)) {
         ShowSysMsg(13);
@@ -135,7 +127,7 @@ void ColumnSetupDialog::bbResetClick()
     rows_.clearRows();
     rows_.acceptChanges();
     ShowMsgBox(QStringLiteral("成功恢复到初始设置！"), QStringLiteral("提示"), MB_OK);
-    bbOk->setEnabled(false);
+    okButton_->setEnabled(false);
 }
 
 bool ShowColumnSetup(DataGrid* grid, int n)

@@ -15,17 +15,20 @@ public:
     bool prepare();
     bool result() const { return result_; }
 
-    DataGrid* GridMain;
-    QPushButton* bbReset;
-    QPushButton* bbOk;
-    QPushButton* bbQuit;
+    DataGrid* grid() const { return grid_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* resetButton() const { return resetButton_; }
 
 private:
-    void bbOkClick();
-    void bbResetClick();
+    void save();
+    void resetLayout();
     bool isKeyRow(int row) const;
     void renumber();
 
+    DataGrid* grid_;
+    QPushButton* resetButton_;
+    QPushButton* okButton_;
+    QPushButton* quitButton_;
     DataGrid* target_;
     int gridNo_;
     RowSet rows_;

@@ -46,25 +46,25 @@ DataSaveAsDialog::DataSaveAsDialog(DataGrid* grid, const QString& name, QWidget*
     }
     formats_->button(int(ExportFormat::Excel))->setChecked(true);
 
-    edtPath = new QLineEdit(DefaultExportPath(name), this);
-    edtPath->setObjectName(QStringLiteral("edtPath"));
-    sbbPath = new QPushButton(QStringLiteral("..."), this);
-    sbbPath->setFixedWidth(32);
-    cbxOpen = new QCheckBox(QStringLiteral("打开文件"), this);
-    cbxOpen->setChecked(true);
-    bbOk = new QPushButton(QStringLiteral("确 定(&Y)"), this);
-    bbCancel = new QPushButton(QStringLiteral("取 消(&Q)"), this);
-    bbOk->setDefault(true);
+    pathEdit_ = new QLineEdit(DefaultExportPath(name), this);
+    pathEdit_->setObjectName(QStringLiteral("edtPath"));
+    pathButton_ = new QPushButton(QStringLiteral("..."), this);
+    pathButton_->setFixedWidth(32);
+    openAfterBox_ = new QCheckBox(QStringLiteral("打开文件"), this);
+    openAfterBox_->setChecked(true);
+    okButton_ = new QPushButton(QStringLiteral("确 定(&Y)"), this);
+    cancelButton_ = new QPushButton(QStringLiteral("取 消(&Q)"), this);
+    okButton_->setDefault(true);
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(QStringLiteral("文件名:"), this));
-    pathRow->addWidget(edtPath, 1);
-    pathRow->addWidget(sbbPath);
+    pathRow->addWidget(pathEdit_, 1);
+    pathRow->addWidget(pathButton_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cbxOpen);
+    buttons->addWidget(openAfterBox_);
     buttons->addStretch();
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(pathRow);
@@ -73,19 +73,19 @@ DataSaveAsDialog::DataSaveAsDialog(DataGrid* grid, const QString& name, QWidget*
 
     // The path follows the chosen kind while it still ends in one of the kinds' extensions.
     connect(formats_, &QButtonGroup::idClicked, this, [this](int id) {
-        const QString p = edtPath->text().trimmed();
+        const QString p = pathEdit_->text().trimmed();
         for (ExportFormat f : ExportFormats()) {
             const QString dotExt = QLatin1Char('.') + ExportExtension(f);
             if (p.endsWith(dotExt, Qt::CaseInsensitive)) {
-                edtPath->setText(p.left(p.size() - dotExt.size()) + QLatin1Char('.') +
+                pathEdit_->setText(p.left(p.size() - dotExt.size()) + QLatin1Char('.') +
                                  ExportExtension(ExportFormat(id)));
                 break;
             }
         }
     });
-    connect(sbbPath, &QPushButton::clicked, this, &DataSaveAsDialog::sbbPathClick);
-    connect(bbOk, &QPushButton::clicked, this, &DataSaveAsDialog::bbOkClick);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pathButton_, &QPushButton::clicked, this, &DataSaveAsDialog::choosePath);
+    connect(okButton_, &QPushButton::clicked, this, &DataSaveAsDialog::save);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ExportFormat DataSaveAsDialog::format() const
@@ -98,31 +98,31 @@ void DataSaveAsDialog::setFormat(ExportFormat f)
     formats_->button(int(f))->click();
 }
 
-void DataSaveAsDialog::sbbPathClick()
+void DataSaveAsDialog::choosePath()
 {
     FileChooser* chooser = CurrentFileChooser();
     if (!chooser)
         return;
-    const QString suggested = AppFile(QStringLiteral("Backup/")) + QFileInfo(edtPath->text().trimmed()).fileName();
+    const QString suggested = AppFile(QStringLiteral("Backup/")) + QFileInfo(pathEdit_->text().trimmed()).fileName();
     const QString chosen = chooser->saveFile(QStringLiteral("导出数据"), suggested, ExportFileFilter());
     if (!chosen.isEmpty())
-        edtPath->setText(chosen);
+        pathEdit_->setText(chosen);
 }
 
-void DataSaveAsDialog::bbOkClick()
+void DataSaveAsDialog::save()
 {
-    if (edtPath->text().trimmed().isEmpty())
+    if (pathEdit_->text().trimmed().isEmpty())
         return;
     QString error;
     const ExportOutcome outcome =
-        ExportToFile(GridExportTable(grid_, name_), format(), edtPath->text(), &written_, &error);
+        ExportToFile(GridExportTable(grid_, name_), format(), pathEdit_->text(), &written_, &error);
     if (outcome == ExportOutcome::Cancelled)
         return;
     if (outcome == ExportOutcome::Failed) {
         ShowMsgBox(QStringLiteral("导出失败：%1").arg(error), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
         return;
     }
-    if (cbxOpen->isChecked())
+    if (openAfterBox_->isChecked())
         ShellOpenFile(written_);
     result_ = true;
     accept();

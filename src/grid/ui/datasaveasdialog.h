@@ -18,21 +18,25 @@ public:
     ExportFormat format() const;
     void setFormat(ExportFormat f);
 
-    QLineEdit* edtPath;
-    QPushButton* sbbPath;
-    QCheckBox* cbxOpen;
-    QPushButton* bbOk;
-    QPushButton* bbCancel;
+    QLineEdit* pathEdit() const { return pathEdit_; }
+    QPushButton* pathButton() const { return pathButton_; }
+    QCheckBox* openAfterBox() const { return openAfterBox_; }
+    QPushButton* okButton() const { return okButton_; }
 
 private:
-    void sbbPathClick();
-    void bbOkClick();
+    void choosePath();
+    void save();
 
     DataGrid* grid_;
     QString name_;
     QButtonGroup* formats_;
     bool result_ = false;
     QString written_;
+    QLineEdit* pathEdit_;
+    QPushButton* pathButton_;
+    QCheckBox* openAfterBox_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 // Checks the export right for the key, then shows the dialog; true when a file was written.

@@ -30,12 +30,12 @@ FilterDialog::FilterDialog(DataGrid* target, QWidget* parent) : BaseForm(parent)
     const int widths[] = {130, 80, 130, 60};
     for (int c = 0; c < 4; ++c)
         grid_->setColumnWidth(c, widths[c]);
-    bbFind = new QPushButton(QStringLiteral("查找(&F)"));
-    bbClear = new QPushButton(QStringLiteral("清除(&D)"));
-    bbClose = new QPushButton(QStringLiteral("退出(&X)"));
+    findButton_ = new QPushButton(QStringLiteral("查找(&F)"));
+    clearButton_ = new QPushButton(QStringLiteral("清除(&D)"));
+    closeButton_ = new QPushButton(QStringLiteral("退出(&X)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {bbFind, bbClear, bbClose}) {
+    for (QPushButton* b : {findButton_, clearButton_, closeButton_}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -43,10 +43,10 @@ FilterDialog::FilterDialog(DataGrid* target, QWidget* parent) : BaseForm(parent)
     layout->addWidget(grid_);
     layout->addLayout(buttons);
     resize(440, 330);
-    bbClearClick();
-    connect(bbFind, &QPushButton::clicked, this, &FilterDialog::bbFindClick);
-    connect(bbClear, &QPushButton::clicked, this, &FilterDialog::bbClearClick);
-    connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+    clearConditions();
+    connect(findButton_, &QPushButton::clicked, this, &FilterDialog::applyFilter);
+    connect(clearButton_, &QPushButton::clicked, this, &FilterDialog::clearConditions);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QComboBox* FilterDialog::fieldBox(int row) const
@@ -64,7 +64,7 @@ QComboBox* FilterDialog::logicBox(int row) const
     return qobject_cast<QComboBox*>(grid_->cellWidget(row, 3));
 }
 
-void FilterDialog::bbClearClick()
+void FilterDialog::clearConditions()
 {
     auto box = [](const QStringList& items) {
         auto* b = new QComboBox;
@@ -89,7 +89,7 @@ void FilterDialog::bbClearClick()
     }
 }
 
-void FilterDialog::bbFindClick()
+void FilterDialog::applyFilter()
 {
     QVector<FilterRowInput> rows;
     for (int row = 0; row < kRows; ++row) {

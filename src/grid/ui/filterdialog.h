@@ -21,12 +21,11 @@ public:
     QTableWidget* grid() const { return grid_; }
     bool applied() const { return applied_; }
 
-    QPushButton* bbFind;
-    QPushButton* bbClear;
-    QPushButton* bbClose;
+    QPushButton* findButton() const { return findButton_; }
+    QPushButton* clearButton() const { return clearButton_; }
 
-    void bbFindClick();
-    void bbClearClick();
+    void applyFilter();
+    void clearConditions();
 
 protected:
     bool enterPressed(QWidget* from) override;
@@ -37,6 +36,9 @@ private:
     QStringList titles_;
     QStringList fields_;
     bool applied_ = false;
+    QPushButton* findButton_;
+    QPushButton* clearButton_;
+    QPushButton* closeButton_;
 };
 
 // Opens the dialog on grid; true when a filter was set on the grid's rows.

@@ -15,8 +15,8 @@ BaseEdit::BaseEdit(QWidget* parent) : BaseForm(parent)
     layout->addLayout(editArea_);
     auto* buttons = new QHBoxLayout;
     const struct { QToolButton** button; Qt::ArrowType arrow; const char* name; int how; } arrows[] = {
-        {&bbFirst, Qt::UpArrow, "bbFirst", 0}, {&bbPrior, Qt::LeftArrow, "bbPrior", 1},
-        {&bbNext, Qt::RightArrow, "bbNext", 2}, {&bbLast, Qt::DownArrow, "bbLast", 3}};
+        {&firstButton_, Qt::UpArrow, "bbFirst", 0}, {&priorButton_, Qt::LeftArrow, "bbPrior", 1},
+        {&nextButton_, Qt::RightArrow, "bbNext", 2}, {&lastButton_, Qt::DownArrow, "bbLast", 3}};
     for (const auto& a : arrows) {
         auto* b = new QToolButton;
         b->setArrowType(a.arrow);
@@ -28,36 +28,36 @@ BaseEdit::BaseEdit(QWidget* parent) : BaseForm(parent)
         *a.button = b;
     }
     buttons->addStretch();
-    bbSaveAdd = new QPushButton(QStringLiteral("保存新增(&A)"));
-    bbSaveExit = new QPushButton(QStringLiteral("保存退出(&S)"));
-    bbCancel = new QPushButton(QStringLiteral("取消退出(&Q)"));
-    bbSaveAdd->setObjectName(QStringLiteral("bbSaveAdd"));
-    bbSaveExit->setObjectName(QStringLiteral("bbSaveExit"));
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    for (QPushButton* b : {bbSaveAdd, bbSaveExit, bbCancel}) {
+    saveAddButton_ = new QPushButton(QStringLiteral("保存新增(&A)"));
+    saveExitButton_ = new QPushButton(QStringLiteral("保存退出(&S)"));
+    cancelButton_ = new QPushButton(QStringLiteral("取消退出(&Q)"));
+    saveAddButton_->setObjectName(QStringLiteral("bbSaveAdd"));
+    saveExitButton_->setObjectName(QStringLiteral("bbSaveExit"));
+    cancelButton_->setObjectName(QStringLiteral("bbCancel"));
+    for (QPushButton* b : {saveAddButton_, saveExitButton_, cancelButton_}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    connect(bbSaveAdd, &QPushButton::clicked, this, &BaseEdit::bbSaveAddClick);
-    connect(bbSaveExit, &QPushButton::clicked, this, &BaseEdit::bbSaveExitClick);
-    connect(bbCancel, &QPushButton::clicked, this, &BaseEdit::bbCancelClick);
+    connect(saveAddButton_, &QPushButton::clicked, this, &BaseEdit::saveAndAdd);
+    connect(saveExitButton_, &QPushButton::clicked, this, &BaseEdit::saveAndClose);
+    connect(cancelButton_, &QPushButton::clicked, this, &BaseEdit::cancel);
 }
 
 void BaseEdit::setDataSet(RowSet* rs)
 {
-    dsMain = rs;
+    rows_ = rs;
     loadFields();
 }
 
 BaseEdit::PostResult BaseEdit::postRow()
 {
-    return PostDataSet(*dsMain, true) ? PostResult::Saved : PostResult::Failed;
+    return PostDataSet(*rows_, true) ? PostResult::Saved : PostResult::Failed;
 }
 
 bool BaseEdit::save()
 {
-    if (!dsMain)
+    if (!rows_)
         return false;
     storeFields();
     switch (postRow()) {
@@ -69,19 +69,19 @@ bool BaseEdit::save()
     return false;
 }
 
-bool BaseEdit::bbSaveAddClick()
+bool BaseEdit::saveAndAdd()
 {
     if (!save())
         return false;
-    const int id = dsMain->value(QStringLiteral("ID")).toInt();
-    dsMain->append();
-    dsMain->setValue(QStringLiteral("ID"), id + 1);
+    const int id = rows_->value(QStringLiteral("ID")).toInt();
+    rows_->append();
+    rows_->setValue(QStringLiteral("ID"), id + 1);
     loadFields();
     rowStarted();
     return true;
 }
 
-bool BaseEdit::bbSaveExitClick()
+bool BaseEdit::saveAndClose()
 {
     if (!save())
         return false;
@@ -91,15 +91,15 @@ bool BaseEdit::bbSaveExitClick()
 
 void BaseEdit::dropPending()
 {
-    if (!dsMain || dsMain->isEmpty())
+    if (!rows_ || rows_->isEmpty())
         return;
-    if (dsMain->state() != RowSet::Browse)
-        dsMain->cancel();
-    else if (dsMain->rowState(dsMain->currentRow()) == RowSet::Inserted)
-        dsMain->removeCurrent(); // a new row whose write failed
+    if (rows_->state() != RowSet::Browse)
+        rows_->cancel();
+    else if (rows_->rowState(rows_->currentRow()) == RowSet::Inserted)
+        rows_->removeCurrent(); // a new row whose write failed
 }
 
-void BaseEdit::bbCancelClick()
+void BaseEdit::cancel()
 {
     reject();
 }
@@ -115,13 +115,13 @@ void BaseEdit::move(int how)
     if (!save())
         return;
     switch (how) {
-    case 0: dsMain->first(); break;
-    case 1: dsMain->prior(); break;
+    case 0: rows_->first(); break;
+    case 1: rows_->prior(); break;
     case 2:
-        if (!dsMain->next())
-            dsMain->last();
+        if (!rows_->next())
+            rows_->last();
         break;
-    default: dsMain->last(); break;
+    default: rows_->last(); break;
     }
     loadFields();
 }
@@ -129,11 +129,11 @@ void BaseEdit::move(int how)
 void BaseEdit::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
-        bbSaveExitClick();
+        saveAndClose();
         return;
     }
     if (e->key() == Qt::Key_F11 && e->modifiers() == Qt::NoModifier) {
-        bbSaveAddClick();
+        saveAndAdd();
         return;
     }
     BaseForm::keyPressEvent(e);

@@ -17,19 +17,14 @@ public:
     explicit BaseEdit(QWidget* parent = nullptr);
 
     void setDataSet(RowSet* rs);
-    RowSet* dataSet() const { return dsMain; }
+    RowSet* dataSet() const { return rows_; }
 
-    QPushButton* bbSaveAdd;
-    QPushButton* bbSaveExit;
-    QPushButton* bbCancel;
-    QToolButton* bbFirst;
-    QToolButton* bbPrior;
-    QToolButton* bbNext;
-    QToolButton* bbLast;
+    QPushButton* saveAddButton() const { return saveAddButton_; }
+    QPushButton* saveExitButton() const { return saveExitButton_; }
 
-    bool bbSaveAddClick();
-    bool bbSaveExitClick();
-    void bbCancelClick();
+    bool saveAndAdd();
+    bool saveAndClose();
+    void cancel();
     void reject() override;
 
 protected:
@@ -45,12 +40,18 @@ protected:
     virtual void rowStarted() {}
     void keyPressEvent(QKeyEvent* e) override;
 
-    RowSet* dsMain = nullptr;
-
 private:
     bool save();
     void move(int how);
     void dropPending();
 
+    RowSet* rows_ = nullptr;
     QVBoxLayout* editArea_;
+    QPushButton* saveAddButton_;
+    QPushButton* saveExitButton_;
+    QPushButton* cancelButton_;
+    QToolButton* firstButton_;
+    QToolButton* priorButton_;
+    QToolButton* nextButton_;
+    QToolButton* lastButton_;
 };

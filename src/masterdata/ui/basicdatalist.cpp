@@ -19,42 +19,42 @@ BasicDataList::BasicDataList(QWidget* parent) : BaseMdiForm(parent), rs_(new Row
     setObjectName(QStringLiteral("frmBaseInfoAll"));
     setWindowTitle(QStringLiteral("基础数据"));
     auto* tools = new QHBoxLayout;
-    bbAdd = AddToolButton(tools, "增 加", "bbAdd");
-    bbEdit = AddToolButton(tools, "修 改", "bbEdit");
-    bbDelete = AddToolButton(tools, "删 除", "bbDelete");
-    bbSort = AddToolButton(tools, "分类", "bbSort");
-    bbRefresh = AddToolButton(tools, "刷 新", "bbRefresh");
-    bbClose = AddToolButton(tools, "退 出", "bbClose");
+    addButton_ = AddToolButton(tools, "增 加", "bbAdd");
+    editButton_ = AddToolButton(tools, "修 改", "bbEdit");
+    deleteButton_ = AddToolButton(tools, "删 除", "bbDelete");
+    levelButton_ = AddToolButton(tools, "分类", "bbSort");
+    refreshButton_ = AddToolButton(tools, "刷 新", "bbRefresh");
+    closeButton_ = AddToolButton(tools, "退 出", "bbClose");
     tools->addStretch();
-    tabs = new QTabBar;
-    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs_ = new QTabBar;
+    tabs_->setObjectName(QStringLiteral("tabs"));
     for (const BasicKindInfo& k : BasicKinds())
-        tabs->addTab(QString::fromUtf8(k.tab));
-    GridMain = new DataGrid;
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridMain->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridMain->setRowSet(rs_);
+        tabs_->addTab(QString::fromUtf8(k.tab));
+    grid_ = new DataGrid;
+    grid_->setObjectName(QStringLiteral("GridMain"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setRowSet(rs_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
-    layout->addWidget(tabs);
-    layout->addWidget(GridMain, 1);
+    layout->addWidget(tabs_);
+    layout->addWidget(grid_, 1);
     resize(700, 460);
 
-    connect(bbAdd, &QPushButton::clicked, this, &BasicDataList::bbAddClick);
-    connect(bbEdit, &QPushButton::clicked, this, &BasicDataList::bbEditClick);
-    connect(bbDelete, &QPushButton::clicked, this, &BasicDataList::bbDeleteClick);
-    connect(bbSort, &QPushButton::clicked, this, &BasicDataList::bbSortClick);
-    connect(bbRefresh, &QPushButton::clicked, this, [this] { rs_->clearFilter(); });
-    connect(bbClose, &QPushButton::clicked, this, &BaseMdiForm::closeForm);
-    connect(tabs, &QTabBar::currentChanged, this, &BasicDataList::tabChanged);
-    connect(GridMain, &QAbstractItemView::doubleClicked, this, &BasicDataList::bbSortClick);
-    connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(addButton_, &QPushButton::clicked, this, &BasicDataList::addRow);
+    connect(editButton_, &QPushButton::clicked, this, &BasicDataList::editRow);
+    connect(deleteButton_, &QPushButton::clicked, this, &BasicDataList::deleteRow);
+    connect(levelButton_, &QPushButton::clicked, this, &BasicDataList::openLevel);
+    connect(refreshButton_, &QPushButton::clicked, this, [this] { rs_->clearFilter(); });
+    connect(closeButton_, &QPushButton::clicked, this, &BaseMdiForm::closeForm);
+    connect(tabs_, &QTabBar::currentChanged, this, &BasicDataList::tabChanged);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &BasicDataList::openLevel);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     rs_->setCurrentRow(current.row());
             });
-    GridMain->viewport()->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
     tabChanged(0);
 }
 
@@ -63,8 +63,8 @@ void BasicDataList::tabChanged(int index)
     const BasicKindInfo& k = BasicKinds().at(qBound(0, index, int(BasicKinds().size()) - 1));
     kind_ = k.kind;
     level_ = -1;
-    SetupGridColumns(GridMain, QLatin1String(k.fields), QString::fromUtf8(k.captions), QLatin1String(k.widths));
-    GridMain->setColumnHidden(0, true);
+    SetupGridColumns(grid_, QLatin1String(k.fields), QString::fromUtf8(k.captions), QLatin1String(k.widths));
+    grid_->setColumnHidden(0, true);
     runQuery();
 }
 
@@ -76,7 +76,7 @@ void BasicDataList::runQuery()
 
 bool BasicDataList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GridMain->viewport() && event->type() == QEvent::MouseButtonPress &&
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         levelUp();
         return true;
@@ -84,7 +84,7 @@ bool BasicDataList::eventFilter(QObject* watched, QEvent* event)
     return BaseMdiForm::eventFilter(watched, event);
 }
 
-void BasicDataList::bbSortClick()
+void BasicDataList::openLevel()
 {
     if (rs_->isEmpty() || !IsTreeKind(kind_))
         return;
@@ -103,7 +103,7 @@ void BasicDataList::levelUp()
     }
 }
 
-void BasicDataList::bbAddClick()
+void BasicDataList::addRow()
 {
     const BasicKindInfo* k = FindBasicKind(kind_);
     if (!rs_->isOpen())
@@ -111,18 +111,18 @@ void BasicDataList::bbAddClick()
     rs_->append();
     rs_->setValue(QStringLiteral("ParentID"), level_);
     rs_->setValue(QStringLiteral("ID"), GetMaxId(QLatin1String(k->table)) + 1);
-    ShowBasicItemEdit(GridMain, rs_, kind_);
+    ShowBasicItemEdit(grid_, rs_, kind_);
 }
 
-void BasicDataList::bbEditClick()
+void BasicDataList::editRow()
 {
     if (rs_->isEmpty())
         return;
     rs_->edit();
-    ShowBasicItemEdit(GridMain, rs_, kind_);
+    ShowBasicItemEdit(grid_, rs_, kind_);
 }
 
-void BasicDataList::bbDeleteClick()
+void BasicDataList::deleteRow()
 {
     if (rs_->isEmpty())
         return;

@@ -17,19 +17,15 @@ public:
     int level() const { return level_; }
     RowSet* rowSet() const { return rs_; }
 
-    QTabBar* tabs;
-    DataGrid* GridMain;
-    QPushButton* bbAdd;
-    QPushButton* bbEdit;
-    QPushButton* bbDelete;
-    QPushButton* bbSort;
-    QPushButton* bbRefresh;
-    QPushButton* bbClose;
+    QTabBar* tabBar() const { return tabs_; }
+    DataGrid* grid() const { return grid_; }
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
 
-    void bbAddClick();
-    void bbEditClick();
-    void bbDeleteClick();
-    void bbSortClick();
+    void addRow();
+    void editRow();
+    void deleteRow();
+    void openLevel();
     void levelUp();
 
 protected:
@@ -42,4 +38,12 @@ private:
     RowSet* rs_;
     int kind_ = 0;
     int level_ = -1;
+    QTabBar* tabs_;
+    DataGrid* grid_;
+    QPushButton* addButton_;
+    QPushButton* editButton_;
+    QPushButton* deleteButton_;
+    QPushButton* levelButton_;
+    QPushButton* refreshButton_;
+    QPushButton* closeButton_;
 };

@@ -1,5 +1,6 @@
 #include "masterdata/ui/basicitemedit.h"
 #include "app/commandtable.h"
+#include "app/lookupkind.h"
 #include "app/rowset.h"
 #include "app/ui/checkrequired.h"
 #include "masterdata/basicdata.h"
@@ -20,19 +21,20 @@ BasicItemEdit::BasicItemEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* pare
     auto* form = new QFormLayout;
     editArea()->addLayout(form);
     // Settlement methods and bank accounts, income and expense categories have a third box.
-    const bool third = kind == 35 || kind == 36 || kind == 39 || kind == 40;
+    const bool third = kind == Lookup::Settlement || kind == Lookup::CashBank || kind == Lookup::IncomeSubject ||
+                       kind == Lookup::ExpenseSubject;
     const QVector<GridColumn> columns = grid->columns();
     for (int i = 0; i < 3; ++i) {
         const GridColumn c = columns.value(i + 1);
-        lbl[i] = new QLabel(c.title() + QStringLiteral("："));
-        lbl[i]->setObjectName(QStringLiteral("lbl%1").arg(i + 1));
-        edt[i] = new QLineEdit;
-        edt[i]->setObjectName(QStringLiteral("edt%1").arg(i + 1));
+        labels_[i] = new QLabel(c.title() + QStringLiteral("："));
+        labels_[i]->setObjectName(QStringLiteral("lbl%1").arg(i + 1));
+        edits_[i] = new QLineEdit;
+        edits_[i]->setObjectName(QStringLiteral("edt%1").arg(i + 1));
         fields_ << c.field;
-        form->addRow(lbl[i], edt[i]);
+        form->addRow(labels_[i], edits_[i]);
         const bool shown = i < 2 || (third && !c.field.isEmpty());
-        lbl[i]->setVisible(shown);
-        edt[i]->setVisible(shown);
+        labels_[i]->setVisible(shown);
+        edits_[i]->setVisible(shown);
         if (!shown)
             fields_[i].clear();
     }
@@ -44,28 +46,28 @@ BasicItemEdit::BasicItemEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* pare
 void BasicItemEdit::loadFields()
 {
     for (int i = 0; i < 3; ++i)
-        edt[i]->setText(fields_[i].isEmpty() || !dsMain ? QString() : dsMain->text(fields_[i]));
+        edits_[i]->setText(fields_[i].isEmpty() || !dataSet() ? QString() : dataSet()->text(fields_[i]));
 }
 
 void BasicItemEdit::storeFields()
 {
     for (int i = 0; i < 3; ++i)
-        if (!fields_[i].isEmpty() && dsMain->text(fields_[i]) != edt[i]->text())
-            dsMain->setValue(fields_[i], edt[i]->text());
+        if (!fields_[i].isEmpty() && dataSet()->text(fields_[i]) != edits_[i]->text())
+            dataSet()->setValue(fields_[i], edits_[i]->text());
 }
 
 BaseEdit::PostResult BasicItemEdit::postRow()
 {
-    if (!CheckRequired(this, {QStringLiteral("lbl1")}, {QStringLiteral("edt1")}))
+    if (!CheckRequired(this, {{labels_[0], edits_[0]}}))
         return PostResult::Refused;
-    return SaveBasicRow(*dsMain, kind_) ? PostResult::Saved : PostResult::Failed;
+    return SaveBasicRow(*dataSet(), kind_) ? PostResult::Saved : PostResult::Failed;
 }
 
 void BasicItemEdit::rowStarted()
 {
     // The next row is kept on the level of the one just saved.
-    dsMain->setValue(QStringLiteral("ParentID"), parentId_.isNull() ? QVariant(-1) : parentId_);
-    edt[0]->setFocus();
+    dataSet()->setValue(QStringLiteral("ParentID"), parentId_.isNull() ? QVariant(-1) : parentId_);
+    edits_[0]->setFocus();
 }
 
 bool ShowBasicItemEdit(DataGrid* grid, RowSet* rs, int kind)

@@ -13,8 +13,8 @@ class BasicItemEdit : public BaseEdit {
 public:
     BasicItemEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* parent = nullptr);
 
-    QLabel* lbl[3];
-    QLineEdit* edt[3];
+    QLabel* label(int i) const { return labels_[i]; }
+    QLineEdit* edit(int i) const { return edits_[i]; }
 
 protected:
     void loadFields() override;
@@ -26,6 +26,8 @@ private:
     int kind_;
     QStringList fields_;
     QVariant parentId_;
+    QLabel* labels_[3];
+    QLineEdit* edits_[3];
 };
 
 // Runs the dialog on the current row of rs (being inserted or edited); true when it was saved

@@ -1,6 +1,7 @@
 #include "masterdata/ui/lookupform.h"
 #include "app/ui/formhabits.h"
 #include "app/prompter.h"
+#include "app/lookupkind.h"
 #include "app/rowset.h"
 #include "app/settings.h"
 #include "masterdata/basicdata.h"
@@ -30,81 +31,81 @@ LookupForm::LookupForm(int kind, const QString& text, QWidget* parent)
     setWindowTitle(info.caption);
 
     auto* tools = new QHBoxLayout;
-    bbSelect = AddToolButton(tools, "选 择", "bbSelect");
-    bbAdd = AddToolButton(tools, "增 加", "bbAdd");
-    bbEdit = AddToolButton(tools, "修 改", "bbEdit");
-    bbRefresh = AddToolButton(tools, "刷 新", "bbRefresh");
-    bbPrint = new QToolButton;
-    bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    bbPrint->setText(QStringLiteral("打印"));
-    tools->addWidget(bbPrint);
-    bbClose = AddToolButton(tools, "退 出", "bbClose");
+    selectButton_ = AddToolButton(tools, "选 择", "bbSelect");
+    addButton_ = AddToolButton(tools, "增 加", "bbAdd");
+    editButton_ = AddToolButton(tools, "修 改", "bbEdit");
+    refreshButton_ = AddToolButton(tools, "刷 新", "bbRefresh");
+    printButton_ = new QToolButton;
+    printButton_->setObjectName(QStringLiteral("bbPrint"));
+    printButton_->setText(QStringLiteral("打印"));
+    tools->addWidget(printButton_);
+    closeButton_ = AddToolButton(tools, "退 出", "bbClose");
     tools->addStretch();
     // Rows are added and changed only for basic data, whose row editor this form shares.
     const bool basic = FindBasicKind(kind) != nullptr;
-    bbAdd->setVisible(basic);
-    bbEdit->setVisible(basic);
+    addButton_->setVisible(basic);
+    editButton_->setVisible(basic);
 
     auto* filterBar = new QHBoxLayout;
-    cbxField = new QComboBox;
-    cbxField->setObjectName(QStringLiteral("cbxField"));
-    edtFind = new QLineEdit;
-    edtFind->setObjectName(QStringLiteral("edtFind"));
+    fieldBox_ = new QComboBox;
+    fieldBox_->setObjectName(QStringLiteral("cbxField"));
+    findEdit_ = new QLineEdit;
+    findEdit_->setObjectName(QStringLiteral("edtFind"));
     auto* bbGo = new QPushButton(QStringLiteral("..."));
     bbGo->setObjectName(QStringLiteral("bbGo"));
     bbGo->setAutoDefault(false);
-    filterBar->addWidget(cbxField);
+    filterBar->addWidget(fieldBox_);
     filterBar->addWidget(new QLabel(QStringLiteral("过滤：")));
-    filterBar->addWidget(edtFind, 1);
+    filterBar->addWidget(findEdit_, 1);
     filterBar->addWidget(bbGo);
     auto* filterPanel = new QWidget;
     filterPanel->setLayout(filterBar);
     filterPanel->setStyleSheet(QStringLiteral("background-color: #C0DCC0;"));
 
-    GridMain = new DataGrid;
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridMain->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridMain->setRowSet(rs_);
+    grid_ = new DataGrid;
+    grid_->setObjectName(QStringLiteral("GridMain"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setRowSet(rs_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(filterPanel);
-    layout->addWidget(GridMain, 1);
+    layout->addWidget(grid_, 1);
     resize(560, 400);
 
-    SetupGridColumns(GridMain, info.fields, info.captions, info.widths, info.formats);
-    GridMain->setColumnHidden(0, true);
+    SetupGridColumns(grid_, info.fields, info.captions, info.widths, info.formats);
+    grid_->setColumnHidden(0, true);
     QStringList fields = SplitList(info.fields), captions = SplitList(info.captions);
     for (int i = 1; i < fields.size(); ++i)
-        cbxField->addItem(captions.value(i), fields[i]);
+        fieldBox_->addItem(captions.value(i), fields[i]);
     const int remembered = ReadSysIni(FindIndexKey(kind)).trimmed().toInt();
-    cbxField->setCurrentIndex(remembered >= 0 && remembered < cbxField->count() ? remembered : 0);
-    if (kind != 209)
-        edtFind->setText(text);
+    fieldBox_->setCurrentIndex(remembered >= 0 && remembered < fieldBox_->count() ? remembered : 0);
+    if (kind != Lookup::StockBatch)
+        findEdit_->setText(text);
     OpenLookupQuery(*rs_, kind, text);
-    if (kind != 209 && !text.isEmpty())
+    if (kind != Lookup::StockBatch && !text.isEmpty())
         applyFilter();
 
-    connect(bbSelect, &QPushButton::clicked, this, &LookupForm::bbSelectClick);
-    connect(bbAdd, &QPushButton::clicked, this, &LookupForm::bbAddClick);
-    connect(bbEdit, &QPushButton::clicked, this, &LookupForm::bbEditClick);
-    connect(bbRefresh, &QPushButton::clicked, this, &LookupForm::bbRefreshClick);
-    connect(bbPrint, &QToolButton::clicked, this, [this] { PrintReport(kind_, this, 1, windowTitle(), 2); });
-    connect(bbClose, &QPushButton::clicked, this, [this] {
+    connect(selectButton_, &QPushButton::clicked, this, &LookupForm::select);
+    connect(addButton_, &QPushButton::clicked, this, &LookupForm::addRow);
+    connect(editButton_, &QPushButton::clicked, this, &LookupForm::editRow);
+    connect(refreshButton_, &QPushButton::clicked, this, &LookupForm::refresh);
+    connect(printButton_, &QToolButton::clicked, this, [this] { PrintReport(kind_, this, 1, windowTitle(), 2); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
         result_.clear();
         reject();
     });
     connect(bbGo, &QPushButton::clicked, this, &LookupForm::applyFilter);
-    connect(edtFind, &QLineEdit::textChanged, this, [this](const QString& t) {
+    connect(findEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.isEmpty())
             applyFilter();
     });
-    connect(cbxField, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(fieldBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
         WriteSysIni(FindIndexKey(kind_), QString::number(index));
         applyFilter();
     });
-    connect(GridMain, &QAbstractItemView::doubleClicked, this, &LookupForm::bbSelectClick);
-    connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &LookupForm::select);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     rs_->setCurrentRow(current.row());
@@ -114,15 +115,15 @@ LookupForm::LookupForm(int kind, const QString& text, QWidget* parent)
 void LookupForm::showEvent(QShowEvent* e)
 {
     BaseForm::showEvent(e);
-    edtFind->setFocus();
+    findEdit_->setFocus();
 }
 
 void LookupForm::applyFilter()
 {
-    rs_->setFilter(BuildLikeFilter(cbxField->currentData().toString(), edtFind->text()));
+    rs_->setFilter(BuildLikeFilter(fieldBox_->currentData().toString(), findEdit_->text()));
 }
 
-void LookupForm::bbSelectClick()
+void LookupForm::select()
 {
     if (rs_->isEmpty())
         return;
@@ -130,7 +131,7 @@ void LookupForm::bbSelectClick()
     accept();
 }
 
-void LookupForm::bbAddClick()
+void LookupForm::addRow()
 {
     if (!FindBasicKind(kind_))
         return;
@@ -140,27 +141,22 @@ void LookupForm::bbAddClick()
         return;
     edit.append();
     edit.setValue(QStringLiteral("ParentID"), -1);
-    ShowBasicItemEdit(GridMain, &edit, kind_);
-    bbRefreshClick();
+    ShowBasicItemEdit(grid_, &edit, kind_);
+    refresh();
 }
 
-void LookupForm::bbEditClick()
+void LookupForm::editRow()
 {
     if (!FindBasicKind(kind_) || rs_->isEmpty())
         return;
-    const QVariant id = rs_->value(QStringLiteral("ID"));
     RowSet edit;
-    const BasicKindInfo* k = FindBasicKind(kind_);
-    if (!OpenQuery(edit, QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(QLatin1String(k->table)), {id}) ||
-        edit.isEmpty())
+    if (!OpenBasicRowForEdit(edit, kind_, rs_->value(QStringLiteral("ID"))))
         return;
-    edit.setUpdateTable(QLatin1String(k->table));
-    edit.edit();
-    ShowBasicItemEdit(GridMain, &edit, kind_);
-    bbRefreshClick();
+    ShowBasicItemEdit(grid_, &edit, kind_);
+    refresh();
 }
 
-void LookupForm::bbRefreshClick()
+void LookupForm::refresh()
 {
     const QVariant id = rs_->value(QStringLiteral("ID"));
     rs_->clearFilter();
@@ -172,12 +168,12 @@ void LookupForm::bbRefreshClick()
 
 bool LookupForm::enterPressed(QWidget* from)
 {
-    if (from == edtFind) {
-        GridMain->setFocus();
+    if (from == findEdit_) {
+        grid_->setFocus();
         return true;
     }
-    if (from == GridMain || from == GridMain->viewport()) {
-        bbSelectClick();
+    if (from == grid_ || from == grid_->viewport()) {
+        select();
         return true;
     }
     return BaseForm::enterPressed(from);
@@ -188,7 +184,7 @@ QString PickRecord(int kind, const QString& text, bool autoPick)
     LookupKindInfo info;
     if (!FindLookupKind(kind, info))
         return QString();
-    if (autoPick && kind != 209 && !text.isEmpty()) {
+    if (autoPick && kind != Lookup::StockBatch && !text.isEmpty()) {
         const QString id = LookupSingleId(kind, text);
         if (!id.isEmpty())
             return id;

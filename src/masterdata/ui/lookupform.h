@@ -8,7 +8,7 @@ class QPushButton;
 class QToolButton;
 class RowSet;
 
-// The lookup query form: picks one row of a small table (basic data, accounting subjects,
+// "基本资料查询", the lookup query form: picks one row of a small table (basic data, accounting subjects,
 // bills of a kind, stock batches of a goods) and gives its ID.
 class LookupForm : public BaseForm {
     Q_OBJECT
@@ -17,21 +17,13 @@ public:
 
     QString result() const { return result_; }
     RowSet* rowSet() const { return rs_; }
+    DataGrid* grid() const { return grid_; }
+    QLineEdit* findEdit() const { return findEdit_; }
 
-    DataGrid* GridMain;
-    QComboBox* cbxField;
-    QLineEdit* edtFind;
-    QPushButton* bbSelect;
-    QPushButton* bbAdd;
-    QPushButton* bbEdit;
-    QPushButton* bbRefresh;
-    QToolButton* bbPrint;
-    QPushButton* bbClose;
-
-    void bbSelectClick();
-    void bbAddClick();
-    void bbEditClick();
-    void bbRefreshClick();
+    void select();   // takes the current row's ID and closes
+    void addRow();   // basic data only: a new row through the row editor
+    void editRow();  // basic data only: the current row through the row editor
+    void refresh();  // reads the rows again, keeping the current one
     void applyFilter();
 
 protected:
@@ -39,6 +31,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    DataGrid* grid_;
+    QComboBox* fieldBox_;
+    QLineEdit* findEdit_;
+    QPushButton* selectButton_;
+    QPushButton* addButton_;
+    QPushButton* editButton_;
+    QPushButton* refreshButton_;
+    QToolButton* printButton_;
+    QPushButton* closeButton_;
     int kind_;
     QString text_;
     RowSet* rs_;

@@ -1,6 +1,7 @@
 #include "masterdata/ui/masterbrowser.h"
 #include "app/ui/formhabits.h"
 #include "app/commandtable.h"
+#include "app/lookupkind.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
@@ -43,23 +44,23 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
 {
     const MasterKindInfo* k = FindMasterKind(kind);
     auto* tools = new QHBoxLayout;
-    bbSelect = AddToolButton(tools, "选择", "bbSelect");
-    bbView = AddToolButton(tools, "查阅", "bbView");
-    bbAll = AddToolButton(tools, "全部", "bbAll");
-    bbAdd = AddToolButton(tools, "增 加", "bbAdd");
-    bbEdit = AddToolButton(tools, "修改", "bbEdit");
-    bbDelete = AddToolButton(tools, "删 除", "bbDelete");
-    bbRefresh = AddToolButton(tools, "刷新", "bbRefresh");
-    bbFind = AddToolButton(tools, "查找", "bbFind");
-    bbCategory = AddToolButton(tools, "类 别", "bbCategory");
-    bbExport = AddToolButton(tools, "导 出", "bbExport");
-    bbColumns = AddToolButton(tools, "配置列", "bbColumns");
-    bbPrint = new QToolButton;
-    bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    bbPrint->setText(QStringLiteral("打印"));
-    bbPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    tools->addWidget(bbPrint);
-    bbClose = AddToolButton(tools, "退 出", "bbClose");
+    selectButton_ = AddToolButton(tools, "选择", "bbSelect");
+    viewButton_ = AddToolButton(tools, "查阅", "bbView");
+    allButton_ = AddToolButton(tools, "全部", "bbAll");
+    addButton_ = AddToolButton(tools, "增 加", "bbAdd");
+    editButton_ = AddToolButton(tools, "修改", "bbEdit");
+    deleteButton_ = AddToolButton(tools, "删 除", "bbDelete");
+    refreshButton_ = AddToolButton(tools, "刷新", "bbRefresh");
+    findButton_ = AddToolButton(tools, "查找", "bbFind");
+    categoryButton_ = AddToolButton(tools, "类 别", "bbCategory");
+    exportButton_ = AddToolButton(tools, "导 出", "bbExport");
+    columnsButton_ = AddToolButton(tools, "配置列", "bbColumns");
+    printButton_ = new QToolButton;
+    printButton_->setObjectName(QStringLiteral("bbPrint"));
+    printButton_->setText(QStringLiteral("打印"));
+    printButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    tools->addWidget(printButton_);
+    closeButton_ = AddToolButton(tools, "退 出", "bbClose");
     tools->addStretch();
 
     printMenu_ = new QMenu(this);
@@ -70,37 +71,37 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
         connect(printMenu_->addAction(QString::fromUtf8(i.text)), &QAction::triggered, this,
                 [this, tag] { PrintReportByMenuTag(kind_, window(), tag); });
     }
-    bbPrint->setMenu(printMenu_);
+    printButton_->setMenu(printMenu_);
     // The main part of the button prints at once, as the first menu entry does.
-    connect(bbPrint, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, window(), 1); });
+    connect(printButton_, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, window(), 1); });
 
     auto* searchBar = new QHBoxLayout;
-    cbxField = new QComboBox;
-    cbxField->setObjectName(QStringLiteral("cbxField"));
-    edtFind = new QLineEdit(initialText);
-    edtFind->setObjectName(QStringLiteral("edtFind"));
+    fieldBox_ = new QComboBox;
+    fieldBox_->setObjectName(QStringLiteral("cbxField"));
+    findEdit_ = new QLineEdit(initialText);
+    findEdit_->setObjectName(QStringLiteral("edtFind"));
     auto* bbGo = new QPushButton(QStringLiteral("..."));
     bbGo->setObjectName(QStringLiteral("bbGo"));
     bbGo->setAutoDefault(false);
-    searchBar->addWidget(cbxField);
+    searchBar->addWidget(fieldBox_);
     searchBar->addWidget(new QLabel(QStringLiteral("过滤：")));
-    searchBar->addWidget(edtFind, 1);
+    searchBar->addWidget(findEdit_, 1);
     searchBar->addWidget(bbGo);
 
-    GridCategory = new DataGrid;
-    GridCategory->setObjectName(QStringLiteral("GridCategory"));
-    GridCategory->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridCategory->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridCategory->setSortMarking(false);
-    GridCategory->setRowSet(categories_);
-    GridMain = new DataGrid;
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridMain->setRowSet(rs_);
-    GridMain->gridModel()->setBanding(true);
+    categoryGrid_ = new DataGrid;
+    categoryGrid_->setObjectName(QStringLiteral("GridCategory"));
+    categoryGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    categoryGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    categoryGrid_->setSortMarking(false);
+    categoryGrid_->setRowSet(categories_);
+    grid_ = new DataGrid;
+    grid_->setObjectName(QStringLiteral("GridMain"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setRowSet(rs_);
+    grid_->gridModel()->setBanding(true);
     splitter_ = new QSplitter;
-    splitter_->addWidget(GridCategory);
-    splitter_->addWidget(GridMain);
+    splitter_->addWidget(categoryGrid_);
+    splitter_->addWidget(grid_);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({150, 600});
 
@@ -111,57 +112,57 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
     layout->addWidget(splitter_, 1);
 
     // Set-up: buttons of the kind and mode, the columns, the search column list, the categories.
-    const bool goods = kind == kGoods;
-    bbAll->setVisible(goods);
-    bbView->setVisible(goods);
-    bbSelect->setVisible(pickMode);
+    const bool goods = kind == Lookup::Goods;
+    allButton_->setVisible(goods);
+    viewButton_->setVisible(goods);
+    selectButton_->setVisible(pickMode);
     setWindowTitle(CommandCaption(kind));
-    SetupGridColumns(GridCategory, QStringLiteral("Name1"), QStringLiteral("类别"), QStringLiteral("140"));
-    GridCategory->horizontalHeader()->setStretchLastSection(true);
+    SetupGridColumns(categoryGrid_, QStringLiteral("Name1"), QStringLiteral("类别"), QStringLiteral("140"));
+    categoryGrid_->horizontalHeader()->setStretchLastSection(true);
     setupColumns();
     fillSearchFields();
     categoryLevel_ = -1;
-    bbCategoryClick(); // loads the top level and leaves the panel hidden
+    toggleCategories(); // loads the top level and leaves the panel hidden
     if (k && pickMode && goods && StrToBoolOrFalse(ReadSysIni(QStringLiteral("FastQuery"))))
-        bbCategoryClick();
+        toggleCategories();
 
-    connect(bbSelect, &QPushButton::clicked, this, &MasterBrowserPanel::bbSelectClick);
-    connect(bbView, &QPushButton::clicked, this, &MasterBrowserPanel::bbViewClick);
-    connect(bbAll, &QPushButton::clicked, this, [this] { runQuery(true); });
-    connect(bbAdd, &QPushButton::clicked, this, &MasterBrowserPanel::bbAddClick);
-    connect(bbEdit, &QPushButton::clicked, this, &MasterBrowserPanel::bbEditClick);
-    connect(bbDelete, &QPushButton::clicked, this, &MasterBrowserPanel::bbDeleteClick);
-    connect(bbRefresh, &QPushButton::clicked, this, &MasterBrowserPanel::bbRefreshClick);
-    connect(bbFind, &QPushButton::clicked, this, &MasterBrowserPanel::bbFindClick);
-    connect(bbCategory, &QPushButton::clicked, this, &MasterBrowserPanel::bbCategoryClick);
-    connect(bbExport, &QPushButton::clicked, this, &MasterBrowserPanel::bbExportClick);
-    connect(bbColumns, &QPushButton::clicked, this, &MasterBrowserPanel::bbColumnsClick);
-    connect(bbClose, &QPushButton::clicked, this, [this] {
+    connect(selectButton_, &QPushButton::clicked, this, &MasterBrowserPanel::select);
+    connect(viewButton_, &QPushButton::clicked, this, &MasterBrowserPanel::openAttachment);
+    connect(allButton_, &QPushButton::clicked, this, [this] { runQuery(true); });
+    connect(addButton_, &QPushButton::clicked, this, &MasterBrowserPanel::addRecord);
+    connect(editButton_, &QPushButton::clicked, this, &MasterBrowserPanel::editRecord);
+    connect(deleteButton_, &QPushButton::clicked, this, &MasterBrowserPanel::deleteRecord);
+    connect(refreshButton_, &QPushButton::clicked, this, &MasterBrowserPanel::refresh);
+    connect(findButton_, &QPushButton::clicked, this, &MasterBrowserPanel::showFilter);
+    connect(categoryButton_, &QPushButton::clicked, this, &MasterBrowserPanel::toggleCategories);
+    connect(exportButton_, &QPushButton::clicked, this, &MasterBrowserPanel::exportRows);
+    connect(columnsButton_, &QPushButton::clicked, this, &MasterBrowserPanel::chooseColumns);
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
         result_.clear();
         emit closeRequested(false);
     });
     connect(bbGo, &QPushButton::clicked, this, [this] {
         applySearch();
-        edtFind->selectAll();
+        findEdit_->selectAll();
     });
-    connect(cbxField, &QComboBox::currentIndexChanged, this, &MasterBrowserPanel::cbxFieldChange);
-    connect(GridMain, &QAbstractItemView::doubleClicked, this, &MasterBrowserPanel::gridActivated);
-    connect(GridCategory, &QAbstractItemView::clicked, this, &MasterBrowserPanel::categoryClick);
-    connect(GridCategory, &QAbstractItemView::doubleClicked, this, &MasterBrowserPanel::categoryDown);
-    connect(GridMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(fieldBox_, &QComboBox::currentIndexChanged, this, &MasterBrowserPanel::changeSearchField);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &MasterBrowserPanel::gridActivated);
+    connect(categoryGrid_, &QAbstractItemView::clicked, this, &MasterBrowserPanel::categoryClick);
+    connect(categoryGrid_, &QAbstractItemView::doubleClicked, this, &MasterBrowserPanel::categoryDown);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!syncing_ && current.isValid())
                     rs_->setCurrentRow(current.row());
             });
-    connect(GridCategory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(categoryGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     categories_->setCurrentRow(current.row());
             });
     connect(rs_, &RowSet::currentChanged, this, [this] { syncGridToRowSet(); });
-    edtFind->installEventFilter(this);
-    GridMain->installEventFilter(this);
-    GridCategory->viewport()->installEventFilter(this);
+    findEdit_->installEventFilter(this);
+    grid_->installEventFilter(this);
+    categoryGrid_->viewport()->installEventFilter(this);
 }
 
 MasterBrowserPanel::~MasterBrowserPanel() = default;
@@ -170,7 +171,7 @@ void MasterBrowserPanel::start()
 {
     runQuery();
     applySearch();
-    edtFind->setFocus();
+    findEdit_->setFocus();
 }
 
 void MasterBrowserPanel::setupColumns()
@@ -178,25 +179,25 @@ void MasterBrowserPanel::setupColumns()
     const MasterKindInfo* k = FindMasterKind(kind_);
     if (!k)
         return;
-    GridMain->setGridNumber(kind_);
-    SetupGridColumns(GridMain, QLatin1String(k->fields), QString::fromUtf8(k->captions), QLatin1String(k->widths),
+    grid_->setGridNumber(kind_);
+    SetupGridColumns(grid_, QLatin1String(k->fields), QString::fromUtf8(k->captions), QLatin1String(k->widths),
                      QLatin1String(k->formats));
-    LoadGridLayout(GridMain, kind_);
+    LoadGridLayout(grid_, kind_);
     // Whatever the layout: the ID stays hidden, the row number looks fixed, the name reads left.
-    GridMain->setColumnHidden(GridMain->horizontalHeader()->logicalIndex(0), true);
-    GridMain->setLedgerAmountFields(QString::fromLatin1(k->ledgerFields).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    grid_->setColumnHidden(grid_->horizontalHeader()->logicalIndex(0), true);
+    grid_->setLedgerAmountFields(QString::fromLatin1(k->ledgerFields).split(QLatin1Char(','), Qt::SkipEmptyParts));
 }
 
 void MasterBrowserPanel::fillSearchFields()
 {
-    const QSignalBlocker block(cbxField);
-    cbxField->clear();
-    cbxField->addItem(QStringLiteral("模糊查询"), QString());
-    const QVector<GridColumn> columns = GridMain->columnsInVisualOrder();
+    const QSignalBlocker block(fieldBox_);
+    fieldBox_->clear();
+    fieldBox_->addItem(QStringLiteral("模糊查询"), QString());
+    const QVector<GridColumn> columns = grid_->columnsInVisualOrder();
     for (int i = 2; i < columns.size(); ++i)
-        cbxField->addItem(columns[i].title(), columns[i].field);
+        fieldBox_->addItem(columns[i].title(), columns[i].field);
     const int index = ReadSysIni(FindIndexKey(kind_)).trimmed().toInt();
-    cbxField->setCurrentIndex(index >= 0 && index < cbxField->count() ? index : 0);
+    fieldBox_->setCurrentIndex(index >= 0 && index < fieldBox_->count() ? index : 0);
 }
 
 void MasterBrowserPanel::runQuery(bool allGoods)
@@ -206,8 +207,8 @@ void MasterBrowserPanel::runQuery(bool allGoods)
         return;
     }
     const MasterKindInfo* k = FindMasterKind(kind_);
-    SetupGridFooters(GridMain, QLatin1String(k->footerFields), QLatin1String(k->footerKinds));
-    GridMain->setSelectionMode(kind_ == kGoods && pickMode_ ? QAbstractItemView::ExtendedSelection
+    SetupGridFooters(grid_, QLatin1String(k->footerFields), QLatin1String(k->footerKinds));
+    grid_->setSelectionMode(kind_ == Lookup::Goods && pickMode_ ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
     syncGridToRowSet();
 }
@@ -218,13 +219,13 @@ void MasterBrowserPanel::syncGridToRowSet()
         return;
     syncing_ = true;
     const int row = rs_->currentRow();
-    const QModelIndex current = GridMain->currentIndex();
+    const QModelIndex current = grid_->currentIndex();
     if (row >= 0 && row < rs_->rowCount() && current.row() != row) {
         int column = current.isValid() ? current.column() : -1;
-        for (int c = 0; column < 0 && c < GridMain->gridModel()->columnCount(); ++c)
-            if (!GridMain->isColumnHidden(c))
+        for (int c = 0; column < 0 && c < grid_->gridModel()->columnCount(); ++c)
+            if (!grid_->isColumnHidden(c))
                 column = c;
-        GridMain->selectionModel()->setCurrentIndex(GridMain->gridModel()->index(row, qMax(column, 0)),
+        grid_->selectionModel()->setCurrentIndex(grid_->gridModel()->index(row, qMax(column, 0)),
                                                     QItemSelectionModel::NoUpdate);
     }
     syncing_ = false;
@@ -235,7 +236,7 @@ void MasterBrowserPanel::applySearch()
     if (!rs_->isOpen())
         runQuery();
     RowFilter filter;
-    switch (BuildSearchFilter(*rs_, kind_, cbxField->currentData().toString(), edtFind->text(), filter)) {
+    switch (BuildSearchFilter(*rs_, kind_, fieldBox_->currentData().toString(), findEdit_->text(), filter)) {
     case SearchOutcome::Clear: rs_->clearFilter(); break;
     case SearchOutcome::Nothing: break;
     case SearchOutcome::Filter: rs_->setFilter(filter); break;
@@ -248,25 +249,25 @@ void MasterBrowserPanel::applySearch()
     syncGridToRowSet();
 }
 
-void MasterBrowserPanel::cbxFieldChange(int index)
+void MasterBrowserPanel::changeSearchField(int index)
 {
     WriteSysIni(FindIndexKey(kind_), QString::number(index));
-    if (!edtFind->text().isEmpty())
+    if (!findEdit_->text().isEmpty())
         applySearch();
 }
 
 bool MasterBrowserPanel::handleEnter(QWidget* from)
 {
-    if (from == edtFind) {
-        if (edtFind->hasSelectedText()) {
-            GridMain->setFocus();
+    if (from == findEdit_) {
+        if (findEdit_->hasSelectedText()) {
+            grid_->setFocus();
         } else {
             applySearch();
-            edtFind->selectAll();
+            findEdit_->selectAll();
         }
         return true;
     }
-    if (from == GridMain || from == GridMain->viewport()) {
+    if (from == grid_ || from == grid_->viewport()) {
         gridActivated();
         return true;
     }
@@ -275,13 +276,13 @@ bool MasterBrowserPanel::handleEnter(QWidget* from)
 
 bool MasterBrowserPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == GridCategory->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress && watched == categoryGrid_->viewport()) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             categoryUp();
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress && (watched == edtFind || watched == GridMain)) {
+    if (event->type() == QEvent::KeyPress && (watched == findEdit_ || watched == grid_)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() & ~Qt::KeypadModifier)
             return QWidget::eventFilter(watched, event);
@@ -292,8 +293,8 @@ bool MasterBrowserPanel::eventFilter(QObject* watched, QEvent* event)
             result_.clear();
             emit closeRequested(false);
             return true;
-        case Qt::Key_F3: bbFindClick(); return true;
-        case Qt::Key_F5: bbRefreshClick(); return true;
+        case Qt::Key_F3: showFilter(); return true;
+        case Qt::Key_F5: refresh(); return true;
         default: break;
         }
     }
@@ -303,18 +304,18 @@ bool MasterBrowserPanel::eventFilter(QObject* watched, QEvent* event)
 void MasterBrowserPanel::gridActivated()
 {
     if (pickMode_)
-        bbSelectClick();
+        select();
     else
-        bbEditClick();
+        editRecord();
 }
 
-void MasterBrowserPanel::bbSelectClick()
+void MasterBrowserPanel::select()
 {
     if (!rs_->isOpen() || rs_->isEmpty())
         return;
     QStringList ids;
-    if (GridMain->selectionMode() == QAbstractItemView::ExtendedSelection)
-        for (int row : GridMain->markedRows())
+    if (grid_->selectionMode() == QAbstractItemView::ExtendedSelection)
+        for (int row : grid_->markedRows())
             ids << rs_->value(row, QStringLiteral("ID")).toString();
     if (ids.isEmpty())
         ids << rs_->text(QStringLiteral("ID"));
@@ -332,7 +333,7 @@ bool MasterBrowserPanel::editorAvailable(int tag)
     return false;
 }
 
-void MasterBrowserPanel::bbAddClick()
+void MasterBrowserPanel::addRecord()
 {
     const MasterKindInfo* k = FindMasterKind(kind_);
     if (!k || !editorAvailable(k->editorTag))
@@ -342,7 +343,7 @@ void MasterBrowserPanel::bbAddClick()
     rs_->last();
     rs_->append();
     rs_->setValue(QStringLiteral("ID"), GetMaxId(QLatin1String(k->table)) + 1);
-    if (kind_ == kCustomers || kind_ == kSuppliers)
+    if (Lookup::IsPartnerKind(kind_))
         rs_->setValue(QStringLiteral("Mode"), kind_);
     const bool opened = OpenCommand(k->editorTag, QVariant());
     // A child-window editor keeps the new row while it is open; a dialog has finished with it.
@@ -356,7 +357,7 @@ void MasterBrowserPanel::bbAddClick()
     }
 }
 
-void MasterBrowserPanel::bbEditClick()
+void MasterBrowserPanel::editRecord()
 {
     const MasterKindInfo* k = FindMasterKind(kind_);
     if (!k || !rs_->isOpen() || rs_->isEmpty() || !editorAvailable(k->editorTag))
@@ -367,7 +368,7 @@ void MasterBrowserPanel::bbEditClick()
         rs_->cancel();
 }
 
-void MasterBrowserPanel::bbDeleteClick()
+void MasterBrowserPanel::deleteRecord()
 {
     if (!rs_->isOpen() || rs_->isEmpty() || rs_->text(QStringLiteral("ID")).isEmpty())
         return;
@@ -380,25 +381,25 @@ void MasterBrowserPanel::bbDeleteClick()
         ShowSysMsg(13);
 }
 
-void MasterBrowserPanel::bbRefreshClick()
+void MasterBrowserPanel::refresh()
 {
     rs_->clearFilter();
     runQuery();
 }
 
-void MasterBrowserPanel::bbFindClick()
+void MasterBrowserPanel::showFilter()
 {
-    ShowFilterDialog(GridMain);
+    ShowFilterDialog(grid_);
 }
 
-void MasterBrowserPanel::bbCategoryClick()
+void MasterBrowserPanel::toggleCategories()
 {
     if (!categories_->isOpen()) {
         loadCategoryLevel(categoryLevel_);
-        GridCategory->setVisible(false);
+        categoryGrid_->setVisible(false);
         return;
     }
-    GridCategory->setVisible(GridCategory->isHidden());
+    categoryGrid_->setVisible(categoryGrid_->isHidden());
 }
 
 void MasterBrowserPanel::loadCategoryLevel(int parent)
@@ -434,21 +435,21 @@ void MasterBrowserPanel::categoryUp()
         loadCategoryLevel(*up);
 }
 
-void MasterBrowserPanel::bbViewClick()
+void MasterBrowserPanel::openAttachment()
 {
     const QString place = rs_->text(QStringLiteral("Place"));
     if (!place.isEmpty() && QFileInfo(place).isFile())
         ShellOpenFile(place);
 }
 
-void MasterBrowserPanel::bbExportClick()
+void MasterBrowserPanel::exportRows()
 {
     if (rs_->isOpen() && !rs_->isEmpty())
-        ExportGrid(kind_, CommandCaption(kind_), GridMain);
+        ExportGrid(kind_, CommandCaption(kind_), grid_);
 }
 
-void MasterBrowserPanel::bbColumnsClick()
+void MasterBrowserPanel::chooseColumns()
 {
-    ShowColumnSetup(GridMain, kind_);
-    GridMain->setColumnHidden(GridMain->horizontalHeader()->logicalIndex(0), true);
+    ShowColumnSetup(grid_, kind_);
+    grid_->setColumnHidden(grid_->horizontalHeader()->logicalIndex(0), true);
 }

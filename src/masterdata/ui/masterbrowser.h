@@ -27,33 +27,23 @@ public:
     QString result() const { return result_; }
     int kind() const { return kind_; }
 
-    DataGrid* GridMain;
-    DataGrid* GridCategory;
-    QComboBox* cbxField;
-    QLineEdit* edtFind;
-    QPushButton* bbSelect;
-    QPushButton* bbView;
-    QPushButton* bbAll;
-    QPushButton* bbAdd;
-    QPushButton* bbEdit;
-    QPushButton* bbDelete;
-    QPushButton* bbRefresh;
-    QPushButton* bbFind;
-    QPushButton* bbCategory;
-    QPushButton* bbExport;
-    QPushButton* bbColumns;
-    QToolButton* bbPrint;
-    QPushButton* bbClose;
+    DataGrid* grid() const { return grid_; }
+    DataGrid* categoryGrid() const { return categoryGrid_; }
+    QComboBox* fieldBox() const { return fieldBox_; }
+    QLineEdit* findEdit() const { return findEdit_; }
+    QPushButton* selectButton() const { return selectButton_; }
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* categoryButton() const { return categoryButton_; }
 
     void runQuery(bool allGoods = false);
     void applySearch();
-    void bbAddClick();
-    void bbEditClick();
-    void bbDeleteClick();
-    void bbSelectClick();
-    void bbRefreshClick();
-    void bbFindClick();
-    void bbCategoryClick();
+    void addRecord();
+    void editRecord();
+    void deleteRecord();
+    void select();
+    void refresh();
+    void showFilter();
+    void toggleCategories();
 
 signals:
     // The user closed the list; picked tells whether a result was chosen.
@@ -65,15 +55,15 @@ protected:
 private:
     void setupColumns();
     void fillSearchFields();
-    void cbxFieldChange(int index);
+    void changeSearchField(int index);
     void gridActivated();
     void categoryClick();
     void categoryDown();
     void categoryUp();
     void loadCategoryLevel(int parent);
-    void bbViewClick();
-    void bbExportClick();
-    void bbColumnsClick();
+    void openAttachment();
+    void exportRows();
+    void chooseColumns();
     bool editorAvailable(int tag);
     void syncGridToRowSet();
 
@@ -86,4 +76,21 @@ private:
     QMenu* printMenu_;
     QSplitter* splitter_;
     bool syncing_ = false;
+    DataGrid* grid_;
+    DataGrid* categoryGrid_;
+    QComboBox* fieldBox_;
+    QLineEdit* findEdit_;
+    QPushButton* selectButton_;
+    QPushButton* viewButton_;
+    QPushButton* allButton_;
+    QPushButton* addButton_;
+    QPushButton* editButton_;
+    QPushButton* deleteButton_;
+    QPushButton* refreshButton_;
+    QPushButton* findButton_;
+    QPushButton* categoryButton_;
+    QPushButton* exportButton_;
+    QPushButton* columnsButton_;
+    QToolButton* printButton_;
+    QPushButton* closeButton_;
 };

@@ -4,7 +4,8 @@
 
 class MasterBrowserPanel;
 
-// The master data browser as a child window of the main window (commands 61-64).
+// The master data browser as a child window of the main window: "客户资料", "供应商资料",
+// "员工资料" and "商品资料" (commands 61-64).
 class MasterBrowserWindow : public BaseMdiForm {
     Q_OBJECT
 public:

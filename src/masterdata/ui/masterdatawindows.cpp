@@ -1,5 +1,7 @@
 #include "masterdata/ui/masterdatawindows.h"
 #include "app/ui/commandregistry.h"
+#include "app/commandtable.h"
+#include "app/lookupkind.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/ui/basicdatalist.h"
 #include "masterdata/ui/lookupform.h"
@@ -16,11 +18,11 @@ QString WidgetPicker::pick(int kind, const QString& typedCode, bool exact)
 
 void InstallMasterDataWindows()
 {
-    for (int kind : {kCustomers, kSuppliers, kEmployees, kGoods})
+    for (int kind : {Lookup::Customer, Lookup::Supplier, Lookup::Employee, Lookup::Goods})
         RegisterChildWindow(kind, [](int tag, const QVariant& param) -> BaseMdiForm* {
             return new MasterBrowserWindow(tag, param.toString());
         });
-    RegisterChildWindow(71, [](int, const QVariant&) -> BaseMdiForm* {
+    RegisterChildWindow(kTagBasicData, [](int, const QVariant&) -> BaseMdiForm* {
         auto* form = new BasicDataList;
         // The list opens maximized once the main window has framed it.
         QTimer::singleShot(0, form, [form] {

@@ -61,7 +61,7 @@ MonthAggregate::MonthAggregate(QWidget* parent) : BaseForm(parent)
 
     connect(pages_, &QTabWidget::currentChanged, this,
             [this](int page) { bbOK_->setText(page == 0 ? QStringLiteral("月结存") : QStringLiteral("反月结存")); });
-    connect(bbOK_, &QPushButton::clicked, this, &MonthAggregate::bbOKClick);
+    connect(bbOK_, &QPushButton::clicked, this, &MonthAggregate::run);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
 }
@@ -84,7 +84,7 @@ void MonthAggregate::refresh()
     }
 }
 
-void MonthAggregate::bbOKClick()
+void MonthAggregate::run()
 {
     const QString caption = bbOK_->text();
     QString error;

@@ -23,7 +23,7 @@ public:
 
 private:
     void refresh();
-    void bbOKClick();
+    void run();
 
     QTabWidget* pages_;
     QDateEdit* dtpStart_;

@@ -24,6 +24,13 @@ public:
     ReportDesignCanvas* canvas() const { return canvas_; }
     bool isModified() const { return modified_; }
     QString reportName() const { return reportName_; }
+    // The property panel's boxes.
+    QLineEdit* textEdit() const { return edtText_; }
+    QDoubleSpinBox* leftEdit() const { return edtLeft_; }
+    QDoubleSpinBox* topEdit() const { return edtTop_; }
+    QCheckBox* boldBox() const { return chkBold_; }
+    QCheckBox* frameBox(int side) const { return chkFrame_[side]; } // 0 left, 1 top, 2 right, 3 bottom
+    QCheckBox* landscapeBox() const { return chkLandscape_; }
 
 public slots:
     bool save();

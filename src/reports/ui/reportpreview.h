@@ -22,6 +22,7 @@ public:
     void setZoom(double zoom);
     void fitToWidth();
     const ReportRenderer& renderer() const { return renderer_; }
+    QLabel* pageView() const { return pageView_; }
 
 public slots:
     void printReport();

@@ -1,0 +1,234 @@
+#include "bills/billjson.h"
+#include "app/dataservices.h"
+#include "app/lookupkind.h"
+#include "app/settings.h"
+#include "bills/billcatalogue.h"
+#include "bills/billlines.h"
+#include "bills/priceproposal.h"
+#include "masterdata/partners.h"
+#include <QJsonArray>
+
+namespace {
+// Something named in the JSON that cannot be used; ends the conversion of this bill.
+struct JsonError {
+    QString message;
+};
+
+QString str(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toVariant().toString().trimmed();
+}
+
+double num(const QJsonObject& o, const char* key, double fallback = 0)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : fallback;
+}
+
+// The ID the statement finds for key; 0 for an empty key, refused when nothing is found.
+int lookup(const QString& sql, const SqlParams& p, const QString& what, const QString& key)
+{
+    if (key.isEmpty())
+        return 0;
+    const QVariant id = QueryScalar(AccountDb(), sql, p);
+    if (!id.isValid())
+        throw JsonError{QStringLiteral("%1不存在：%2").arg(what, key)};
+    return id.toInt();
+}
+
+int depotId(const QString& code)
+{
+    return lookup(QStringLiteral("SELECT ID FROM Depot WHERE UserCode=?"), {code}, QStringLiteral("仓库"), code);
+}
+
+int goodsId(const QString& code)
+{
+    return lookup(QStringLiteral("SELECT ID FROM Goods WHERE UserCode=?"), {code}, QStringLiteral("商品"), code);
+}
+
+int bankId(const QString& name)
+{
+    return lookup(QStringLiteral("SELECT ID FROM BaseInfo WHERE Name1=? AND Mode=?"), {name, Lookup::CashBank},
+                  QStringLiteral("现金银行账户"), name);
+}
+
+// The partner by code, through the same routine as a partner typed into a bill. A retail
+// bill without one goes to the default retail customer.
+int partnerId(const QString& code, const BillKind& kind)
+{
+    if (code.isEmpty())
+        return kind.type == Bill::Retail ? QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE DefPos=1")).toInt() : 0;
+    const int id = PartnerIdByCode(code, kind.partnerMode);
+    if (id == 0)
+        throw JsonError{QStringLiteral("%1不存在：%2")
+                            .arg(kind.partnerMode == Lookup::Supplier ? QStringLiteral("供应商") : QStringLiteral("客户"), code)};
+    return id;
+}
+
+void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner, int billDepot)
+{
+    const int defDepot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
+    for (const QJsonValue& v : o.value(QLatin1String("lines")).toArray()) {
+        const QJsonObject j = v.toObject();
+        const int g = goodsId(str(j, "goods"));
+        if (g == 0)
+            throw JsonError{QStringLiteral("商品不能为空")};
+        int d = depotId(str(j, "warehouse"));
+        if (d == 0)
+            d = billDepot ? billDepot : defDepot;
+        const double qty = num(j, "qty");
+        const double rp = j.contains(QLatin1String("price")) ? num(j, "price") : DefaultPrice(kind.type, g, partner).price;
+        BillRecord l;
+        l.set(QStringLiteral("GoodsID"), g);
+        l.set(QStringLiteral("DepotID"), d);
+        l.set(QStringLiteral("GoodsNum"), qty);
+        l.set(QStringLiteral("GoodsUnit"), QueryScalar(AccountDb(), QStringLiteral("SELECT Unit FROM Goods WHERE ID=?"), {g}));
+        l.set(QStringLiteral("RpPrice"), rp);
+        l.set(QStringLiteral("Price"), rp); // the price of the kinds without discount and tax
+        l.set(QStringLiteral("Rebate"), num(j, "rebate", 1));
+        l.set(QStringLiteral("Taxrate"), num(j, "taxRate", 0));
+        RecalcLineAmounts(l, kind.type);
+        l.set(QStringLiteral("ConstPrice"), QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {g}));
+        l.set(QStringLiteral("Batch"), str(j, "batch"));
+        l.set(QStringLiteral("MakeDate"), str(j, "makeDate"));
+        l.set(QStringLiteral("ValidDate"), str(j, "validDate"));
+        l.set(QStringLiteral("Memo"), str(j, "memo"));
+        doc.lines.append(l);
+    }
+}
+
+// Payments and receipts: one line per bill settled, with what it was and what is still open.
+void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner)
+{
+    const QString table = QString::fromLatin1(kind.settles); // the catalogue's table name
+    for (const QJsonValue& v : o.value(QLatin1String("settle")).toArray()) {
+        const QJsonObject j = v.toObject();
+        const QString code = str(j, "bill");
+        BillRecord l;
+        l.set(QStringLiteral("Total"), num(j, "amount"));
+        if (code == QLatin1String("opening")) {
+            const double init = QueryScalar(AccountDb(), QStringLiteral("SELECT InitMoney FROM Customer WHERE ID=?"), {partner}).toDouble();
+            l.set(QStringLiteral("OtherBillID"), 0);
+            l.set(QStringLiteral("RpTotal"), init);
+            l.set(QStringLiteral("ARTotal"), init);
+        } else {
+            const int id = lookup(QStringLiteral("SELECT ID FROM %1 WHERE BillCode=? AND CustomerID=? AND BillMode=?").arg(table),
+                                  {code, partner, BillPosted}, QStringLiteral("未结算单据"), code);
+            const double total = QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
+            const double paid = QueryScalar(AccountDb(), QStringLiteral("SELECT OverTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
+            l.set(QStringLiteral("OtherBillID"), id);
+            l.set(QStringLiteral("RpTotal"), total);
+            l.set(QStringLiteral("OverTotal"), paid);
+            l.set(QStringLiteral("ARTotal"), total - paid);
+        }
+        doc.lines.append(l);
+    }
+}
+
+// Expenses and other income: one line per subject.
+void subjectLines(const QJsonObject& o, BillDocument& doc)
+{
+    for (const QJsonValue& v : o.value(QLatin1String("lines")).toArray()) {
+        const QJsonObject j = v.toObject();
+        BillRecord l;
+        l.set(QStringLiteral("SubjectID"), lookup(QStringLiteral("SELECT ID FROM Subject WHERE UserCode=?"), {str(j, "subject")},
+                                                  QStringLiteral("收支项目"), str(j, "subject")));
+        l.set(QStringLiteral("Total"), num(j, "amount"));
+        l.set(QStringLiteral("Memo"), str(j, "memo"));
+        doc.lines.append(l);
+    }
+}
+
+int modeFromJson(const QJsonObject& o)
+{
+    const QString m = str(o, "mode").isEmpty() ? QStringLiteral("post") : str(o, "mode");
+    if (m == QLatin1String("post"))
+        return BillPosted;
+    if (m == QLatin1String("draft"))
+        return BillDraft;
+    if (m == QLatin1String("save"))
+        return BillSaved;
+    throw JsonError{QStringLiteral("mode 必须是 post、draft 或 save：") + m};
+}
+
+JsonBill billFromJson(const QJsonObject& o)
+{
+    const int type = o.value(QLatin1String("type")).toInt();
+    const BillKind* kind = FindBillKind(type);
+    if (!kind || kind->family == BillFamily::Group)
+        throw JsonError{QStringLiteral("单据类型不存在：") + str(o, "type")};
+    JsonBill bill;
+    bill.mode = modeFromJson(o);
+    BillDocument& doc = bill.doc;
+    doc = NewBillDocument(type);
+    BillRecord& h = doc.header;
+    if (!str(o, "date").isEmpty()) {
+        const QDate d = QDate::fromString(str(o, "date"), Qt::ISODate);
+        if (!d.isValid())
+            throw JsonError{QStringLiteral("日期不正确：") + str(o, "date")};
+        h.set(QStringLiteral("BillDate"), d.toString(Qt::ISODate));
+    }
+    if (!str(o, "number").isEmpty())
+        h.set(QStringLiteral("BillCode"), str(o, "number"));
+    h.set(QStringLiteral("Memo"), str(o, "memo"));
+    int partner = 0;
+    if (kind->partnerMode) {
+        partner = partnerId(str(o, "partner"), *kind);
+        h.set(QStringLiteral("CustomerID"), partner);
+    }
+    if (!str(o, "bank").isEmpty())
+        h.set(QStringLiteral("BankID"), bankId(str(o, "bank")));
+    if (!str(o, "fromBank").isEmpty())
+        h.set(QStringLiteral("OutBankID"), bankId(str(o, "fromBank")));
+    h.set(QStringLiteral("OverTotal"), num(o, "paid"));
+    if (!str(o, "settlement").isEmpty())
+        h.set(QStringLiteral("MoneyMode"), lookup(QStringLiteral("SELECT ID FROM BaseInfo WHERE Name1=? AND Mode=?"),
+                                                  {str(o, "settlement"), Lookup::Settlement}, QStringLiteral("结算方式"),
+                                                  str(o, "settlement")));
+    if (!str(o, "salesman").isEmpty())
+        h.set(QStringLiteral("SaleManID"), lookup(QStringLiteral("SELECT ID FROM Person WHERE UserCode=?"), {str(o, "salesman")},
+                                                  QStringLiteral("业务员"), str(o, "salesman")));
+    const int billDepot = depotId(str(o, "warehouse"));
+    switch (kind->family) {
+    case BillFamily::Money:
+        if (kind->settles)
+            settleLines(o, *kind, doc, partner);
+        else
+            subjectLines(o, doc);
+        break;
+    case BillFamily::BankDeposit:
+        h.set(QStringLiteral("BillTotal"), num(o, "amount"));
+        break;
+    case BillFamily::Production: {
+        h.set(QStringLiteral("GoodsID"), goodsId(str(o, "goods")));
+        h.set(QStringLiteral("DepotID"), billDepot ? billDepot : ReadSysIni(QStringLiteral("DefDepot")).toInt());
+        h.set(QStringLiteral("Number"), num(o, "qty"));
+        const QString work = str(o, "work").isEmpty() ? QStringLiteral("assembly") : str(o, "work");
+        if (work != QLatin1String("assembly") && work != QLatin1String("disassembly"))
+            throw JsonError{QStringLiteral("work 必须是 assembly 或 disassembly：") + work};
+        h.set(QStringLiteral("WorkType"), work == QLatin1String("assembly") ? 0 : 1);
+        goodsLines(o, *kind, doc, partner, billDepot);
+        break;
+    }
+    case BillFamily::Warehouse:
+        if (billDepot)
+            h.set(QStringLiteral("DepotID"), billDepot);
+        if (type == Bill::Transfer)
+            h.set(QStringLiteral("Depot2"), depotId(str(o, "fromWarehouse")));
+        goodsLines(o, *kind, doc, partner, billDepot);
+        break;
+    default:
+        goodsLines(o, *kind, doc, partner, billDepot);
+    }
+    return bill;
+}
+}
+
+ResultOf<JsonBill> BillFromJson(const QJsonObject& o)
+{
+    try {
+        return billFromJson(o);
+    } catch (const JsonError& e) {
+        return ResultOf<JsonBill>::failure(e.message);
+    }
+}

@@ -1,0 +1,258 @@
+#include "masterdata/masterdataload.h"
+#include "app/dataservices.h"
+#include "app/lookupkind.h"
+#include "app/prompter.h"
+#include "app/settings.h"
+#include "app/transaction.h"
+#include "bills/stockledger.h"
+#include "masterdata/partners.h"
+#include <QJsonArray>
+
+namespace {
+// A refused row ends the load; the transaction then rolls everything back.
+struct LoadError {
+    QString message;
+};
+
+QVariant scalar(const QString& sql, const SqlParams& p)
+{
+    return QueryScalar(AccountDb(), sql, p);
+}
+
+void exec(const QString& sql, const SqlParams& p)
+{
+    if (!ExecSQL(sql, p))
+        throw LoadError{SysMsgText(12)};
+}
+
+// The row of table whose keyField is key (and whose Mode is mode, when given), inserted with
+// the next ID when missing. Returns its ID. table and keyField are this file's constants.
+int upsertId(const QString& table, const QString& keyField, const QString& key, int mode = -1)
+{
+    const QString where = mode >= 0 ? QStringLiteral(" AND Mode=?") : QString();
+    SqlParams p{key};
+    if (mode >= 0)
+        p << mode;
+    const QVariant id = scalar(QStringLiteral("SELECT ID FROM %1 WHERE %2=?%3").arg(table, keyField, where), p);
+    if (id.isValid())
+        return id.toInt();
+    const int next = GetMaxId(table) + 1;
+    if (mode >= 0)
+        exec(QStringLiteral("INSERT INTO %1 (ID,%2,Mode) VALUES (?,?,?)").arg(table, keyField), {next, key, mode});
+    else
+        exec(QStringLiteral("INSERT INTO %1 (ID,%2) VALUES (?,?)").arg(table, keyField), {next, key});
+    return next;
+}
+
+QString str(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toVariant().toString().trimmed();
+}
+
+bool has(const QJsonObject& o, const char* key)
+{
+    return o.contains(QLatin1String(key));
+}
+
+QString need(const QJsonObject& o, const char* key, const char* what)
+{
+    const QString v = str(o, key);
+    if (v.isEmpty())
+        throw LoadError{QStringLiteral("%1缺少%2").arg(QString::fromUtf8(what), QLatin1String(key))};
+    return v;
+}
+
+int basicIdByName(const QString& name, Lookup::Kind kind, const char* what)
+{
+    if (name.isEmpty())
+        return 0;
+    const QVariant id = scalar(QStringLiteral("SELECT ID FROM BaseInfo WHERE Name1=? AND Mode=?"), {name, kind});
+    if (!id.isValid())
+        throw LoadError{QStringLiteral("%1不存在：%2").arg(QString::fromUtf8(what), name)};
+    return id.toInt();
+}
+
+void names(const QJsonObject& root, const char* key, Lookup::Kind kind)
+{
+    for (const QJsonValue& v : root.value(QLatin1String(key)).toArray())
+        if (!v.toString().trimmed().isEmpty())
+            upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), v.toString().trimmed(), kind);
+}
+
+void company(const QJsonObject& root)
+{
+    if (!has(root, "company"))
+        return;
+    const QJsonObject c = root.value(QLatin1String("company")).toObject();
+    if (!scalar(QStringLiteral("SELECT ID FROM Company WHERE ID=1"), {}).isValid())
+        exec(QStringLiteral("INSERT INTO Company (ID) VALUES (1)"), {});
+    exec(QStringLiteral("UPDATE Company SET UserName=?,Address=?,Tel=?,Fax=? WHERE ID=1"),
+         {str(c, "name"), str(c, "address"), str(c, "tel"), str(c, "fax")});
+}
+
+void settlements(const QJsonObject& root)
+{
+    for (const QJsonValue& v : root.value(QLatin1String("settlements")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int id = upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), need(o, "name", "settlements"), Lookup::Settlement);
+        exec(QStringLiteral("UPDATE BaseInfo SET Name2=? WHERE ID=?"), {QString::number(o.value(QLatin1String("days")).toInt()), id});
+    }
+}
+
+void banks(const QJsonObject& root, bool started)
+{
+    for (const QJsonValue& v : root.value(QLatin1String("banks")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int id = upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), need(o, "name", "banks"), Lookup::CashBank);
+        exec(QStringLiteral("UPDATE BaseInfo SET Name2=?,Name3=? WHERE ID=?"), {str(o, "bank"), str(o, "account"), id});
+        if (has(o, "balance")) {
+            if (started)
+                throw LoadError{QStringLiteral("账套已经启用，不能再修改期初余额！")};
+            exec(QStringLiteral("UPDATE BaseInfo SET sValues=? WHERE ID=?"), {o.value(QLatin1String("balance")).toDouble(), id});
+        }
+        // Without a default cash account the first one loaded becomes it.
+        const int def = ReadSysIni(QStringLiteral("DefBank")).toInt();
+        if (def <= 0 || !scalar(QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=?"), {def, Lookup::CashBank}).isValid())
+            WriteSysIni(QStringLiteral("DefBank"), QString::number(id));
+    }
+}
+
+void warehouses(const QJsonObject& root)
+{
+    for (const QJsonValue& v : root.value(QLatin1String("warehouses")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int id = upsertId(QStringLiteral("Depot"), QStringLiteral("UserCode"), need(o, "code", "warehouses"));
+        exec(QStringLiteral("UPDATE Depot SET UserName=?,Mode=? WHERE ID=?"), {str(o, "name"), Lookup::Warehouse, id});
+        if (o.value(QLatin1String("default")).toBool()) {
+            exec(QStringLiteral("UPDATE Depot SET DefDepot=CASE WHEN ID=? THEN 1 ELSE 0 END"), {id});
+            WriteSysIni(QStringLiteral("DefDepot"), QString::number(id));
+        }
+    }
+}
+
+void subjects(const QJsonObject& root)
+{
+    for (const QJsonValue& v : root.value(QLatin1String("subjects")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString kind = str(o, "kind");
+        if (kind != QLatin1String("income") && kind != QLatin1String("expense"))
+            throw LoadError{QStringLiteral("收支项目类别必须是 income 或 expense：") + kind};
+        const int id = upsertId(QStringLiteral("Subject"), QStringLiteral("UserCode"), need(o, "code", "subjects"));
+        const Lookup::Kind mode = kind == QLatin1String("income") ? Lookup::IncomeSubject : Lookup::ExpenseSubject;
+        exec(QStringLiteral("UPDATE Subject SET UserName=?,Mode=? WHERE ID=?"), {str(o, "name"), mode, id});
+    }
+}
+
+void employees(const QJsonObject& root)
+{
+    for (const QJsonValue& v : root.value(QLatin1String("employees")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int id = upsertId(QStringLiteral("Person"), QStringLiteral("UserCode"), need(o, "code", "employees"));
+        exec(QStringLiteral("UPDATE Person SET UserName=?,IfSale=? WHERE ID=?"),
+             {str(o, "name"), o.value(QLatin1String("salesman")).toBool() ? 1 : 0, id});
+    }
+}
+
+// Partners go through the routines the bill editors use for a partner typed into a bill.
+void partners(const QJsonObject& root, const char* key, Lookup::Kind side, bool started)
+{
+    for (const QJsonValue& v : root.value(QLatin1String(key)).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString code = need(o, "code", key);
+        int id = PartnerIdByCode(code, side);
+        if (id == 0) {
+            const ResultOf<int> added = AddPartner(side, str(o, "name"), code);
+            if (!added)
+                throw LoadError{added.message()};
+            id = added.value();
+        } else {
+            exec(QStringLiteral("UPDATE Customer SET UserName=? WHERE ID=?"), {str(o, "name"), id});
+        }
+        if (has(o, "settlement"))
+            exec(QStringLiteral("UPDATE Customer SET MoneyMode=? WHERE ID=?"),
+                 {basicIdByName(str(o, "settlement"), Lookup::Settlement, "结算方式"), id});
+        if (has(o, "initMoney")) {
+            if (started)
+                throw LoadError{QStringLiteral("账套已经启用，不能再修改期初应收应付款！")};
+            const double init = o.value(QLatin1String("initMoney")).toDouble();
+            exec(QStringLiteral("UPDATE Customer SET InitMoney=?,NowMoney=? WHERE ID=?"), {init, init, id});
+        }
+    }
+}
+
+void goods(const QJsonObject& root)
+{
+    for (const QJsonValue& v : root.value(QLatin1String("goods")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int id = upsertId(QStringLiteral("Goods"), QStringLiteral("UserCode"), need(o, "code", "goods"));
+        const QJsonArray prices = o.value(QLatin1String("prices")).toArray();
+        const int method = o.value(QLatin1String("costMethod")).toInt();
+        if (method < 0 || method > 3)
+            throw LoadError{QStringLiteral("商品出库顺序不正确：") + str(o, "code")};
+        exec(QStringLiteral("UPDATE Goods SET UserName=?,Unit=?,Unit2=?,UnitScale=?,ConstMode=?,InPrice=?,OutPrice=?,Price1=?,"
+                            "Price2=?,Price3=?,Price4=?,Sort=?,BarCode=?,Spec=?,Model=? WHERE ID=?"),
+             {str(o, "name"), str(o, "unit"), str(o, "unit2"), o.value(QLatin1String("unitScale")).toDouble(1), method,
+              o.value(QLatin1String("inPrice")).toDouble(), o.value(QLatin1String("outPrice")).toDouble(), prices.at(0).toDouble(),
+              prices.at(1).toDouble(), prices.at(2).toDouble(), prices.at(3).toDouble(), str(o, "category"), str(o, "barcode"),
+              str(o, "spec"), str(o, "model"), id});
+        if (method == 3 && has(o, "inPrice"))
+            exec(QStringLiteral("UPDATE Goods SET ConstPrice=? WHERE ID=?"), {o.value(QLatin1String("inPrice")).toDouble(), id});
+    }
+}
+
+void openingStock(const QJsonObject& root, bool started)
+{
+    const QJsonArray opening = root.value(QLatin1String("openingStock")).toArray();
+    if (opening.isEmpty())
+        return;
+    if (started)
+        throw LoadError{QStringLiteral("账套已经启用，不能再修改期初库存！")};
+    for (const QJsonValue& v : opening) {
+        const QJsonObject o = v.toObject();
+        const QVariant g = scalar(QStringLiteral("SELECT ID FROM Goods WHERE UserCode=?"), {str(o, "goods")});
+        const QVariant d = scalar(QStringLiteral("SELECT ID FROM Depot WHERE UserCode=?"), {str(o, "warehouse")});
+        if (!g.isValid() || !d.isValid())
+            throw LoadError{QStringLiteral("期初库存的商品或仓库不存在：") + str(o, "goods") + QLatin1Char('/') + str(o, "warehouse")};
+        const double qty = o.value(QLatin1String("qty")).toDouble(), price = o.value(QLatin1String("price")).toDouble();
+        const QString batch = str(o, "batch");
+        const QVariant row = scalar(QStringLiteral("SELECT ID FROM GoodsStock0 WHERE GoodsID=? AND DepotID=? AND COALESCE(Batch,'')=?"),
+                                    {g, d, batch});
+        if (row.isValid())
+            exec(QStringLiteral("UPDATE GoodsStock0 SET Number=?,Price=?,Total=? WHERE ID=?"), {qty, price, qty * price, row});
+        else
+            exec(QStringLiteral("INSERT INTO GoodsStock0 (GoodsID,DepotID,Number,Price,Total,Initial,Batch) VALUES (?,?,?,?,?,1,?)"),
+                 {g, d, qty, price, qty * price, batch});
+    }
+    if (!RecalcGoodsTotals())
+        throw LoadError{SysMsgText(12)};
+}
+}
+
+Result LoadMasterData(const QJsonObject& root)
+{
+    const QString rolledBack = QStringLiteral("已回滚事务，请再试一次！");
+    Transaction tx(AccountDb());
+    if (!tx.isActive())
+        return Result::failure(rolledBack);
+    try {
+        const bool started = IsAccountStarted();
+        company(root);
+        names(root, "units", Lookup::Unit);
+        names(root, "categories", Lookup::GoodsCategory);
+        names(root, "areas", Lookup::Area);
+        settlements(root);
+        banks(root, started);
+        warehouses(root);
+        subjects(root);
+        employees(root);
+        partners(root, "customers", Lookup::Customer, started);
+        partners(root, "suppliers", Lookup::Supplier, started);
+        goods(root);
+        openingStock(root, started);
+    } catch (const LoadError& e) {
+        return Result::failure(e.message);
+    }
+    if (!tx.commit())
+        return Result::failure(rolledBack);
+    return Result::success();
+}
