@@ -56,11 +56,11 @@ int runPost(CliContext& ctx)
         }
         if (message.isEmpty()) {
             const BillResult r = SaveBill(doc, mode);
-            if (r.ok) {
+            if (r) {
                 printBill(ctx, r);
                 continue;
             }
-            message = r.message;
+            message = r.message();
         }
         ctx.err << "bill " << (i + 1) << ": " << message << Qt::endl;
         return CliFailed;
@@ -78,8 +78,8 @@ int runCopy(CliContext& ctx, int mode)
     if (!allowed(ctx, type) || (mode == 5 && !needStarted(ctx)))
         return CliFailed;
     const BillResult r = CopyBill(type, id, mode);
-    if (!r.ok) {
-        ctx.err << (r.message.isEmpty() ? QStringLiteral("复制单据失败！") : r.message) << Qt::endl;
+    if (!r) {
+        ctx.err << (r.message().isEmpty() ? QStringLiteral("复制单据失败！") : r.message()) << Qt::endl;
         return CliFailed;
     }
     printBill(ctx, r);
@@ -90,9 +90,8 @@ int runStart(CliContext& ctx)
 {
     if (!ctx.args.isEmpty())
         return CliUsage;
-    QString error;
-    if (!StartAccount(&error)) {
-        ctx.err << error << Qt::endl;
+    if (const Result r = StartAccount(); !r) {
+        ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "启用帐套成功,现在可以过账了！" << Qt::endl;
@@ -104,8 +103,8 @@ int runCheck(CliContext& ctx)
     if (!ctx.args.isEmpty())
         return CliUsage;
     const StockCheckResult r = RebuildStock();
-    if (!r.ok) {
-        ctx.err << r.error << Qt::endl;
+    if (!r) {
+        ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "数据校验完成：" << r.rows << " 行库存，" << r.corrected << " 行已更正" << Qt::endl;

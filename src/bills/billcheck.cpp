@@ -1,6 +1,7 @@
 #include "bills/billcheck.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
 
@@ -30,17 +31,21 @@ QString CheckBill(const BillDocument& doc, int mode)
         return QStringLiteral("单据类型不存在！");
     const BillRecord& h = doc.header;
     if (kind->partnerMode != 0 && !exists(QStringLiteral("SELECT ID FROM Customer WHERE ID=?"), h.integer(QStringLiteral("CustomerID"))))
-        return kind->partnerMode == 62 ? QStringLiteral("供应商不能为空！") : QStringLiteral("客户不能为空！");
-    const QString bankSql = QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=36");
+        return kind->partnerMode == Lookup::Supplier ? QStringLiteral("供应商不能为空！") : QStringLiteral("客户不能为空！");
+    const auto bankExists = [](int id) {
+        return id > 0
+            && QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=?"), {id, int(Lookup::CashBank)})
+                   .isValid();
+    };
     if (kind->twoBanks()) {
-        if (!exists(bankSql, h.integer(QStringLiteral("BankID"))) || !exists(bankSql, h.integer(QStringLiteral("OutBankID"))))
+        if (!bankExists(h.integer(QStringLiteral("BankID"))) || !bankExists(h.integer(QStringLiteral("OutBankID"))))
             return QStringLiteral("现金银行账户不能为空！");
         if (MoneyIsZero(h.number(QStringLiteral("BillTotal"))))
             return QStringLiteral("金额不能为零！");
     }
-    if (kind->type == 131 && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
+    if (kind->stock == StockEffect::Transfer && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
         return QStringLiteral("调出仓库不能为空！");
-    if (kind->type == 134) {
+    if (kind->stock == StockEffect::Production) {
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), h.integer(QStringLiteral("GoodsID"))))
             return QStringLiteral("组装商品不能为空！");
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("DepotID"))))
@@ -51,7 +56,7 @@ QString CheckBill(const BillDocument& doc, int mode)
     if (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit) {
         for (int i = 0; i < doc.lines.size(); ++i) {
             const BillRecord& l = doc.lines[i];
-            if ((kind->type == 152 || kind->type == 153)
+            if ((kind->type == Bill::Expense || kind->type == Bill::Income)
                 && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
                 return lineMessage(i + 1, "行收支项目不能为空");
         }
@@ -59,7 +64,7 @@ QString CheckBill(const BillDocument& doc, int mode)
     }
     if (doc.lines.isEmpty())
         return QStringLiteral("单据没有商品！");
-    const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != 102
+    const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != Bill::Purchase
                             && (kind->family == BillFamily::Trade || kind->family == BillFamily::PointOfSale);
     const bool negativeAllowed = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
     const bool issues = kind->stock == StockEffect::OutAtCost || kind->stock == StockEffect::Transfer
@@ -67,7 +72,7 @@ QString CheckBill(const BillDocument& doc, int mode)
     for (int i = 0; i < doc.lines.size(); ++i) {
         const BillRecord& l = doc.lines[i];
         const int goods = l.integer(QStringLiteral("GoodsID"));
-        const int depot = kind->type == 131 ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
+        const int depot = kind->stock == StockEffect::Transfer ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), goods))
             return lineMessage(i + 1, "行商品名称不能为空");
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), l.integer(QStringLiteral("DepotID"))))
@@ -81,7 +86,7 @@ QString CheckBill(const BillDocument& doc, int mode)
             && qty > stockOf(goods, depot) + 1e-9)
             return lineMessage(i + 1, "行数量低于库存");
     }
-    if (mode == BillPosted && kind->type == 134 && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
+    if (mode == BillPosted && kind->stock == StockEffect::Production && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
         && h.number(QStringLiteral("Number")) > stockOf(h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))) + 1e-9)
         return QStringLiteral("拆卸商品数量低于库存");
     return QString();

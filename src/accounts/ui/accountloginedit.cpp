@@ -122,9 +122,9 @@ void AccountLoginEdit::bbNextClick()
                        {QStringLiteral("edtDBName"), QStringLiteral("edtCoName")}))
         return;
     bool nameFault = false;
-    const QString refusal = CheckNewAccount(name_->text(), company_->text(), &nameFault);
-    if (!refusal.isEmpty()) {
-        ShowSysMsg(10, refusal);
+    const Result refusal = CheckNewAccount(name_->text(), company_->text(), &nameFault);
+    if (!refusal) {
+        ShowSysMsg(10, refusal.message());
         (nameFault ? name_ : company_)->setFocus();
         return;
     }
@@ -135,8 +135,8 @@ void AccountLoginEdit::confirm()
 {
     const AccountResult r = mode_ == 0 ? CreateAccountSet(name_->text(), company_->text())
                                        : ImportAccountSet(source_, name_->text(), company_->text());
-    if (!r.ok) {
-        ShowSysMsg(10, r.message);
+    if (!r) {
+        ShowSysMsg(10, r.message());
         if (r.nameFault) // taken meanwhile (another program): back to the name
             showPage(0);
         return;

@@ -544,9 +544,9 @@ bool BillEditBase::SaveDocument()
 {
     BillDocument d = currentDocument();
     const BillResult r = SaveBill(d, SaveMode);
-    if (!r.ok) {
+    if (!r) {
         // the window keeps the bill as it was, so the user can correct it and save again
-        ShowMsgBox(r.message, QStringLiteral("提示"), MB_OK | MB_ICONERROR);
+        ShowMsgBox(r.message(), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
         return false;
     }
     Saved = true;

@@ -111,7 +111,7 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
     layout->addWidget(splitter_, 1);
 
     // Set-up: buttons of the kind and mode, the columns, the search column list, the categories.
-    const bool goods = kind == kGoods;
+    const bool goods = kind == Lookup::Goods;
     bbAll->setVisible(goods);
     bbView->setVisible(goods);
     bbSelect->setVisible(pickMode);
@@ -207,7 +207,7 @@ void MasterBrowserPanel::runQuery(bool allGoods)
     }
     const MasterKindInfo* k = FindMasterKind(kind_);
     SetupGridFooters(GridMain, QLatin1String(k->footerFields), QLatin1String(k->footerKinds));
-    GridMain->setSelectionMode(kind_ == kGoods && pickMode_ ? QAbstractItemView::ExtendedSelection
+    GridMain->setSelectionMode(kind_ == Lookup::Goods && pickMode_ ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
     syncGridToRowSet();
 }
@@ -342,7 +342,7 @@ void MasterBrowserPanel::bbAddClick()
     rs_->last();
     rs_->append();
     rs_->setValue(QStringLiteral("ID"), GetMaxId(QLatin1String(k->table)) + 1);
-    if (kind_ == kCustomers || kind_ == kSuppliers)
+    if (kind_ == Lookup::Customer || kind_ == Lookup::Supplier)
         rs_->setValue(QStringLiteral("Mode"), kind_);
     const bool opened = OpenCommand(k->editorTag, QVariant());
     // A child-window editor keeps the new row while it is open; a dialog has finished with it.

@@ -16,7 +16,7 @@ QString WidgetPicker::pick(int kind, const QString& typedCode, bool exact)
 
 void InstallMasterDataWindows()
 {
-    for (int kind : {kCustomers, kSuppliers, kEmployees, kGoods})
+    for (int kind : {Lookup::Customer, Lookup::Supplier, Lookup::Employee, Lookup::Goods})
         RegisterChildWindow(kind, [](int tag, const QVariant& param) -> BaseMdiForm* {
             return new MasterBrowserWindow(tag, param.toString());
         });
