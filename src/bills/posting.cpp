@@ -111,10 +111,10 @@ private:
     // under the write lock; a number typed by hand is kept. The serial advances either way.
     void issueNumber(bool isNew)
     {
-        QString error;
-        const QString issued = NewBillNumber(kind_.type, true, &error);
-        if (issued.isEmpty())
-            throw Fail{error};
+        const ResultOf<QString> number = NewBillNumber(kind_.type, true);
+        if (!number)
+            throw Fail{number.message()};
+        const QString& issued = number.value();
         const QString code = doc_.header.text(QStringLiteral("BillCode")).trimmed();
         if (isNew && (code.isEmpty() || code == doc_.previewedNumber))
             doc_.header.set(QStringLiteral("BillCode"), issued);

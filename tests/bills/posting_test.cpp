@@ -184,12 +184,12 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
     const int a = save(trade(102, supplier, {{goodsAvg, depotA, 1, 5}, {goodsFixed, depotA, 2, 4}, {goodsFifo, depotA, 3, 6}}));
     const int b = save(trade(102, supplier, {{goodsAvg, depotA, 4, 5}, {goodsLifo, depotA, 5, 6}}), 3);
     const QString file = BillExchangeFile(QStringLiteral("交换"));
-    QString error;
-    ASSERT_TRUE(ExportBills({{102, b}, {102, a}}, file, &error)) << error.toStdString();
+    const Result exported = ExportBills({{102, b}, {102, a}}, file);
+    ASSERT_TRUE(exported.ok()) << exported.message().toStdString();
     const double stock = stockOf(goodsAvg, depotA);
-    int imported = 0;
-    ASSERT_TRUE(ImportBills(file, &error, &imported)) << error.toStdString();
-    EXPECT_EQ(imported, 2);
+    const ResultOf<int> imported = ImportBills(file);
+    ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
+    EXPECT_EQ(imported.value(), 2);
     QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT ID,BillName,BillMode,PeriodID FROM BillStock WHERE ID>? ORDER BY ID"), {b});
     QList<int> ids;
     while (q.next()) {
@@ -206,7 +206,7 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
     ASSERT_TRUE(LoadBillDocument(102, ids[1], doc));
     ASSERT_TRUE(SaveBill(doc, 2).ok());
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), stock + 1);
-    EXPECT_FALSE(ImportBills(path(QStringLiteral("Save/none.mb")), &error));
+    EXPECT_FALSE(ImportBills(path(QStringLiteral("Save/none.mb"))).ok());
     EXPECT_TRUE(BillExchangeFile(QStringLiteral("../x")).isEmpty());
 }
 
