@@ -55,7 +55,6 @@ TEST_F(MonthClosingTest, ClosingSnapshotsAndStampsItsBills)
                            "VALUES (3,61,115,'2024-03-07',20,5,0,0),(3,61,0,'2024-03-01',0,0,500,1)"));
     const ResultOf<int> closed = CloseMonth(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("三月份结存"));
     ASSERT_EQ(closed.valueOr(0), 1) << closed.message().toStdString();
-    const int id = closed.value();
     EXPECT_EQ(periodOf("BillSale", 1), 1);
     EXPECT_EQ(periodOf("BillDepot", 1), 1); // a date range ending on a day includes that day
     EXPECT_EQ(periodOf("BillStock", 1), 0);
