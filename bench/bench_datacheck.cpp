@@ -24,7 +24,7 @@ void DataCheck(benchmark::State& state)
         const StockCheckResult r = RebuildStock();
         s.push_back(t.nsecsElapsed() / 1e9);
         state.SetIterationTime(s.back());
-        if (!r.ok || r.corrected != 0) {
+        if (!r.ok() || r.corrected != 0) {
             state.SkipWithError("the data check failed or corrected rows");
             return;
         }

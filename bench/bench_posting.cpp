@@ -70,8 +70,8 @@ void SaveSale20(benchmark::State& state)
         const BillResult r = SaveBill(doc, 2);
         const double elapsed = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(elapsed / 1000.0);
-        if (!r.ok) {
-            state.SkipWithError(r.message.toUtf8().constData());
+        if (!r.ok()) {
+            state.SkipWithError(r.message().toUtf8().constData());
             return;
         }
         ms.push_back(elapsed);
@@ -96,7 +96,7 @@ void PostingThroughput(benchmark::State& state)
         for (int i = 0; i < 1000; ++i) {
             BillDocument doc = i % 2 ? tradeBill(112, customer, goods, size_t(i) * 5, 5, 1)
                                      : tradeBill(102, supplier, goods, size_t(i) * 5, 5, 2);
-            if (!SaveBill(doc, 2).ok) {
+            if (!SaveBill(doc, 2).ok()) {
                 state.SkipWithError("a bill was refused");
                 return;
             }
@@ -126,7 +126,7 @@ void RedReversal(benchmark::State& state)
         const BillResult r = CopyBill(112, saved.billId, 5);
         const double elapsed = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(elapsed / 1000.0);
-        if (!saved.ok || !r.ok) {
+        if (!saved.ok() || !r.ok()) {
             state.SkipWithError("the sale could not be posted or reversed");
             return;
         }

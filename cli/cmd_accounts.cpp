@@ -53,8 +53,8 @@ int runCreateAccount(CliContext& ctx)
         return CliFailed;
     // Without --company the account set's name stands for the company in the list.
     const AccountResult r = CreateAccountSet(name, haveCompany ? company : name.trimmed());
-    if (!r.ok) {
-        ctx.err << r.message << Qt::endl;
+    if (!r) {
+        ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "新建账套成功！文件路径是" << r.entry.file() << Qt::endl;

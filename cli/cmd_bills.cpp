@@ -62,8 +62,8 @@ int runPost(CliContext& ctx)
         if (const QString message = CheckBill(b.doc, b.mode); !message.isEmpty())
             return refused(ctx, i, message);
         const BillResult r = SaveBill(b.doc, b.mode);
-        if (!r.ok)
-            return refused(ctx, i, r.message);
+        if (!r)
+            return refused(ctx, i, r.message());
         printBill(ctx, r);
     }
     return CliOk;
@@ -79,8 +79,8 @@ int runCopy(CliContext& ctx, int mode)
     if (!allowed(ctx, type) || (mode == BillReversal && !needStarted(ctx)))
         return CliFailed;
     const BillResult r = CopyBill(type, id, mode);
-    if (!r.ok) {
-        ctx.err << (r.message.isEmpty() ? QStringLiteral("复制单据失败！") : r.message) << Qt::endl;
+    if (!r) {
+        ctx.err << (r.message().isEmpty() ? QStringLiteral("复制单据失败！") : r.message()) << Qt::endl;
         return CliFailed;
     }
     printBill(ctx, r);
@@ -91,9 +91,8 @@ int runStart(CliContext& ctx)
 {
     if (!ctx.args.isEmpty())
         return CliUsage;
-    QString error;
-    if (!StartAccount(&error)) {
-        ctx.err << error << Qt::endl;
+    if (const Result r = StartAccount(); !r) {
+        ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "启用帐套成功,现在可以过账了！" << Qt::endl;
@@ -105,8 +104,8 @@ int runCheck(CliContext& ctx)
     if (!ctx.args.isEmpty())
         return CliUsage;
     const StockCheckResult r = RebuildStock();
-    if (!r.ok) {
-        ctx.err << r.error << Qt::endl;
+    if (!r) {
+        ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "数据校验完成：" << r.rows << " 行库存，" << r.corrected << " 行已更正" << Qt::endl;

@@ -80,8 +80,8 @@ int runGen(CliContext& ctx)
     t.start();
     const HistoryResult r = GenerateHistory(o);
     SetProgressSink(nullptr);
-    if (!r.ok) {
-        ctx.err << r.error << Qt::endl;
+    if (!r) {
+        ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "generated " << r.bills << " bills, " << r.lines << " lines over " << r.days << " days in "

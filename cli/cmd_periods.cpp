@@ -34,11 +34,10 @@ int runCloseMonth(CliContext& ctx)
     const QString to = option(ctx.args, QStringLiteral("--to"));
     const QDate start = from.isEmpty() ? p.start : QDate::fromString(from, Qt::ISODate);
     const QDate end = to.isEmpty() ? p.end : QDate::fromString(to, Qt::ISODate);
-    QString error;
-    const int id = CloseMonth(start, end, name, &error);
-    if (id == 0)
-        return fail(ctx, error);
-    ctx.out << id << '\t' << start.toString(Qt::ISODate) << '\t' << end.toString(Qt::ISODate) << Qt::endl;
+    const ResultOf<int> closed = CloseMonth(start, end, name);
+    if (!closed)
+        return fail(ctx, closed.message());
+    ctx.out << closed.value() << '\t' << start.toString(Qt::ISODate) << '\t' << end.toString(Qt::ISODate) << Qt::endl;
     return CliOk;
 }
 
@@ -46,9 +45,8 @@ int runReopenMonth(CliContext& ctx)
 {
     if (!CheckCommandRight(kTagMonthClosing))
         return CliFailed;
-    QString error;
-    if (!ReopenLatestMonth(&error))
-        return fail(ctx, error);
+    if (const Result r = ReopenLatestMonth(); !r)
+        return fail(ctx, r.message());
     ctx.out << "反月结存成功" << Qt::endl;
     return CliOk;
 }
@@ -61,9 +59,8 @@ int runCloseYear(CliContext& ctx)
         return CliUsage;
     if (!CheckCommandRight(kTagYearClosing))
         return CliFailed;
-    QString error;
-    if (!CloseYear(&error))
-        return fail(ctx, error);
+    if (const Result r = CloseYear(); !r)
+        return fail(ctx, r.message());
     ctx.out << "年结存操作成功！" << Qt::endl;
     return CliOk;
 }
@@ -74,9 +71,9 @@ int runReverseOpening(CliContext& ctx)
         return CliUsage;
     if (!CheckCommandRight(kTagReverseOpening))
         return CliFailed;
-    QString error, backup;
-    if (!ReverseOpening(ctx.args.contains(QStringLiteral("--backup")), &error, &backup))
-        return fail(ctx, error);
+    QString backup;
+    if (const Result r = ReverseOpening(ctx.args.contains(QStringLiteral("--backup")), &backup); !r)
+        return fail(ctx, r.message());
     if (!backup.isEmpty())
         ctx.out << backup << Qt::endl;
     ctx.out << "反开账成功,账套已恢复到期初状态。" << Qt::endl;

@@ -81,8 +81,8 @@ QString CachedBooks(int bills, double* generateSeconds)
         const double seconds = t.elapsed() / 1000.0;
         CloseConnection(QLatin1String(kAccountConnection));
         CloseConnection(QLatin1String(kRegistryConnection));
-        if (!r.ok) {
-            std::fprintf(stderr, "generation failed: %s\n", qPrintable(r.error));
+        if (!r.ok()) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(r.message()));
             return QString();
         }
         QFile out(marker);

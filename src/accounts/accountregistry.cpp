@@ -37,10 +37,16 @@ AccountResult registerEntry(const QString& name, const QString& company, const Q
                               {name, company, serName, QStringLiteral("Admin")});
     if (!ok || !FindAccountSet(name, &r.entry)) {
         QFile::remove(AccountSetFile(serName));
-        r.message = failure;
-        return r;
+        return Result::failure(failure);
     }
-    r.ok = true;
+    return r;
+}
+
+AccountResult refusedName(const QString& name, const QString& company)
+{
+    bool nameFault = false;
+    AccountResult r = CheckNewAccount(name, company, &nameFault);
+    r.nameFault = !r.ok() && nameFault;
     return r;
 }
 
@@ -98,64 +104,55 @@ bool FindAccountSet(const QString& name, AccountEntry* entry)
     return true;
 }
 
-QString CheckNewAccount(const QString& name, const QString& company, bool* nameFault)
+Result CheckNewAccount(const QString& name, const QString& company, bool* nameFault)
 {
     const QString n = name.trimmed();
     if (nameFault)
         *nameFault = true;
     if (n.isEmpty())
-        return QStringLiteral("账套名称不能为空！");
+        return Result::failure(QStringLiteral("账套名称不能为空！"));
     if (!IsSafeFileName(n))
-        return QStringLiteral("账套名称不能含有 / \\ 或控制字符，也不能以 . 开头,请重新输入账套名称");
+        return Result::failure(QStringLiteral("账套名称不能含有 / \\ 或控制字符，也不能以 . 开头,请重新输入账套名称"));
     // Names are compared without their surrounding blanks: " A " and "A" are the same file.
     if (FindAccountSet(n))
-        return kDuplicateName;
+        return Result::failure(kDuplicateName);
     if (QFileInfo::exists(AccountSetFile(AccountSetSerName(n))))
-        return QStringLiteral("已存在同名账套文件,请重新输入账套名称");
+        return Result::failure(QStringLiteral("已存在同名账套文件,请重新输入账套名称"));
     if (nameFault)
         *nameFault = false;
     if (company.trimmed().isEmpty())
-        return QStringLiteral("公司名称不能为空！");
-    return QString();
+        return Result::failure(QStringLiteral("公司名称不能为空！"));
+    return Result::success();
 }
 
 AccountResult CreateAccountSet(const QString& name, const QString& company)
 {
-    AccountResult r;
-    r.message = CheckNewAccount(name, company, &r.nameFault);
-    if (!r.message.isEmpty())
-        return r;
+    if (AccountResult refused = refusedName(name, company); !refused)
+        return refused;
     const QString n = name.trimmed();
     const QString serName = AccountSetSerName(n);
     QDir().mkpath(AppFile(QStringLiteral("Data")));
-    if (!CopyDataFile(AppFile(QStringLiteral("SYSTEM.DAT")), AccountSetFile(serName), false)) {
-        r.message = QStringLiteral("新建账套失败！");
-        return r;
-    }
+    if (!CopyDataFile(AppFile(QStringLiteral("SYSTEM.DAT")), AccountSetFile(serName), false))
+        return Result::failure(QStringLiteral("新建账套失败！"));
     return registerEntry(n, company.trimmed(), serName, QStringLiteral("新建账套失败！"));
 }
 
 AccountResult ImportAccountSet(const QString& source, const QString& name, const QString& company)
 {
-    AccountResult r;
-    r.message = CheckNewAccount(name, company, &r.nameFault);
-    if (!r.message.isEmpty())
-        return r;
+    if (AccountResult refused = refusedName(name, company); !refused)
+        return refused;
     const QString n = name.trimmed();
     const QString serName = AccountSetSerName(n);
     const QString target = AccountSetFile(serName);
     QDir().mkpath(AppFile(QStringLiteral("Data")));
     const QString failure = QStringLiteral("引入账套失败！");
-    if (!QFileInfo(source).isFile() || !CopyDataFile(source, target, false)) {
-        r.message = failure;
-        return r;
-    }
+    if (!QFileInfo(source).isFile() || !CopyDataFile(source, target, false))
+        return Result::failure(failure);
     // The copy is checked, not the source, so a chosen backup is never touched.
     if (!IsAccountSetFile(target)) {
         for (const QString& f : {target, target + QStringLiteral("-wal"), target + QStringLiteral("-shm")})
             QFile::remove(f);
-        r.message = QStringLiteral("所选文件不是账套文件，") + failure;
-        return r;
+        return Result::failure(QStringLiteral("所选文件不是账套文件，") + failure);
     }
     return registerEntry(n, company.trimmed(), serName, failure);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -34,14 +35,14 @@ bool FindAccountSet(const QString& name, AccountEntry* entry = nullptr);
 // Creating and importing. The name is taken without surrounding blanks; it must be usable as a
 // file name, not registered yet, and no file Data/<name>.DAT may exist (an unregistered file of
 // that name is somebody's books, never overwritten).
-struct AccountResult {
-    bool ok = false;
-    QString message; // the reason when refused, for the caller to show
+struct AccountResult : Result {
+    AccountResult(Result r = Result::success()) : Result(std::move(r)) {}
     bool nameFault = false; // the name is the reason: the caller returns to the name field
-    AccountEntry entry;
+    AccountEntry entry;     // the registered entry on success
 };
-// Empty when name and company can be used for a new entry, else the message.
-QString CheckNewAccount(const QString& name, const QString& company, bool* nameFault = nullptr);
+// Whether name and company can be used for a new entry; nameFault tells whether the name is
+// the reason of a refusal.
+Result CheckNewAccount(const QString& name, const QString& company, bool* nameFault = nullptr);
 // A copy of the template SYSTEM.DAT becomes Data/<name>.DAT and is registered.
 AccountResult CreateAccountSet(const QString& name, const QString& company);
 // A copy of source (an account set file or a backup of one) becomes Data/<name>.DAT and is

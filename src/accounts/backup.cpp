@@ -74,10 +74,11 @@ QString CurrentAccountFile()
     return AccountFilePath();
 }
 
-bool BackupAccountFile(const QString& source, const QString& target)
+Result BackupAccountFile(const QString& source, const QString& target)
 {
+    const Result failed = Result::failure(QStringLiteral("备份数据库失败！"));
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile() || samePath(source) == samePath(target))
-        return false;
+        return failed;
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString temp = tempBeside(target);
     auto copy = [&temp](QSqlDatabase& db) { return DialectFor(db).backupTo(db, temp); };
@@ -90,19 +91,21 @@ bool BackupAccountFile(const QString& source, const QString& target)
     }
     if (!ok) {
         QFile::remove(temp);
-        return false;
+        return failed;
     }
     if (!moveInto(temp, target))
-        return false;
+        return failed;
     ExecSQL(QStringLiteral("INSERT INTO AccountBackup (BackDate,FilePath) VALUES (?,?)"),
             {App().SystemClock(), QFileInfo(target).absoluteFilePath()}, true);
-    return true;
+    return Result::success();
 }
 
-bool RestoreAccountFile(const QString& backup, const QString& target)
+Result RestoreAccountFile(const QString& backup, const QString& target)
 {
-    if (!QFileInfo(backup).isFile() || samePath(backup) == samePath(target) || !isAccountSet(backup))
-        return false;
+    if (!QFileInfo(backup).isFile() || samePath(backup) == samePath(target))
+        return Result::failure(QStringLiteral("恢复数据库失败！"));
+    if (!isAccountSet(backup))
+        return Result::failure(QStringLiteral("所选文件不是账套文件，恢复数据库失败！"));
     const bool wasOpen = isOpenAccountFile(target);
     if (wasOpen)
         CloseConnection(QLatin1String(kAccountConnection));
@@ -115,21 +118,27 @@ bool RestoreAccountFile(const QString& backup, const QString& target)
         QFile::remove(target + QStringLiteral("-shm"));
     if (wasOpen)
         OpenAccountFile(target);
-    return ok;
+    if (busy)
+        return Result::failure(QStringLiteral("账套正被其它程序使用，恢复数据库失败！"));
+    return ok ? Result::success() : Result::failure(QStringLiteral("恢复数据库失败！"));
 }
 
-bool CompactDatabaseFile(const QString& file)
+Result CompactDatabaseFile(const QString& file)
 {
+    const Result failed = Result::failure(QStringLiteral("账套维护失败！"));
     if (!QFileInfo(file).isFile())
-        return false;
+        return failed;
+    bool ok = false;
     if (isOpenAccountFile(file)) {
         QSqlDatabase db = AccountDb();
-        return DialectFor(db).compact(db);
+        ok = DialectFor(db).compact(db);
+    } else {
+        ok = withScratchConnection(file, [](QSqlDatabase& db) { return DialectFor(db).compact(db); });
     }
-    return withScratchConnection(file, [](QSqlDatabase& db) { return DialectFor(db).compact(db); });
+    return ok ? Result::success() : failed;
 }
 
-bool CompactAccountSet()
+Result CompactAccountSet()
 {
     return CompactDatabaseFile(CurrentAccountFile());
 }
@@ -157,7 +166,8 @@ ExitBackup BackupOnExit(QString* path)
     const QString source = CurrentAccountFile();
     if (source.isEmpty())
         return ExitBackup::NothingOpen;
-    CompactAccountSet(); // a failed compaction leaves the file as it was; the backup still runs
+    // A failed compaction leaves the file as it was; the backup still runs.
+    [[maybe_unused]] const Result compacted = CompactAccountSet();
     const QString target = DefaultBackupPath();
     if (path)
         *path = target;

@@ -47,17 +47,17 @@ QString LoginMessage(LoginResult r)
     }
 }
 
-PasswordChange ChangeUserPassword(int userId, const QString& oldTyped, const QString& newTyped,
+Result ChangeUserPassword(int userId, const QString& oldTyped, const QString& newTyped,
                                   const QString& confirmTyped)
 {
     const QString stored = GetFieldValue(QStringLiteral("SELECT Pwl FROM Person WHERE ID=?"), {userId}, QStringLiteral("Pwl"));
     if (!PasswordMatches(stored, oldTyped.trimmed()))
-        return {false, QStringLiteral("原密码不正确，请重新输入原密码!")};
+        return Result::failure(QStringLiteral("原密码不正确，请重新输入原密码!"));
     if (PasswordMatches(stored, newTyped))
-        return {false, QStringLiteral("新密码和原密码相同!")};
+        return Result::failure(QStringLiteral("新密码和原密码相同!"));
     if (confirmTyped != newTyped)
-        return {false, QStringLiteral("用户密码和确认密码必须相同!")};
+        return Result::failure(QStringLiteral("用户密码和确认密码必须相同!"));
     if (!SetUserPassword(userId, newTyped.trimmed()))
-        return {false, QStringLiteral("修改密码失败！")};
-    return {true, QStringLiteral("修改密码成功！")};
+        return Result::failure(QStringLiteral("修改密码失败！"));
+    return Result::success();
 }

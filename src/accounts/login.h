@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 #include <QString>
 #include <QVector>
 
@@ -20,11 +21,7 @@ enum class LoginResult { Ok, NoUser, WrongPassword };
 LoginResult TryLogin(int userId, const QString& typedPassword);
 QString LoginMessage(LoginResult r); // the login dialog's text for a refusal
 
-// The change-password checks and save, in the dialog's order. Empty message and true on
-// success ("修改密码成功！" is then the text to show).
-struct PasswordChange {
-    bool ok = false;
-    QString message;
-};
-PasswordChange ChangeUserPassword(int userId, const QString& oldTyped, const QString& newTyped,
+// The change-password checks and save, in the dialog's order; on success the dialog says
+// "修改密码成功！".
+Result ChangeUserPassword(int userId, const QString& oldTyped, const QString& newTyped,
                                   const QString& confirmTyped);

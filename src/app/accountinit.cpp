@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/prompter.h"
 #include "app/settings.h"
 #include "app/shortdate.h"
@@ -70,27 +71,27 @@ bool seedRows(QSqlDatabase db)
         if (missing(QStringLiteral("SELECT sName FROM SysIni WHERE sName=?"), {QLatin1String(o.key)}) &&
             !insertSetting(db, 0, QLatin1String(o.key), QLatin1String(o.value), QString::fromUtf8(o.memo)))
             return false;
-    if (missing(QStringLiteral("SELECT ID FROM BaseInfo WHERE sValues=1 AND Mode=35")) &&
+    if (missing(QStringLiteral("SELECT ID FROM BaseInfo WHERE sValues=1 AND Mode=?"), {int(Lookup::Settlement)}) &&
         !ExecSQLOn(db, QStringLiteral("INSERT INTO BaseInfo (ID,Name1,Name2,sValues,Mode) VALUES (?,?,?,?,?)"),
-                   {GetMaxId(QStringLiteral("BaseInfo"), db) + 1, QStringLiteral("现金"), QStringLiteral("0"), 1, 35}))
+                   {GetMaxId(QStringLiteral("BaseInfo"), db) + 1, QStringLiteral("现金"), QStringLiteral("0"), 1, int(Lookup::Settlement)}))
         return false;
     if (missing(QStringLiteral("SELECT ID FROM Depot")) &&
         !ExecSQLOn(db, QStringLiteral("INSERT INTO Depot (ID,UserCode,UserName,DefDepot,Mode) VALUES (?,?,?,?,?)"),
-                   {GetMaxId(QStringLiteral("Depot"), db) + 1, QStringLiteral("默认仓库"), QStringLiteral("默认仓库"), 1, 37}))
+                   {GetMaxId(QStringLiteral("Depot"), db) + 1, QStringLiteral("默认仓库"), QStringLiteral("默认仓库"), 1, int(Lookup::Warehouse)}))
         return false;
     if (missing(QStringLiteral("SELECT ID FROM Customer WHERE DefPos=1")) &&
         !ExecSQLOn(db, QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode,DefPos) VALUES (?,?,?,?,?)"),
-                   {GetMaxId(QStringLiteral("Customer"), db) + 1, QStringLiteral("0000"), QStringLiteral("零售"), 61, 1}))
+                   {GetMaxId(QStringLiteral("Customer"), db) + 1, QStringLiteral("0000"), QStringLiteral("零售"), int(Lookup::Customer), 1}))
         return false;
     // Money paid or received needs an account: a cash account, made the default one.
     if (failed)
         return false;
-    QString cashId = GetFieldValue(QStringLiteral("SELECT ID FROM BaseInfo WHERE Mode=36 AND Name1=? ORDER BY ID"),
-                                   {QStringLiteral("现金")}, QStringLiteral("ID"), db);
+    QString cashId = GetFieldValue(QStringLiteral("SELECT ID FROM BaseInfo WHERE Mode=? AND Name1=? ORDER BY ID"),
+                                   {int(Lookup::CashBank), QStringLiteral("现金")}, QStringLiteral("ID"), db);
     if (cashId.isEmpty()) {
         const int id = GetMaxId(QStringLiteral("BaseInfo"), db) + 1;
         if (!ExecSQLOn(db, QStringLiteral("INSERT INTO BaseInfo (ID,Name1,Name2,Name3,sValues,Mode) VALUES (?,?,?,?,?,?)"),
-                       {id, QStringLiteral("现金"), QString(), QString(), 0.0, 36}))
+                       {id, QStringLiteral("现金"), QString(), QString(), 0.0, int(Lookup::CashBank)}))
             return false;
         cashId = QString::number(id);
     }

@@ -141,12 +141,6 @@ QString BaseInfoField(const QString& id, const QString& field)
     return LookupById(id, QStringLiteral("BaseInfo"), field);
 }
 
-bool AddBaseInfoValue(int id, double amount)
-{
-    return ExecSQLCount(AccountDb(), QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE(sValues,0)+? WHERE ID=?"),
-                        {amount, id}) == 1;
-}
-
 QDate DueDate(const QDate& date, int settlementId)
 {
     const QString days = GetFieldValue(QStringLiteral("SELECT Name2 FROM BaseInfo WHERE ID=?"), {settlementId},

@@ -45,8 +45,6 @@ void FillListFromQuery(const QString& sql, const SqlParams& params, const QStrin
 
 // Bank and cash accounts and other basic data.
 QString BaseInfoField(const QString& id, const QString& field);
-// Adds amount to an account's running balance; true only when exactly one row was touched.
-bool AddBaseInfoValue(int id, double amount);
 // date plus the credit days of settlement method id (Name2; blank counts as 0).
 QDate DueDate(const QDate& date, int settlementId);
 

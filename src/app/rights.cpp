@@ -1,31 +1,35 @@
 #include "app/rights.h"
 #include "app/appstate.h"
+#include "app/billtype.h"
+#include "app/commandtable.h"
+#include "app/lookupkind.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 
 int RightsTagOf(int tag)
 {
-    if (tag >= 31 && tag <= 40)
-        return 71;
+    if (Lookup::IsBasicDataKind(tag))
+        return kTagBasicData;
+    // Warehouse bills share the rights of goods out (issues, losses) or goods in (returns, surplus).
     switch (tag) {
-    case 66: return 61;
-    case 67: return 62;
-    case 468: return 63;
-    case 69: return 64;
-    case 122:
-    case 124: return 129;
-    case 123:
-    case 125: return 128;
-    case 135: return 134;
-    case 3: return 6;
+    case kTagCustomerEditor: return Lookup::Customer;
+    case kTagSupplierEditor: return Lookup::Supplier;
+    case kTagEmployeeEditor: return Lookup::Employee;
+    case kTagGoodsEditor: return Lookup::Goods;
+    case Bill::MaterialIssue:
+    case Bill::Loss: return Bill::GoodsOut;
+    case Bill::MaterialReturn:
+    case Bill::Surplus: return Bill::GoodsIn;
+    case kTagDisassembly: return Bill::Assembly;
+    case kTagCompany: return kTagSettings;
     default: return tag;
     }
 }
 
 bool HasRight(int tag, RightKind kind)
 {
-    if (App().CurrentUserIsAdmin || tag == 15)
+    if (App().CurrentUserIsAdmin || tag == kTagLock)
         return true;
     const char* column = "AcView";
     switch (kind) {
@@ -43,7 +47,8 @@ bool HasRight(int tag, RightKind kind)
 
 bool CheckCommandRight(int tag)
 {
-    const bool editor = tag == 66 || tag == 67 || tag == 69 || tag == 468;
+    const bool editor = tag == kTagCustomerEditor || tag == kTagSupplierEditor || tag == kTagGoodsEditor
+        || tag == kTagEmployeeEditor;
     if (HasRight(tag, editor ? RightKind::Edit : RightKind::View))
         return true;
     ShowMsgBox(QStringLiteral("您没有权限开启此模块 ! "), QStringLiteral("权限不够"), MB_OK | MB_ICONERROR);

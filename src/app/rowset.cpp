@@ -1,6 +1,7 @@
 #include "app/rowset.h"
 #include "app/connection.h"
 #include "app/dataservices.h"
+#include "app/rowstatement.h"
 #include "app/transaction.h"
 #include <QCollator>
 #include <QLocale>
@@ -400,33 +401,30 @@ bool RowSet::applyUpdates(QSqlDatabase db, bool ownTransaction)
     }
     for (Row& r : rows_) {
         if (r.state == Modified) {
-            QStringList sets;
+            QStringList names;
             QVariantList params;
             for (const QString& c : cols) {
                 if (c.compare(keyField_, Qt::CaseInsensitive) == 0)
                     continue;
-                sets << c + QStringLiteral("=?");
+                names << c;
                 params << r.values[fieldIndex(c)];
             }
             params << (r.original.isEmpty() ? r.values[keyCol] : r.original[keyCol]);
-            if (!sets.isEmpty() &&
-                !ExecSQLOn(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(updateTable_, sets.join(','), keyField_),
-                           params))
+            if (!names.isEmpty() && !ExecSQLOn(db, UpdateStatement(updateTable_, names, keyField_), params))
                 return false;
         } else if (r.state == Inserted) {
-            QStringList names, marks;
+            QStringList names;
             QVariantList params;
             for (const QString& c : cols) {
                 const QVariant v = r.values[fieldIndex(c)];
                 if (c.compare(keyField_, Qt::CaseInsensitive) == 0 && (v.isNull() || v.toLongLong() == 0))
                     continue; // the table gives the key
                 names << c;
-                marks << QStringLiteral("?");
                 params << v;
             }
+            const QString insert = InsertStatement(updateTable_, names);
             bool ok = false;
-            QSqlQuery q = RunSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(updateTable_, names.join(','), marks.join(',')),
-                                 params, &ok);
+            QSqlQuery q = insert.isEmpty() ? QSqlQuery() : RunSql(db, insert, params, &ok);
             if (!ok)
                 return false;
             if (keyCol >= 0 && (r.values[keyCol].isNull() || r.values[keyCol].toLongLong() == 0))
@@ -496,15 +494,10 @@ bool SaveDataSetToTable(const RowSet& source, const QString& table, const QStrin
         }
         bool ok = false;
         if (exists) {
-            QStringList sets;
-            for (const QString& n : names)
-                sets << n + QStringLiteral("=?");
             params << key;
-            ok = ExecSQLOn(db, QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(table, sets.join(',')), params);
+            ok = ExecSQLOn(db, UpdateStatement(table, names, QStringLiteral("ID")), params);
         } else {
-            QStringList marks(names.size(), QStringLiteral("?"));
-            ok = ExecSQLOn(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')),
-                           params);
+            ok = ExecSQLOn(db, InsertStatement(table, names), params);
         }
         if (!ok)
             return false;

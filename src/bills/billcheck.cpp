@@ -1,8 +1,8 @@
 #include "bills/billcheck.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
-#include "app/settings.h"
 #include "app/lookupkind.h"
+#include "app/settings.h"
 #include "bills/billcatalogue.h"
 #include <QDate>
 

@@ -11,6 +11,8 @@
 #include <QSet>
 
 namespace {
+const QString kRetry = QStringLiteral("已回滚事务，请再试一次！");
+
 struct Fail {
     QString message;
 };
@@ -23,13 +25,6 @@ BillRecord readHeader(const QString& table, int type, int id)
     return rows.first();
 }
 
-void addToBank(int bank, double amount)
-{
-    if (ExecSQLCount(AccountDb(), QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE(sValues,0)+? WHERE ID=? AND Mode=36"),
-                     {amount, bank}) != 1)
-        throw Fail{QStringLiteral("更新现金银行账户出错！")};
-}
-
 // The reversal: a mode-5 copy of the posted bill whose effects undo every effect of it.
 int reverse(const BillKind& kind, int id)
 {
@@ -40,14 +35,12 @@ int reverse(const BillKind& kind, int id)
     if (h.integer(QStringLiteral("BillMode")) != BillPosted || !kind.postable)
         throw Fail{QStringLiteral("只有已过账的单据才能红冲！")};
     // Taking the bill out of mode 2 first makes a second reversal find nothing to reverse.
-    if (ExecSQLCount(db, QStringLiteral("UPDATE %1 SET BillMode=4,BillName=COALESCE(BillName,'')||'(被红冲)' WHERE ID=? AND BillMode=2")
+    if (ExecSQLCount(db, QStringLiteral("UPDATE %1 SET BillMode=?,BillName=COALESCE(BillName,'')||'(被红冲)' WHERE ID=? AND BillMode=?")
                              .arg(headerTable),
-                     {id}) != 1
-        || !ExecSQLOn(db, QStringLiteral("UPDATE %1 SET BillMode=4 WHERE BillID=?").arg(lineTable), {id}))
+                     {int(BillReversed), id, int(BillPosted)}) != 1
+        || !ExecSQLOn(db, QStringLiteral("UPDATE %1 SET BillMode=? WHERE BillID=?").arg(lineTable), {int(BillReversed), id}))
         throw Fail{SysMsgText(12)};
 
-    const double total = h.number(QStringLiteral("BillTotal"));
-    const double paid = h.number(QStringLiteral("OverTotal"));
     const int customer = h.integer(QStringLiteral("CustomerID"));
     const int n = GetMaxId(headerTable) + 1;
     BillRecord copy = h;
@@ -58,21 +51,11 @@ int reverse(const BillKind& kind, int id)
     if (InsertRecord(headerTable, copy) != n)
         throw Fail{SysMsgText(12)};
 
-    if (kind.bankSign != 0 && !MoneyIsZero(paid)) {
-        addToBank(h.integer(QStringLiteral("BankID")), -kind.bankSign * paid);
-        if (kind.twoBanks())
-            addToBank(h.integer(QStringLiteral("OutBankID")), paid);
-    }
-    if (kind.writesReceivable()) {
-        const bool pays = kind.partner == PartnerEffect::LowersByAmount;
-        const QString err = (kind.type == 104 || kind.type == 115) ? QStringLiteral("更新应收账款出错！")
-                                                                   : QStringLiteral("更新应付账款出错！");
-        if (!AddReceivable(id, kind.type, customer, App().clock().date().toString(Qt::ISODate), -paid, pays ? 0.0 : -total,
-                           h.integer(QStringLiteral("MoneyMode")))
-            || ExecSQLCount(db, QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(NowMoney,0)+? WHERE ID=?"),
-                            {-PartnerBalanceChange(kind.type, total, paid), customer}) != 1)
-            throw Fail{err};
-    }
+    // The reversal's receivables row is dated the day of the reversal.
+    BillMoney money = BillMoneyOf(h);
+    money.date = App().clock().date().toString(Qt::ISODate);
+    if (const Result r = ApplyMoneyEffects(kind, money, -1); !r)
+        throw Fail{r.message()};
 
     QHash<int, int> lineMap;
     QSet<int> settled;
@@ -91,9 +74,8 @@ int reverse(const BillKind& kind, int id)
             throw Fail{SysMsgText(12)};
         lineMap.insert(oldId, int(newId));
     }
-    QString error;
-    if (!UndoBillStock(kind.type, id, n, lineMap, &error))
-        throw Fail{error};
+    if (const Result r = UndoBillStock(kind.type, id, n, lineMap); !r)
+        throw Fail{r.message()};
     for (int other : settled)
         if (!RefreshSettled(QString::fromLatin1(kind.settles), other))
             throw Fail{SysMsgText(12)};
@@ -140,73 +122,46 @@ int copyAsDraft(const BillKind& kind, int id)
 
 BillResult CopyBill(int type, int id, int mode)
 {
+    const BillKind* kind = FindBillKind(type);
+    if (!kind || kind->family == BillFamily::Group || (mode != BillDraft && mode != BillReversal))
+        return Result::failure(QStringLiteral("复制单据失败！"));
+    Transaction tx(AccountDb());
+    if (!tx.isActive())
+        return Result::failure(kRetry);
     BillResult res;
     res.billType = type;
-    const BillKind* kind = FindBillKind(type);
-    if (!kind || kind->family == BillFamily::Group || (mode != BillDraft && mode != BillReversal)) {
-        res.message = QStringLiteral("复制单据失败！");
-        return res;
-    }
-    Transaction tx(AccountDb());
-    if (!tx.isActive()) {
-        res.message = QStringLiteral("已回滚事务，请再试一次！");
-        return res;
-    }
     try {
         res.billId = mode == BillReversal ? reverse(*kind, id) : copyAsDraft(*kind, id);
     } catch (const Fail& f) {
         tx.rollback();
-        res.billId = 0;
-        res.message = f.message;
-        return res;
+        return Result::failure(f.message);
     }
-    if (!tx.commit()) {
-        res.billId = 0;
-        res.message = QStringLiteral("已回滚事务，请再试一次！");
-        return res;
-    }
-    res.ok = true;
+    if (!tx.commit())
+        return Result::failure(kRetry);
     res.billCode = GetFieldValue(QStringLiteral("SELECT BillCode FROM %1 WHERE ID=?").arg(QLatin1String(kind->headerTable)),
                                  {res.billId}, QStringLiteral("BillCode"));
-    res.message = mode == BillReversal ? QStringLiteral("单据红冲成功！") : QStringLiteral("单据复制成功！");
     return res;
 }
 
-BillResult DeleteBill(int type, int id)
+Result DeleteBill(int type, int id)
 {
-    BillResult res;
-    res.billType = type;
-    res.billId = id;
     const BillKind* kind = FindBillKind(type);
-    if (!kind || kind->family == BillFamily::Group) {
-        res.message = QStringLiteral("单据类型不存在！");
-        return res;
-    }
+    if (!kind || kind->family == BillFamily::Group)
+        return Result::failure(QStringLiteral("单据类型不存在！"));
     const QString headerTable = QString::fromLatin1(kind->headerTable);
     Transaction tx(AccountDb());
-    if (!tx.isActive()) {
-        res.message = QStringLiteral("已回滚事务，请再试一次！");
-        return res;
-    }
+    if (!tx.isActive())
+        return Result::failure(kRetry);
     const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(headerTable),
                                       {id, type});
-    if (!mode.isValid()) {
-        res.message = QStringLiteral("单据不存在或已被删除！");
-        return res;
-    }
-    if (mode.toInt() == BillPosted || mode.toInt() == BillReversed) {
-        res.message = QStringLiteral("已过账的单据不能删除！");
-        return res;
-    }
-    if (mode.toInt() == BillReversal) {
-        res.message = QStringLiteral("红冲单据不能单独删除！");
-        return res;
-    }
+    if (!mode.isValid())
+        return Result::failure(QStringLiteral("单据不存在或已被删除！"));
+    if (mode.toInt() == BillPosted || mode.toInt() == BillReversed)
+        return Result::failure(QStringLiteral("已过账的单据不能删除！"));
+    if (mode.toInt() == BillReversal)
+        return Result::failure(QStringLiteral("红冲单据不能单独删除！"));
     if (!ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE BillID=?").arg(QLatin1String(kind->lineTable)), {id})
-        || !ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(headerTable), {id}) || !tx.commit()) {
-        res.message = SysMsgText(13);
-        return res;
-    }
-    res.ok = true;
-    return res;
+        || !ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(headerTable), {id}) || !tx.commit())
+        return Result::failure(SysMsgText(13));
+    return Result::success();
 }

@@ -9,7 +9,7 @@ BillDocument NewBillDocument(int type)
     BillDocument doc;
     doc.billType = type;
     const BillKind* kind = FindBillKind(type);
-    doc.previewedNumber = NewBillNumber(type, false);
+    doc.previewedNumber = NewBillNumber(type, false).valueOr(QString());
     doc.header.set(QStringLiteral("BillType"), type);
     doc.header.set(QStringLiteral("BillCode"), doc.previewedNumber);
     doc.header.set(QStringLiteral("BillName"), BillKindName(type));

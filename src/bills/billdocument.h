@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 #include "bills/billrecord.h"
 #include <QString>
 #include <QVector>
@@ -21,10 +22,9 @@ BillDocument NewBillDocument(int type);
 // Reads a saved bill; false when it does not exist.
 bool LoadBillDocument(int type, int id, BillDocument& doc);
 
-// What a posting routine did: ok, or the program's message saying why not.
-struct BillResult {
-    bool ok = false;
-    QString message;
+// What a posting routine did: success with the bill it wrote, or the message saying why not.
+struct BillResult : Result {
+    BillResult(Result r = Result::success()) : Result(std::move(r)) {}
     int billType = 0;
     int billId = 0;
     QString billCode;

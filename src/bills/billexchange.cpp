@@ -71,22 +71,19 @@ bool writeFile(const QString& path, const QString& content, const QList<QPair<QS
     return ok ? db.commit() : (db.rollback(), false);
 }
 
-bool readFile(const QString& path, const QString& content, QList<QPair<QString, BillRecord>>& rows, QString* error)
+Result readFile(const QString& path, const QString& content, QList<QPair<QString, BillRecord>>& rows)
 {
     ExchangeFile f(path, false);
-    if (!f.isOpen()) {
-        *error = QStringLiteral("找不到单据文件：") + path;
-        return false;
-    }
+    if (!f.isOpen())
+        return Result::failure(QStringLiteral("找不到单据文件：") + path);
+    const Result badFormat = Result::failure(QStringLiteral("单据文件格式不正确：") + path);
     QSqlDatabase db = f.db();
     const QString version = GetFieldValue(QStringLiteral("SELECT Value FROM ExchangeInfo WHERE Name='FormatVersion'"), {},
                                           QStringLiteral("Value"), db);
     const QString kind = GetFieldValue(QStringLiteral("SELECT Value FROM ExchangeInfo WHERE Name='Content'"), {},
                                        QStringLiteral("Value"), db);
-    if (version.toInt() < 1 || version.toInt() > kBillExchangeVersion || kind != content) {
-        *error = QStringLiteral("单据文件格式不正确：") + path;
-        return false;
-    }
+    if (version.toInt() < 1 || version.toInt() > kBillExchangeVersion || kind != content)
+        return badFormat;
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT SourceTable,RowData FROM ExchangeRow ORDER BY Seq"), {}, &ok);
     while (ok && q.next()) {
@@ -96,9 +93,7 @@ bool readFile(const QString& path, const QString& content, QList<QPair<QString, 
             r.set(it.key(), it.value().toVariant());
         rows.append({q.value(0).toString(), r});
     }
-    if (!ok)
-        *error = QStringLiteral("单据文件格式不正确：") + path;
-    return ok;
+    return ok ? Result::success() : badFormat;
 }
 }
 
@@ -109,43 +104,33 @@ QString BillExchangeFile(const QString& name)
     return AppFile(QStringLiteral("Save/") + name + QStringLiteral(".mb"));
 }
 
-bool ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile, QString* error)
+Result ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile)
 {
     QList<QPair<QString, BillRecord>> headers, lines;
     for (const auto& [type, id] : bills) {
         const QString h = BillTableName(type, true);
         const QVector<BillRecord> rows = h.isEmpty() ? QVector<BillRecord>() : ReadRecords(h, QStringLiteral("ID"), id);
-        if (rows.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("单据不存在或已被删除！");
-            return false;
-        }
+        if (rows.isEmpty())
+            return Result::failure(QStringLiteral("单据不存在或已被删除！"));
         headers.append({h, rows.first()});
         const QString l = BillTableName(rows.first().integer(QStringLiteral("BillType")), false);
         for (const BillRecord& r : ReadRecords(l, QStringLiteral("BillID"), id))
             lines.append({l, r});
     }
     if (!writeFile(headerFile, QStringLiteral("headers"), headers)
-        || !writeFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines)) {
-        if (error)
-            *error = QStringLiteral("无法写入单据文件：") + headerFile;
-        return false;
-    }
-    return true;
+        || !writeFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines))
+        return Result::failure(QStringLiteral("无法写入单据文件：") + headerFile);
+    return Result::success();
 }
 
-bool ImportBills(const QString& headerFile, QString* error, int* imported)
+ResultOf<int> ImportBills(const QString& headerFile)
 {
-    QString reason;
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [](const QString& why) { return ResultOf<int>::failure(why); };
     QList<QPair<QString, BillRecord>> headers, lines;
-    if (!readFile(headerFile, QStringLiteral("headers"), headers, &reason)
-        || !readFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines, &reason))
-        return fail(reason);
+    if (const Result read = readFile(headerFile, QStringLiteral("headers"), headers); !read)
+        return read;
+    if (const Result read = readFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines); !read)
+        return read;
     Transaction tx(AccountDb());
     if (!tx.isActive())
         return fail(QStringLiteral("已回滚事务，请再试一次！"));
@@ -159,8 +144,8 @@ bool ImportBills(const QString& headerFile, QString* error, int* imported)
         const int id = GetMaxId(table) + 1;
         int mode = h.integer(QStringLiteral("BillMode"));
         // Effects belong to the books that posted them: a posted bill arrives as a draft.
-        if (mode != 1 && mode != 3)
-            mode = kind->postable ? 3 : 1;
+        if (mode != BillSaved && mode != BillDraft)
+            mode = kind->postable ? BillDraft : BillSaved;
         h.set(QStringLiteral("ID"), id);
         h.set(QStringLiteral("BillMode"), mode);
         QString name = h.text(QStringLiteral("BillName"));
@@ -189,7 +174,5 @@ bool ImportBills(const QString& headerFile, QString* error, int* imported)
     }
     if (!tx.commit())
         return fail(QStringLiteral("已回滚事务，请再试一次！"));
-    if (imported)
-        *imported = headers.size();
-    return true;
+    return int(headers.size());
 }

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include "app/result.h"
 
 // Bill exchange files: Save/<name>.mb holds bill headers, Save/<name>.mbl their lines, each a
 // small SQLite file of our own format (ExchangeInfo: FormatVersion, Content; ExchangeRow: the
@@ -14,9 +15,9 @@ inline constexpr int kBillExchangeVersion = 1;
 QString BillExchangeFile(const QString& name);
 
 // Writes the bills (type, id) into headerFile and headerFile + "l", replacing them.
-bool ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile, QString* error = nullptr);
+Result ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile);
 
 // Appends the bills of an exchange file in one transaction: new ids, lines mapped to their
 // bill by its old id, PeriodID reset, names followed by "(导入)". Posted bills come in as drafts,
-// so posting one applies its effects exactly once. imported gets the number of bills.
-bool ImportBills(const QString& headerFile, QString* error = nullptr, int* imported = nullptr);
+// so posting one applies its effects exactly once. The number of bills imported.
+ResultOf<int> ImportBills(const QString& headerFile);

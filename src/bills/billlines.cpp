@@ -1,4 +1,5 @@
 #include "bills/billlines.h"
+#include "app/billtype.h"
 #include "app/dataservices.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -6,7 +7,8 @@
 bool IsTradeLineKind(int type)
 {
     switch (type) {
-    case 101: case 102: case 104: case 105: case 111: case 112: case 115: case 116: case 117: return true;
+    case Bill::PurchaseOrder: case Bill::Purchase: case Bill::PurchaseReturn: case Bill::PurchaseQuote:
+    case Bill::SalesOrder: case Bill::Sale: case Bill::SalesReturn: case Bill::Retail: case Bill::SalesQuote: return true;
     default: return false;
     }
 }

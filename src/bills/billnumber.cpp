@@ -45,35 +45,30 @@ QString incrementDigits(const QString& digits)
 }
 }
 
-QString NextBillSerial(int type, bool store, QString* error)
+ResultOf<QString> NextBillSerial(int type, bool store)
 {
     const QString stored = ReadSysIni(QStringLiteral("BillSerial"), type).trimmed();
     QString serial = QStringLiteral("001");
     if (!stored.isEmpty()) {
-        if (!isDecimalDigits(stored)) {
-            if (error)
-                *error = QStringLiteral("%1的单据编号起始序号设置不是数字：%2").arg(BillKindName(type), stored);
-            return QString();
-        }
+        if (!isDecimalDigits(stored))
+            return Result::failure(QStringLiteral("%1的单据编号起始序号设置不是数字：%2").arg(BillKindName(type), stored));
         serial = incrementDigits(stored);
     }
-    if (store && !WriteSysIni(QStringLiteral("BillSerial"), serial, type)) {
-        if (error)
-            *error = QStringLiteral("%1的单据编号序号无法保存！").arg(BillKindName(type));
-        return QString();
-    }
+    if (store && !WriteSysIni(QStringLiteral("BillSerial"), serial, type))
+        return Result::failure(QStringLiteral("%1的单据编号序号无法保存！").arg(BillKindName(type)));
     return serial;
 }
 
-QString NewBillNumber(int type, bool store, QString* error)
+ResultOf<QString> NewBillNumber(int type, bool store)
 {
     const QString prefix = BillCodePrefix(type);
     const QString date = App().clock().toString(QStringLiteral("yyyyMMdd"));
     const bool hasFormat = !IsQueryEmpty(QStringLiteral("SELECT sValue FROM SysIni WHERE Mode=? AND sName=?"),
                                          {type, QStringLiteral("BillFormat")});
-    const QString serial = NextBillSerial(type, store, error);
-    if (serial.isEmpty())
-        return QString();
+    const ResultOf<QString> next = NextBillSerial(type, store);
+    if (!next)
+        return next;
+    const QString& serial = next.value();
     if (!hasFormat)
         return prefix + date + serial;
     return FormatBillNumber(ReadSysIni(QStringLiteral("BillFormat"), type), prefix, date,

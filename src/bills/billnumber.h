@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 #include <QString>
 
 // Bill numbers: per bill kind a format (SysIni rows keyed by name and Mode = bill type:
@@ -12,9 +13,9 @@ QString FormatBillNumber(const QString& format, const QString& prefix, const QSt
 
 // The next serial of a kind: the stored serial plus one, at least as wide as the stored text;
 // "001" when none is stored. With store set it is recorded as issued. A stored serial that is
-// not decimal digits gives empty text and the reason in error (naming the kind).
-QString NextBillSerial(int type, bool store, QString* error = nullptr);
+// not decimal digits is refused with a message naming the kind.
+ResultOf<QString> NextBillSerial(int type, bool store);
 
 // The number for a new bill of the kind, dated by the program's clock. Without store it only
-// previews. Empty text and error on a broken serial setting.
-QString NewBillNumber(int type, bool store, QString* error = nullptr);
+// previews. Refused on a broken serial setting.
+ResultOf<QString> NewBillNumber(int type, bool store);

@@ -1,5 +1,6 @@
 #include "bills/billrecord.h"
 #include "app/dataservices.h"
+#include "app/rowstatement.h"
 #include "app/statementcache.h"
 #include <QHash>
 #include <QSqlRecord>
@@ -89,16 +90,14 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
     const QStringList cols = writableColumns(TableColumns(table, db), r, withId);
     if (cols.isEmpty())
         return 0;
+    const QString insert = InsertStatement(table, cols);
+    if (insert.isEmpty())
+        return 0;
     SqlParams params;
-    QStringList marks;
-    for (const QString& c : cols) {
+    for (const QString& c : cols)
         params << r.value(c);
-        marks << QStringLiteral("?");
-    }
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')),
-                                                                                         marks.join(QLatin1Char(','))),
-                                params, &ok);
+    QSqlQuery& q = RunCachedSql(db, insert, params, &ok);
     const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
     q.finish();
     return id;
@@ -111,13 +110,10 @@ bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
     if (cols.isEmpty())
         return false;
     SqlParams params;
-    QStringList sets;
-    for (const QString& c : cols) {
-        sets << c + QStringLiteral("=?");
+    for (const QString& c : cols)
         params << r.value(c);
-    }
     params << r.value(QStringLiteral("ID"));
-    return ExecSQLCount(db, QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(table, sets.join(QLatin1Char(','))), params) == 1;
+    return ExecSQLCount(db, UpdateStatement(table, cols, QStringLiteral("ID")), params) == 1;
 }
 
 QVector<BillRecord> ReadRecords(const QString& table, const QString& keyField, const QVariant& key, QSqlDatabase db)

@@ -47,9 +47,9 @@ bool generateInto(const QString& file)
     o.firstDay = QDate(QDate::currentDate().year() - 1, 1, 1);
     o.days = 365;
     const HistoryResult r = GenerateHistory(o);
-    if (!r.ok)
-        qWarning().noquote() << "demo account set:" << r.error;
-    return r.ok;
+    if (!r)
+        qWarning().noquote() << "demo account set:" << r.message();
+    return r.ok();
 }
 }
 

@@ -1,6 +1,7 @@
 #include "bills/historygenerator.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/settings.h"
 #include "app/transaction.h"
 #include "app/uiservices.h"
@@ -64,8 +65,11 @@ struct KindWeight {
     int weight;
 };
 enum Pseudo { kDraft = 1, kOrder = 2 };
-const KindWeight kMix[] = {{112, 300}, {116, 140}, {102, 160}, {113, 110}, {103, 60}, {115, 15}, {104, 10}, {131, 40},
-                           {128, 10},  {129, 15},  {124, 5},   {152, 30},  {153, 10}, {154, 10}, {kDraft, 20}, {kOrder, 30}};
+const KindWeight kMix[] = {{Bill::Sale, 300},        {Bill::Retail, 140},        {Bill::Purchase, 160}, {Bill::Receipt, 110},
+                           {Bill::Payment, 60},      {Bill::SalesReturn, 15},    {Bill::PurchaseReturn, 10},
+                           {Bill::Transfer, 40},     {Bill::GoodsIn, 10},        {Bill::GoodsOut, 15},  {Bill::Loss, 5},
+                           {Bill::Expense, 30},      {Bill::Income, 10},         {Bill::BankDeposit, 10},
+                           {kDraft, 20},             {kOrder, 30}};
 
 void exec(const QString& sql, const SqlParams& p)
 {
@@ -107,9 +111,8 @@ public:
                 throw Stop{QStringLiteral("账套已经启用，不能再生成模拟数据！")};
             App().setClock(QDateTime(o_.firstDay, QTime(8, 0)));
             masterData();
-            QString error;
-            if (!StartAccount(&error))
-                throw Stop{error};
+            if (const Result started = StartAccount(); !started)
+                throw Stop{started.message()};
             App().AccountStarted = true;
             ShowProgress(QStringLiteral("正在生成模拟数据..."), o_.bills);
             const int step = std::max(1, o_.bills / 200);
@@ -121,10 +124,11 @@ public:
                     StepProgress(bills_);
             }
             HideProgress();
-            res.ok = true;
         } catch (const Stop& s) {
             HideProgress();
-            res.error = s.message;
+            const int days = res.days;
+            res = Result::failure(s.message);
+            res.days = days;
         }
         App().setClock(clockBefore);
         res.bills = bills_;
@@ -167,22 +171,22 @@ private:
             insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1"), {32, c});
         const QStringList areas = SampleAreaNames();
         for (const QString& a : areas)
-            insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1"), {33, a});
-        const int monthly = insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2"), {35, QStringLiteral("月结"), QStringLiteral("30")});
-        const int halfMonth = insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2"), {35, QStringLiteral("半月结"), QStringLiteral("15")});
+            insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1"), {int(Lookup::Area), a});
+        const int monthly = insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2"), {int(Lookup::Settlement), QStringLiteral("月结"), QStringLiteral("30")});
+        const int halfMonth = insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2"), {int(Lookup::Settlement), QStringLiteral("半月结"), QStringLiteral("15")});
 
         // Cash and bank accounts: the seeded cash account (DefBank) when there is one.
         int cash = ReadSysIni(QStringLiteral("DefBank")).toInt();
-        if (cash <= 0 || !QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=36"), {cash}).isValid()) {
-            cash = insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1"), {36, QStringLiteral("现金")});
+        if (cash <= 0 || !QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=?"), {cash, int(Lookup::CashBank)}).isValid()) {
+            cash = insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1"), {int(Lookup::CashBank), QStringLiteral("现金")});
             WriteSysIni(QStringLiteral("DefBank"), QString::number(cash));
         }
         exec(QStringLiteral("UPDATE BaseInfo SET sValues=? WHERE ID=?"), {20000.0, cash});
         banks_ = {cash,
                   insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2,Name3,sValues"),
-                               {36, QStringLiteral("工行基本户"), QStringLiteral("中国工商银行"), QStringLiteral("6222021202000088888"), 300000.0}),
+                               {int(Lookup::CashBank), QStringLiteral("工行基本户"), QStringLiteral("中国工商银行"), QStringLiteral("6222021202000088888"), 300000.0}),
                   insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2,Name3,sValues"),
-                               {36, QStringLiteral("建行一般户"), QStringLiteral("中国建设银行"), QStringLiteral("6227001215000066666"), 100000.0})};
+                               {int(Lookup::CashBank), QStringLiteral("建行一般户"), QStringLiteral("中国建设银行"), QStringLiteral("6227001215000066666"), 100000.0})};
 
         const QStringList depotNames = SampleWarehouseNames();
         exec(QStringLiteral("UPDATE Depot SET DefDepot=0"), {});
@@ -219,15 +223,16 @@ private:
             const int id = insertWithId(QStringLiteral("Customer"),
                                         QStringLiteral("UserCode,UserName,Mode,InitMoney,NowMoney,MoneyMode,Area,LinkMan,Tel,SaleManID"),
                                         {QStringLiteral("%1%2").arg(isCustomer ? 'K' : 'S').arg(k + 1, 4, 10, QLatin1Char('0')),
-                                         nth(isCustomer ? customerNames : supplierNames, k), isCustomer ? 61 : 62, init, init, moneyMode,
+                                         nth(isCustomer ? customerNames : supplierNames, k),
+                                         int(isCustomer ? Lookup::Customer : Lookup::Supplier), init, init, moneyMode,
                                          areas.at(dice_.below(int(areas.size()))), people.at(dice_.below(int(people.size()))),
                                          QStringLiteral("0571-%1").arg(86000000 + dice_.below(999999)), salesmen_[dice_.below(int(salesmen_.size()))]});
             (isCustomer ? customers_ : suppliers_).push_back(id);
             if (init > 0)
                 openingOpen_[id] = init;
         }
-        const QVariant retail = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE Mode=61 AND UserName=?"),
-                                            {QStringLiteral("零售")});
+        const QVariant retail = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE Mode=? AND UserName=?"),
+                                            {int(Lookup::Customer), QStringLiteral("零售")});
         retailCustomer_ = retail.isValid() ? retail.toInt() : customers_.front();
 
         const QList<SampleGoods>& samples = SampleGoodsList();
@@ -284,7 +289,7 @@ private:
                 return k.kind;
             r -= k.weight;
         }
-        return 112;
+        return Bill::Sale;
     }
 
     void oneBill()
@@ -292,23 +297,23 @@ private:
         const int kind = pickKind();
         bool done = false;
         switch (kind) {
-        case 102: done = purchase(102, BillPosted); break;
-        case 112: done = sale(112, BillPosted); break;
-        case 116: done = sale(116, BillPosted); break;
-        case 104: done = purchaseReturn(); break;
-        case 115: done = salesReturn(); break;
-        case 113: done = settle(113); break;
-        case 103: done = settle(103); break;
-        case 131: done = transfer(); break;
-        case 128: case 124: case 129: done = warehouseBill(kind); break;
-        case 152: case 153: done = moneyBill(kind); break;
-        case 154: done = bankTransfer(); break;
-        case kDraft: done = dice_.chance(0.5) ? sale(112, BillDraft) : purchase(102, BillDraft); break;
-        case kOrder: done = dice_.chance(0.6) ? sale(111, BillSaved) : purchase(101, BillSaved); break;
+        case Bill::Purchase: done = purchase(Bill::Purchase, BillPosted); break;
+        case Bill::Sale: done = sale(Bill::Sale, BillPosted); break;
+        case Bill::Retail: done = sale(Bill::Retail, BillPosted); break;
+        case Bill::PurchaseReturn: done = purchaseReturn(); break;
+        case Bill::SalesReturn: done = salesReturn(); break;
+        case Bill::Receipt: done = settle(Bill::Receipt); break;
+        case Bill::Payment: done = settle(Bill::Payment); break;
+        case Bill::Transfer: done = transfer(); break;
+        case Bill::GoodsIn: case Bill::Loss: case Bill::GoodsOut: done = warehouseBill(kind); break;
+        case Bill::Expense: case Bill::Income: done = moneyBill(kind); break;
+        case Bill::BankDeposit: done = bankTransfer(); break;
+        case kDraft: done = dice_.chance(0.5) ? sale(Bill::Sale, BillDraft) : purchase(Bill::Purchase, BillDraft); break;
+        case kOrder: done = dice_.chance(0.6) ? sale(Bill::SalesOrder, BillSaved) : purchase(Bill::PurchaseOrder, BillSaved); break;
         default: break;
         }
         if (!done)
-            purchase(102, BillPosted); // always possible
+            purchase(Bill::Purchase, BillPosted); // always possible
     }
 
     int pickOf(const std::vector<int>& list) { return list[dice_.below(int(list.size()))]; }
@@ -361,8 +366,8 @@ private:
     BillResult save(BillDocument& doc, int mode)
     {
         const BillResult r = SaveBill(doc, mode);
-        if (!r.ok)
-            throw Stop{QStringLiteral("第%1张单据（%2）：%3").arg(bills_ + 1).arg(BillKindName(doc.billType), r.message)};
+        if (!r)
+            throw Stop{QStringLiteral("第%1张单据（%2）：%3").arg(bills_ + 1).arg(BillKindName(doc.billType), r.message())};
         ++bills_;
         lines_ += int(doc.lines.size());
         return r;
@@ -415,7 +420,7 @@ private:
 
     bool sale(int type, int mode)
     {
-        const bool retail = type == 116;
+        const bool retail = type == Bill::Retail;
         BillDocument doc = NewBillDocument(type);
         const int customer = retail ? retailCustomer_ : pickOf(customers_);
         doc.header.set(QStringLiteral("CustomerID"), customer);
@@ -445,10 +450,10 @@ private:
         for (const BillRecord& l : doc.lines)
             stockAt(l.integer(QStringLiteral("GoodsID")), depot) -= l.number(QStringLiteral("GoodsNum"));
         // Now and then a sale is found wrong at once and red-reversed.
-        if (type == 112 && bills_ < o_.bills && dice_.chance(0.02)) {
-            const BillResult rev = CopyBill(112, r.billId, BillReversal);
-            if (!rev.ok)
-                throw Stop{QStringLiteral("第%1张单据（红冲）：%2").arg(bills_ + 1).arg(rev.message)};
+        if (type == Bill::Sale && bills_ < o_.bills && dice_.chance(0.02)) {
+            const BillResult rev = CopyBill(Bill::Sale, r.billId, BillReversal);
+            if (!rev)
+                throw Stop{QStringLiteral("第%1张单据（红冲）：%2").arg(bills_ + 1).arg(rev.message())};
             ++bills_;
             lines_ += int(doc.lines.size());
             for (const BillRecord& l : doc.lines)
@@ -462,7 +467,7 @@ private:
 
     bool purchaseReturn()
     {
-        BillDocument doc = NewBillDocument(104);
+        BillDocument doc = NewBillDocument(Bill::PurchaseReturn);
         doc.header.set(QStringLiteral("CustomerID"), pickOf(suppliers_));
         const int depot = depots_[0];
         addLines(
@@ -480,7 +485,7 @@ private:
 
     bool salesReturn()
     {
-        BillDocument doc = NewBillDocument(115);
+        BillDocument doc = NewBillDocument(Bill::SalesReturn);
         doc.header.set(QStringLiteral("CustomerID"), pickOf(customers_));
         const int depot = pickDepot();
         addLines(
@@ -498,8 +503,8 @@ private:
     // perhaps in part, and now and then part of the opening balance.
     bool settle(int type)
     {
-        QHash<int, std::deque<OpenBill>>& open = type == 113 ? openSales_ : openPurchases_;
-        const std::vector<int>& partners = type == 113 ? customers_ : suppliers_;
+        QHash<int, std::deque<OpenBill>>& open = type == Bill::Receipt ? openSales_ : openPurchases_;
+        const std::vector<int>& partners = type == Bill::Receipt ? customers_ : suppliers_;
         const int partner = pickOf(partners);
         std::deque<OpenBill>& bills = open[partner];
         const double opening = openingOpen_.value(partner, 0);
@@ -539,7 +544,7 @@ private:
 
     bool transfer()
     {
-        BillDocument doc = NewBillDocument(131);
+        BillDocument doc = NewBillDocument(Bill::Transfer);
         const int from = depots_[0];
         const int to = depots_[1 + dice_.below(int(depots_.size()) - 1)];
         doc.header.set(QStringLiteral("DepotID"), to);
@@ -561,7 +566,7 @@ private:
     // Goods in (128) at their usual cost; goods out (129) and losses (124) from stock.
     bool warehouseBill(int type)
     {
-        const bool in = type == 128;
+        const bool in = type == Bill::GoodsIn;
         BillDocument doc = NewBillDocument(type);
         const int depot = pickDepot();
         doc.header.set(QStringLiteral("DepotID"), depot);
@@ -584,7 +589,7 @@ private:
     {
         BillDocument doc = NewBillDocument(type);
         doc.header.set(QStringLiteral("BankID"), pickOf(banks_));
-        const std::vector<int>& subjects = type == 152 ? expenseSubjects_ : incomeSubjects_;
+        const std::vector<int>& subjects = type == Bill::Expense ? expenseSubjects_ : incomeSubjects_;
         const int n = dice_.between(1, 3);
         for (int i = 0; i < n; ++i) {
             BillRecord l;
@@ -598,7 +603,7 @@ private:
 
     bool bankTransfer()
     {
-        BillDocument doc = NewBillDocument(154);
+        BillDocument doc = NewBillDocument(Bill::BankDeposit);
         const int from = dice_.below(int(banks_.size()));
         const int to = (from + 1 + dice_.below(int(banks_.size()) - 1)) % int(banks_.size());
         doc.header.set(QStringLiteral("BankID"), banks_[to]);

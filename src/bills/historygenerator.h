@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 #include <QDate>
 #include <QString>
 
@@ -16,9 +17,8 @@ struct HistoryOptions {
     int days = 0; // simulated days; 0: about fifty bills a day, at least a year
 };
 
-struct HistoryResult {
-    bool ok = false;
-    QString error;
+struct HistoryResult : Result {
+    HistoryResult(Result r = Result::success()) : Result(std::move(r)) {}
     int bills = 0; // bill headers written
     int lines = 0; // bill lines written
     int days = 0;

@@ -8,17 +8,17 @@ OrderDelivery OrderDeliveryOf(int billType, const QString& orderCode, int goodsI
     const QString header = BillTableName(billType, true), lines = BillTableName(billType, false);
     if (header.isEmpty() || orderCode.trimmed().isEmpty())
         return d;
-    const int orderType = FindBillKind(billType) && FindBillKind(billType)->side == BillSide::Purchase ? 101 : 111;
+    const int orderType = FindBillKind(billType) && FindBillKind(billType)->side == BillSide::Purchase ? Bill::PurchaseOrder : Bill::SalesOrder;
     d.ordered = QueryScalar(AccountDb(),
                             QStringLiteral("SELECT COALESCE(SUM(L.GoodsNum),0) FROM %1 L,%2 M WHERE L.BillID=M.ID AND M.BillType=? AND M.BillCode=? AND L.GoodsID=?")
                                 .arg(lines, header),
                             {orderType, orderCode, goodsId})
                     .toDouble();
     d.delivered = QueryScalar(AccountDb(),
-                              QStringLiteral("SELECT COALESCE(SUM(L.GoodsNum),0) FROM %1 L,%2 M WHERE L.BillID=M.ID AND M.BillMode=2 "
+                              QStringLiteral("SELECT COALESCE(SUM(L.GoodsNum),0) FROM %1 L,%2 M WHERE L.BillID=M.ID AND M.BillMode=? "
                                              "AND M.OrderCode=? AND L.GoodsID=?")
                                   .arg(lines, header),
-                              {orderCode, goodsId})
+                              {int(BillPosted), orderCode, goodsId})
                       .toDouble();
     return d;
 }

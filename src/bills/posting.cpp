@@ -8,6 +8,8 @@
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
 #include "bills/billnumber.h"
+#include "bills/ledgerrows.h"
+#include "bills/moneyeffects.h"
 #include "bills/receivables.h"
 #include "bills/stockledger.h"
 #include <QHash>
@@ -18,11 +20,6 @@
 namespace {
 const QString kStockError = QStringLiteral("修改商品库存时出错！");
 const QString kRetry = QStringLiteral("已回滚事务，请再试一次！");
-
-QString partnerError(int type)
-{
-    return (type == 104 || type == 115) ? QStringLiteral("更新应收账款出错！") : QStringLiteral("更新应付账款出错！");
-}
 
 struct Fail {
     QString message;
@@ -75,7 +72,7 @@ public:
                 paid = total;
                 h.set(QStringLiteral("Finished"), 1);
             }
-            moveBank(paid);
+            chooseBanks(paid);
         } else {
             h.set(QStringLiteral("Finished"), 0);
         }
@@ -83,14 +80,9 @@ public:
         if (isNew ? InsertRecord(headerTable, h) != id : !UpdateRecord(headerTable, h))
             throw Fail{SysMsgText(12)};
 
-        if (post && kind_.writesReceivable()) {
-            const bool pays = kind_.partner == PartnerEffect::LowersByAmount;
-            if (!AddReceivable(id, kind_.type, customer, h.text(QStringLiteral("BillDate")), paid, pays ? 0.0 : total,
-                               h.integer(QStringLiteral("MoneyMode"))))
-                throw Fail{partnerError(kind_.type)};
-            if (ExecSQLCount(AccountDb(), QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(NowMoney,0)+? WHERE ID=?"),
-                             {PartnerBalanceChange(kind_.type, total, paid), customer}) != 1)
-                throw Fail{partnerError(kind_.type)};
+        if (post) {
+            if (const Result r = ApplyMoneyEffects(kind_, BillMoneyOf(h), +1); !r)
+                throw Fail{r.message()};
         }
 
         writeLines(lineTable, id, customer);
@@ -119,38 +111,30 @@ private:
     // under the write lock; a number typed by hand is kept. The serial advances either way.
     void issueNumber(bool isNew)
     {
-        QString error;
-        const QString issued = NewBillNumber(kind_.type, true, &error);
-        if (issued.isEmpty())
-            throw Fail{error};
+        const ResultOf<QString> number = NewBillNumber(kind_.type, true);
+        if (!number)
+            throw Fail{number.message()};
+        const QString& issued = number.value();
         const QString code = doc_.header.text(QStringLiteral("BillCode")).trimmed();
         if (isNew && (code.isEmpty() || code == doc_.previewedNumber))
             doc_.header.set(QStringLiteral("BillCode"), issued);
     }
 
-    int bankOrDefault(const QString& field)
+    void bankOrDefault(const QString& field)
     {
-        int bank = doc_.header.integer(field);
-        if (bank <= 0)
-            bank = ReadSysIni(QStringLiteral("DefBank")).toInt();
-        doc_.header.set(field, bank);
-        return bank;
+        if (doc_.header.integer(field) <= 0)
+            doc_.header.set(field, ReadSysIni(QStringLiteral("DefBank")).toInt());
     }
 
-    void addToBank(int bank, double amount)
-    {
-        if (bank <= 0 || ExecSQLCount(AccountDb(), QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE(sValues,0)+? WHERE ID=? AND Mode=36"),
-                                      {amount, bank}) != 1)
-            throw Fail{QStringLiteral("更新现金银行账户出错！")};
-    }
-
-    void moveBank(double paid)
+    // A bill that moves money and names no account uses the default one; the header keeps the
+    // account, so a reversal takes the money back from where it went.
+    void chooseBanks(double paid)
     {
         if (kind_.bankSign == 0 || MoneyIsZero(paid))
             return;
-        addToBank(bankOrDefault(QStringLiteral("BankID")), kind_.bankSign * paid);
+        bankOrDefault(QStringLiteral("BankID"));
         if (kind_.twoBanks())
-            addToBank(bankOrDefault(QStringLiteral("OutBankID")), -paid);
+            bankOrDefault(QStringLiteral("OutBankID"));
     }
 
     // The goods' cost method and cost, read once per goods until a move of it changes the cost.
@@ -189,12 +173,12 @@ private:
         r.costMethod = goodsMethod(goods);
         // A cost fixed by hand is the cost of every move of the goods, so a purchase at another
         // price does not revalue the stock on hand.
-        const double fixedCost = r.costMethod == 3 ? goodsCost(goods) : 0;
+        const double fixedCost = r.costMethod == CostFixed ? goodsCost(goods) : 0;
         r.price = fixedCost > 0 ? fixedCost : price;
         r.quantity = qty;
         const StockMoveResult res = MoveStock(r);
         goodsCache_.remove(goods);
-        if (!res.ok)
+        if (!res)
             throw Fail{kStockError};
         return res;
     }
@@ -365,57 +349,31 @@ private:
 };
 }
 
-double PartnerBalanceChange(int type, double billTotal, double overTotal)
-{
-    const BillKind* k = FindBillKind(type);
-    if (!k)
-        return 0;
-    switch (k->partner) {
-    case PartnerEffect::RaisesByUnpaid: return billTotal - overTotal;
-    case PartnerEffect::LowersByUnpaid: return -(billTotal - overTotal);
-    case PartnerEffect::LowersByAmount: return -billTotal;
-    case PartnerEffect::None: break;
-    }
-    return 0;
-}
-
 BillResult SaveBill(BillDocument& doc, int mode)
 {
-    BillResult res;
-    res.billType = doc.billType;
     const BillKind* kind = FindBillKind(doc.billType);
-    if (!kind || kind->family == BillFamily::Group) {
-        res.message = QStringLiteral("单据类型不存在！");
-        return res;
-    }
-    if (mode != BillSaved && mode != BillPosted && mode != BillDraft) {
-        res.message = QStringLiteral("单据状态不正确！");
-        return res;
-    }
-    if (!kind->postable && mode != BillSaved) {
+    if (!kind || kind->family == BillFamily::Group)
+        return Result::failure(QStringLiteral("单据类型不存在！"));
+    if (mode != BillSaved && mode != BillPosted && mode != BillDraft)
+        return Result::failure(QStringLiteral("单据状态不正确！"));
+    if (!kind->postable && mode != BillSaved)
         mode = BillSaved; // orders, quotations and material lists are only ever saved
-    }
     BillDocument work = doc;
     Transaction tx(AccountDb());
-    if (!tx.isActive()) {
-        res.message = kRetry;
-        return res;
-    }
+    if (!tx.isActive())
+        return Result::failure(kRetry);
     try {
         Poster(work, *kind, mode).run();
     } catch (const Fail& f) {
         tx.rollback();
-        res.message = f.message.isEmpty() ? SysMsgText(12) : f.message;
-        return res;
+        return Result::failure(f.message.isEmpty() ? SysMsgText(12) : f.message);
     }
-    if (!tx.commit()) {
-        res.message = kRetry;
-        return res;
-    }
+    if (!tx.commit())
+        return Result::failure(kRetry);
     work.previewedNumber.clear();
     doc = work;
-    res.ok = true;
-    res.message = QStringLiteral("单据保存成功！");
+    BillResult res;
+    res.billType = doc.billType;
     res.billId = doc.billId;
     res.billCode = doc.header.text(QStringLiteral("BillCode"));
     return res;

@@ -1,5 +1,6 @@
 #pragma once
 #include "bills/billdocument.h"
+#include "bills/moneyeffects.h"
 
 // The posting engine: the one way bills reach the books. Every routine writes all its effects in
 // one transaction or nothing, and says why in the program's own words when it refuses.
@@ -15,7 +16,4 @@ BillResult CopyBill(int type, int id, int mode);
 
 // Deletes a saved, draft bill with its lines. Posted bills (2, 4) and reversal bills (5) are
 // never deleted.
-BillResult DeleteBill(int type, int id);
-
-// The partner's current balance change a posted bill makes (Customer.NowMoney).
-double PartnerBalanceChange(int type, double billTotal, double overTotal);
+Result DeleteBill(int type, int id);

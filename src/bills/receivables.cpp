@@ -1,4 +1,5 @@
 #include "bills/receivables.h"
+#include "bills/billcatalogue.h"
 #include "app/appstate.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
@@ -47,8 +48,11 @@ bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QStri
 
 QString ReceivableSignedChangeSql()
 {
-    return QStringLiteral("(CASE WHEN BillType IN (104,115) THEN -1 ELSE 1 END"
-                          "*(COALESCE(RpTotal,0)-COALESCE(OverTotal,0)))");
+    // Returns lower what the partner owes.
+    return QStringLiteral("(CASE WHEN BillType IN (%1,%2) THEN -1 ELSE 1 END"
+                          "*(COALESCE(RpTotal,0)-COALESCE(OverTotal,0)))")
+        .arg(int(Bill::PurchaseReturn))
+        .arg(int(Bill::SalesReturn));
 }
 
 QString ReceivableSignedAmountSql()
@@ -66,7 +70,7 @@ double ReceivableBalance(int customerId)
 
 bool RefreshSettled(const QString& headerTable, int billId)
 {
-    const int payType = headerTable == QLatin1String("BillStock") ? 103 : 113;
+    const int payType = headerTable == QLatin1String("BillStock") ? Bill::Payment : Bill::Receipt;
     QSqlDatabase db = AccountDb();
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT BillType,BillTotal,OverTotal FROM %1 WHERE ID=?").arg(headerTable), {billId}, &ok);
@@ -79,8 +83,8 @@ bool RefreshSettled(const QString& headerTable, int billId)
     const double paidOnBill = std::fabs(q.value(2).toDouble());
     q.finish();
     const double settled = QueryScalar(db, QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M "
-                                                          "ON M.ID=L.BillID WHERE L.OtherBillID=? AND M.BillType=? AND M.BillMode=2"),
-                                       {billId, payType})
+                                                          "ON M.ID=L.BillID WHERE L.OtherBillID=? AND M.BillType=? AND M.BillMode=?"),
+                                       {billId, payType, int(BillPosted)})
                                .toDouble();
     const int finished = paidOnBill + std::fabs(settled) >= amount - MoneyTolerance() ? 1 : 0;
     return ExecSQLOn(db, QStringLiteral("UPDATE %1 SET Finished=? WHERE ID=?").arg(headerTable), {finished, billId})
@@ -93,8 +97,8 @@ bool RefreshOpeningSettled(int customerId, int paymentType)
     QSqlDatabase db = AccountDb();
     const double settled = QueryScalar(db, QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M "
                                                           "ON M.ID=L.BillID WHERE L.OtherBillID=0 AND M.CustomerID=? AND "
-                                                          "M.BillType=? AND M.BillMode=2"),
-                                       {customerId, paymentType})
+                                                          "M.BillType=? AND M.BillMode=?"),
+                                       {customerId, paymentType, int(BillPosted)})
                                .toDouble();
     return ExecSQLOn(db, QStringLiteral("UPDATE CustomerMoney SET Finished=CASE WHEN ?>=InitTotal-? THEN 1 ELSE 0 END "
                                         "WHERE CustomerID=? AND Initial=1"),

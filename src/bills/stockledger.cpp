@@ -81,48 +81,37 @@ StockMoveResult MoveStock(const StockMoveRequest& m)
                                  QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID LIMIT 1")
                                      .arg(QLatin1String(kRowFields)),
                                  {m.goodsId, m.depotId}, &ok);
-    if (!ok) {
-        res.error = kStockError;
-        return res;
-    }
+    if (!ok)
+        return Result::failure(kStockError);
     QVector<LedgerRow> rows;
     while (q.next())
         rows.append(readRow(q));
     q.finish();
     const LedgerMove move{m.quantity, m.price, m.batch, m.makeDate, m.validDate};
     const LedgerMoveOutcome out = ApplyLedgerMove(rows, m.goodsId, m.depotId, m.costMethod, move);
-    if (!out.ok) {
-        res.error = kStockError;
-        return res;
-    }
+    if (!out.ok)
+        return Result::failure(kStockError);
     for (const LedgerRowChange& c : out.changes) {
         LedgerRow& r = rows[c.index];
-        if (!writeRow(r, c.created) || !journal(m.billType, m.billId, m.lineId, r, c, m.costMethod)) {
-            res.error = kStockError;
-            return res;
-        }
+        if (!writeRow(r, c.created) || !journal(m.billType, m.billId, m.lineId, r, c, m.costMethod))
+            return Result::failure(kStockError);
     }
-    if (!RefreshGoodsTotals(m.goodsId)) {
-        res.error = kStockError;
-        return res;
-    }
-    res.ok = true;
+    if (!RefreshGoodsTotals(m.goodsId))
+        return Result::failure(kStockError);
     res.value = out.value;
     res.unitCost = m.quantity != 0 ? out.value / m.quantity : m.price;
     return res;
 }
 
-bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap, QString* error)
+Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap)
 {
     QSqlDatabase db = AccountDb();
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT RowID,LineID,Number,Total,PriceBefore,ConstMode FROM StockMove "
                                             "WHERE BillType=? AND BillID=? ORDER BY ID DESC"),
                          {billType, billId}, &ok);
-    if (!ok) {
-        *error = kStockError;
-        return false;
-    }
+    if (!ok)
+        return Result::failure(kStockError);
     struct Entry { qint64 row; int line; double dn, dt, pb; int method; };
     QVector<Entry> entries;
     while (q.next())
@@ -135,26 +124,20 @@ bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, in
     for (const Entry& e : entries) {
         QSqlQuery rq = RunSql(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
                               {e.row}, &ok);
-        if (!ok || !rq.next()) {
-            *error = kStockError;
-            return false;
-        }
+        if (!ok || !rq.next())
+            return Result::failure(kStockError);
         LedgerRow r = readRow(rq);
         rq.finish();
         LedgerRowChange undone;
         if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone, allowNegative) || !writeRow(r, false)
-            || !journal(billType, reversalId, lineMap.value(e.line, 0), r, undone, e.method)) {
-            *error = kStockError;
-            return false;
-        }
+            || !journal(billType, reversalId, lineMap.value(e.line, 0), r, undone, e.method))
+            return Result::failure(kStockError);
         goods.insert(r.goodsId);
     }
     for (int g : goods)
-        if (!RefreshGoodsTotals(g)) {
-            *error = kStockError;
-            return false;
-        }
-    return true;
+        if (!RefreshGoodsTotals(g))
+            return Result::failure(kStockError);
+    return Result::success();
 }
 
 namespace {
@@ -163,9 +146,9 @@ namespace {
 QString goodsTotalsSql(const QString& ledger, const QString& value)
 {
     return QStringLiteral("UPDATE Goods SET (Number,Total,ConstPrice)=(SELECT COALESCE(SUM(S.Number),0),COALESCE(SUM(S.%1),0),"
-                          "CASE WHEN Goods.ConstMode=3 OR COALESCE(SUM(S.Number),0)=0 THEN Goods.ConstPrice "
+                          "CASE WHEN Goods.ConstMode=%3 OR COALESCE(SUM(S.Number),0)=0 THEN Goods.ConstPrice "
                           "ELSE SUM(S.%1)/SUM(S.Number) END FROM %2 S WHERE S.GoodsID=Goods.ID)")
-        .arg(value, ledger);
+        .arg(value, ledger, QString::number(CostFixed));
 }
 }
 
@@ -187,10 +170,8 @@ StockCheckResult RebuildStock()
     StockCheckResult res;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
-    if (!tx.isActive()) {
-        res.error = QStringLiteral("数据校验失败！");
-        return res;
-    }
+    if (!tx.isActive())
+        return Result::failure(QStringLiteral("数据校验失败！"));
     if (IsAccountStarted()) {
         struct Expected { LedgerRow row; bool seen = false; };
         QMap<qint64, Expected> expected;
@@ -232,10 +213,8 @@ StockCheckResult RebuildStock()
             it->row.total += j.value(7).toDouble();
             it->row.price = j.value(8).toDouble();
         }
-        if (!ok) {
-            res.error = QStringLiteral("数据校验失败！");
-            return res;
-        }
+        if (!ok)
+            return Result::failure(QStringLiteral("数据校验失败！"));
         QSqlQuery live = RunSql(db, QStringLiteral("SELECT ID,Number,Price,Total FROM GoodsStock ORDER BY ID"), {}, &ok);
         struct Live { qint64 id; double n, p, t; };
         QVector<Live> rows;
@@ -254,10 +233,8 @@ StockCheckResult RebuildStock()
                 continue;
             ++res.corrected;
             if (!ExecSQLOn(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"),
-                           {want.number, p, want.total, l.id})) {
-                res.error = QStringLiteral("数据校验失败！");
-                return res;
-            }
+                           {want.number, p, want.total, l.id}))
+                return Result::failure(QStringLiteral("数据校验失败！"));
         }
         for (const Expected& e : expected) {
             if (e.seen)
@@ -268,17 +245,12 @@ StockCheckResult RebuildStock()
             if (!ExecSQLOn(db, QStringLiteral("INSERT INTO GoodsStock (ID,GoodsID,DepotID,Number,Price,Total,Batch,MakeDate,"
                                               "ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,?,0)"),
                            {r.id, r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
-                            r.number, r.price})) {
-                res.error = QStringLiteral("数据校验失败！");
-                return res;
-            }
+                            r.number, r.price}))
+                return Result::failure(QStringLiteral("数据校验失败！"));
         }
     }
-    if (!RecalcGoodsTotals() || !tx.commit()) {
-        res.error = QStringLiteral("数据校验失败！");
-        return res;
-    }
-    res.ok = true;
+    if (!RecalcGoodsTotals() || !tx.commit())
+        return Result::failure(QStringLiteral("数据校验失败！"));
     return res;
 }
 

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include "app/result.h"
 
 // The stock ledger (GoodsStock) with the journal of its moves (StockMove) and the goods'
 // totals. Every routine runs on the account set inside the caller's transaction unless it says
@@ -21,9 +22,8 @@ struct StockMoveRequest {
     double quantity = 0; // signed
 };
 
-struct StockMoveResult {
-    bool ok = false;
-    QString error;
+struct StockMoveResult : Result {
+    StockMoveResult(Result r = Result::success()) : Result(std::move(r)) {}
     double value = 0;    // signed value moved (issues: the cost taken out)
     double unitCost = 0; // value / quantity: what posting records as the line's cost
 };
@@ -34,7 +34,7 @@ StockMoveResult MoveStock(const StockMoveRequest& request);
 
 // Takes back every ledger change journalled for a bill, newest first, and journals the undo
 // under the reversal bill (lineMap: the reversed bill's line id -> the reversal's line id).
-bool UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap, QString* error);
+Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap);
 
 // Goods.Number/Total (and ConstPrice for methods 0-2) of one goods from its ledger rows.
 bool RefreshGoodsTotals(int goodsId);
@@ -46,9 +46,8 @@ bool RecalcGoodsTotals();
 // Whether the account set has been started (setting bStartAccount).
 bool IsAccountStarted();
 
-struct StockCheckResult {
-    bool ok = false;
-    QString error;
+struct StockCheckResult : Result {
+    StockCheckResult(Result r = Result::success()) : Result(std::move(r)) {}
     int rows = 0;      // ledger rows checked
     int corrected = 0; // rows that differed from the replay and were rewritten
 };

@@ -1,4 +1,5 @@
 #include "masterdata/basicdata.h"
+#include "app/lookupkind.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "app/settings.h"
@@ -31,7 +32,7 @@ const BasicKindInfo* FindBasicKind(int kind)
 
 bool IsTreeKind(int kind)
 {
-    return kind != 37 && FindBasicKind(kind) != nullptr;
+    return kind != Lookup::Warehouse && FindBasicKind(kind) != nullptr;
 }
 
 bool OpenBasicList(RowSet& rs, int kind, int level)
@@ -51,10 +52,10 @@ QString BasicDeleteRefusal(int kind, const RowSet& rs)
 {
     const QString id = rs.text(QStringLiteral("ID"));
     QString key, flag;
-    if (kind == 35) {
+    if (kind == Lookup::Settlement) {
         key = QStringLiteral("DEFMONEYMODE");
         flag = QStringLiteral("sValues");
-    } else if (kind == 37) {
+    } else if (kind == Lookup::Warehouse) {
         key = QStringLiteral("DEFDEPOT");
         flag = QStringLiteral("DefDepot");
     } else {

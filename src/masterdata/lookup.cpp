@@ -1,6 +1,7 @@
 #include "masterdata/lookup.h"
 #include "app/rights.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/uiservices.h"
@@ -11,12 +12,12 @@ QString FindIdByCode(int kind, const QString& code, bool exact)
         ShowMsgBox(QStringLiteral("您没有权限开启此模块 ! "), QStringLiteral("权限不够"), MB_OK | MB_ICONERROR);
         return QString();
     }
-    if (kind >= 61 && kind <= 64 && exact && !code.isEmpty()) {
+    if (Lookup::IsMasterDataKind(kind) && exact && !code.isEmpty()) {
         QString sql;
         SqlParams params{code, code};
-        if (kind == 61 || kind == 62)
+        if (Lookup::IsPartnerKind(kind))
             sql = QStringLiteral("SELECT ID FROM Customer WHERE UserCode=? OR UserName=?");
-        else if (kind == 63)
+        else if (kind == Lookup::Employee)
             sql = QStringLiteral("SELECT ID FROM Person WHERE UserCode=? OR UserName=?");
         else {
             sql = QStringLiteral("SELECT ID FROM Goods WHERE UserCode=? OR UserName=? OR BarCode=?");

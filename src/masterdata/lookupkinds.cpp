@@ -1,4 +1,6 @@
 #include "masterdata/lookupkinds.h"
+#include "app/lookupkind.h"
+#include "app/commandtable.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "app/settings.h"
@@ -14,17 +16,22 @@ const struct {
     const char* name;
     const char* widths;
 } kBasicCaptions[] = {
-    {31, "商品单位", "50,100,250"}, {32, "商品分类", "50,100,250"}, {33, "地区", "50,100,250"},
-    {34, "部门", "50,100,250"},     {35, "结算方式", "50,100,80,250"}, {36, "银行", "50,100,150,200"},
-    {37, "仓库", "50,80,150,200"},  {38, "送货方式", "50,100,250"},   {39, "其它收入", "50,80,150,200"},
-    {40, "其它费用", "50,80,150,200"},
+    {Lookup::Unit, "商品单位", "50,100,250"},         {Lookup::GoodsCategory, "商品分类", "50,100,250"},
+    {Lookup::Area, "地区", "50,100,250"},             {Lookup::Department, "部门", "50,100,250"},
+    {Lookup::Settlement, "结算方式", "50,100,80,250"}, {Lookup::CashBank, "银行", "50,100,150,200"},
+    {Lookup::Warehouse, "仓库", "50,80,150,200"},      {Lookup::Delivery, "送货方式", "50,100,250"},
+    {Lookup::IncomeSubject, "其它收入", "50,80,150,200"}, {Lookup::ExpenseSubject, "其它费用", "50,80,150,200"},
 };
 
 // Bills with a counterpart (listed with its name), the same without a type condition (the
 // kinds whose table holds one type only), and bills without a counterpart.
-const int kPartnerBills[] = {101, 102, 103, 104, 105, 111, 112, 113, 115, 116, 117};
-const int kUntypedBills[] = {108, 119, 149};
-const int kOwnBills[] = {122, 123, 124, 125, 128, 129, 130, 131, 132, 134, 135};
+const int kPartnerBills[] = {Bill::PurchaseOrder, Bill::Purchase, Bill::Payment,    Bill::PurchaseReturn,
+                             Bill::PurchaseQuote, Bill::SalesOrder, Bill::Sale,      Bill::Receipt,
+                             Bill::SalesReturn,   Bill::Retail,     Bill::SalesQuote};
+const int kUntypedBills[] = {Bill::AllPurchase, Bill::AllSales, Bill::AllWarehouse};
+const int kOwnBills[] = {Bill::MaterialIssue, Bill::MaterialReturn, Bill::Loss,     Bill::Surplus,
+                         Bill::GoodsIn,       Bill::GoodsOut,       Bill::StockCount, Bill::Transfer,
+                         Bill::MaterialList,  Bill::Assembly,       kTagDisassembly};
 
 template <size_t N>
 bool among(int kind, const int (&list)[N])
@@ -51,7 +58,7 @@ bool FindLookupKind(int kind, LookupKindInfo& out)
                QString::fromUtf8(k->captions), QLatin1String(b.widths), QString()};
         return true;
     }
-    if (kind == 65) {
+    if (kind == Lookup::Subject) {
         // Accounting subjects are Subject rows: their code and name are UserCode and UserName.
         out = {QStringLiteral("基本资料-[会计科目]"), QStringLiteral("ID,UserCode,UserName,Memo"),
                QStringLiteral("ID,科目编号,科目名称,备注"), QStringLiteral("50,80,150,200"), QString()};
@@ -63,7 +70,7 @@ bool FindLookupKind(int kind, LookupKindInfo& out)
                QStringLiteral("30,80,110,80,70,120,120"), QString()};
         return true;
     }
-    if (kind == 209) {
+    if (kind == Lookup::StockBatch) {
         out = {QStringLiteral("基础资料-[批次商品库存]"), QStringLiteral("ID,Batch,OutPrice,StockNum,Number,MakeDate,ValidDate"),
                QStringLiteral("ID,产品批号,参考售价,进货数量,库存数量,生产日期,有效期限"),
                QStringLiteral("30,70,70,60,60,60,60"), QStringLiteral("0,0,P,N,N,0,0")};
@@ -78,9 +85,9 @@ bool OpenLookupQuery(RowSet& rs, int kind, const QString& text)
         return OpenQuery(rs, QStringLiteral("SELECT %1,Mode FROM %2 WHERE Mode=? ORDER BY ID").arg(QLatin1String(k->fields), QLatin1String(k->table)),
                          {kind});
     }
-    if (kind == 65)
+    if (kind == Lookup::Subject)
         return OpenQuery(rs, QStringLiteral("SELECT * FROM Subject ORDER BY ID"));
-    if (kind == 209) {
+    if (kind == Lookup::StockBatch) {
         // OutPrice is the goods' reference sale price, shown beside each batch.
         return OpenQuery(rs, QStringLiteral("SELECT S.*,G.OutPrice FROM GoodsStock S LEFT JOIN Goods G ON G.ID=S.GoodsID "
                                             "WHERE S.GoodsID=? ORDER BY S.ID"),
@@ -132,7 +139,7 @@ QString LookupSingleId(int kind, const QString& text)
     RowSet rs;
     if (!OpenLookupQuery(rs, kind, text))
         return QString();
-    if (kind != 209)
+    if (kind != Lookup::StockBatch)
         rs.setFilter(BuildLikeFilter(LookupFilterField(kind), text));
     return rs.rowCount() == 1 ? rs.text(QStringLiteral("ID")) : QString();
 }

@@ -12,11 +12,11 @@ const char kInUse[] = "该基础资料在单据或凭证中有使用，不能删
 QString usageQuery(int kind)
 {
     switch (kind) {
-    case kCustomers: return QStringLiteral("SELECT ID FROM BillSale WHERE CustomerID=?");
-    case kSuppliers: return QStringLiteral("SELECT ID FROM BillStock WHERE CustomerID=?");
-    case kEmployees:
+    case Lookup::Customer: return QStringLiteral("SELECT ID FROM BillSale WHERE CustomerID=?");
+    case Lookup::Supplier: return QStringLiteral("SELECT ID FROM BillStock WHERE CustomerID=?");
+    case Lookup::Employee:
         return QStringLiteral("SELECT ID FROM BillStockList WHERE PersonID=? UNION SELECT ID FROM BillSaleList WHERE PersonID=?");
-    case kGoods:
+    case Lookup::Goods:
         return QStringLiteral("SELECT ID FROM BillStockList WHERE GoodsID=? UNION SELECT ID FROM BillSaleList WHERE GoodsID=?");
     default: return QString();
     }
@@ -25,9 +25,9 @@ QString usageQuery(int kind)
 
 QString MasterDeleteRefusal(int kind, const RowSet& rs)
 {
-    if (kind == kCustomers && rs.value(QStringLiteral("DefPos")).toInt() == 1)
+    if (kind == Lookup::Customer && rs.value(QStringLiteral("DefPos")).toInt() == 1)
         return QStringLiteral("默认零售客户不能删除！");
-    if (kind == kEmployees && rs.value(QStringLiteral("Admin")).toInt() == 1)
+    if (kind == Lookup::Employee && rs.value(QStringLiteral("Admin")).toInt() == 1)
         return QStringLiteral("默认系统管理员不能删除！");
     const QString sql = usageQuery(kind);
     if (sql.isEmpty())
@@ -51,7 +51,7 @@ bool DeleteMasterRow(int kind, RowSet& rs)
         return false;
     if (!ExecSQLOn(db, QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(QLatin1String(k->table)), {id}))
         return false;
-    if (kind == kGoods &&
+    if (kind == Lookup::Goods &&
         (!ExecSQLOn(db, QStringLiteral("DELETE FROM GoodsStock WHERE GoodsID=?"), {id}) ||
          !ExecSQLOn(db, QStringLiteral("DELETE FROM CustomerPrice WHERE GoodsID=?"), {id})))
         return false;

@@ -1,4 +1,5 @@
 #include "masterdata/masterkind.h"
+#include "app/commandtable.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include <map>
@@ -6,18 +7,18 @@
 
 namespace {
 const MasterKindInfo kKinds[] = {
-    {kCustomers, "Customer", 66, 33, "Area", "ID,RecNo,UserCode,UserName,LinkMan,Tel,Mobile,Fax,Address,InitMoney,NowMoney,Memo",
+    {Lookup::Customer, "Customer", kTagCustomerEditor, Lookup::Area, "Area", "ID,RecNo,UserCode,UserName,LinkMan,Tel,Mobile,Fax,Address,InitMoney,NowMoney,Memo",
      "ID,序号,客户编号,客户名称,联系人,联系电话,手机,传真,地址,期初应收款,当前应收款,备注",
      "30,30,80,150,80,80,80,80,150,90,90,200", "0,0,0,0,0,0,0,0,0,P,P,0", "UserCode,UserName,InitMoney,NowMoney",
      "fvtStaticText,fvtCount,fvtSum,fvtSum", "InitMoney,NowMoney"},
-    {kSuppliers, "Customer", 67, 33, "Area", "ID,RecNo,UserCode,UserName,LinkMan,Tel,Mobile,Fax,InitMoney,NowMoney,Address,Memo",
+    {Lookup::Supplier, "Customer", kTagSupplierEditor, Lookup::Area, "Area", "ID,RecNo,UserCode,UserName,LinkMan,Tel,Mobile,Fax,InitMoney,NowMoney,Address,Memo",
      "ID,序号,供应商编号,供应商名称,联系人,联系电话,手机,传真,期初应付款,当前应付款,地址,备注",
      "30,30,80,150,80,80,80,80,90,90,150,200", "0,0,0,0,0,0,0,0,P,P,0,0", "UserCode,UserName,InitMoney,NowMoney",
      "fvtStaticText,fvtCount,fvtSum,fvtSum", "InitMoney,NowMoney"},
-    {kEmployees, "Person", 468, 33, "ComeArea", "ID,RecNo,UserCode,UserName,ComeDate,Sex,Dept,Learning,ComeArea,Tel,Mobile,Address",
+    {Lookup::Employee, "Person", kTagEmployeeEditor, Lookup::Area, "ComeArea", "ID,RecNo,UserCode,UserName,ComeDate,Sex,Dept,Learning,ComeArea,Tel,Mobile,Address",
      "ID,序号,员工编号,员工名称,出生日期,性别,部门,学历,籍贯,电话,手机,地址", "30,30,80,100,80,50,70,60,60,60,60,150", "",
      "UserCode,UserName", "fvtStaticText,fvtCount", ""},
-    {kGoods, "Goods", 69, 32, "Sort",
+    {Lookup::Goods, "Goods", kTagGoodsEditor, Lookup::GoodsCategory, "Sort",
      "ID,RecNo,UserCode,UserName,Spec,Model,BarCode,Sort,Unit,SumNumber,ConstPrice,SumTotal,Number2,Unit2,InPrice,OutPrice,"
      "UpStock,DownStock,Place,PinYin,d1,d2,t1,t2,t3,t4,t5",
      "ID,序号,商品编号,商品名称,规格,型号,条码,商品分类,单位,存货数量,成本价,总金额,辅助数量,辅助单位,参考进价,参考售价,"
@@ -65,16 +66,16 @@ bool OpenMasterQuery(RowSet& rs, int kind, bool allGoods)
     QString sql;
     QVariantList params;
     switch (kind) {
-    case kCustomers:
+    case Lookup::Customer:
         sql = QLatin1String(kPartnerColumns) + QStringLiteral(",C.DefPos FROM Customer C WHERE C.Mode=? ORDER BY C.UserCode");
         params << kind;
         break;
-    case kSuppliers:
+    case Lookup::Supplier:
         sql = QLatin1String(kPartnerColumns) + QStringLiteral(" FROM Customer C WHERE C.Mode=? ORDER BY C.UserCode");
         params << kind;
         break;
-    case kEmployees: sql = QLatin1String(kEmployeeQuery); break;
-    case kGoods:
+    case Lookup::Employee: sql = QLatin1String(kEmployeeQuery); break;
+    case Lookup::Goods:
         sql = QLatin1String(kGoodsColumns) + (allGoods ? QString() : QStringLiteral(" WHERE G.IfUse=1")) +
               QStringLiteral(" ORDER BY G.UserCode");
         break;

@@ -1,11 +1,12 @@
 #pragma once
+#include "app/lookupkind.h"
 #include <QString>
 
 class RowSet;
 
-// The four kinds of master data that bills refer to, by their command tags; each kind is also
-// the grid number of its list and its rights key.
-enum MasterKind : int { kCustomers = 61, kSuppliers = 62, kEmployees = 63, kGoods = 64 };
+// The four kinds of master data that bills refer to are Lookup::Customer, Supplier, Employee
+// and Goods; each kind is also the command of its browser, the grid number of its list and its
+// rights key.
 
 struct MasterKindInfo {
     int kind = 0;

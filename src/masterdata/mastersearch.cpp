@@ -20,7 +20,7 @@ SearchOutcome BuildSearchFilter(RowSet& rs, int kind, const QString& field, cons
     if (field.isEmpty()) {
         out.join = RowFilter::Or;
         QStringList fields{QStringLiteral("UserCode"), QStringLiteral("UserName"), QStringLiteral("PinYin")};
-        if (kind == kGoods)
+        if (kind == Lookup::Goods)
             fields << QStringLiteral("Spec") << QStringLiteral("Model");
         for (const QString& f : fields)
             out.conditions << like(f, t);
@@ -53,7 +53,7 @@ RowFilter BuildCategoryFilter(int kind, const QString& name)
         return f;
     // A goods category is matched inside the goods' category text, an area by its whole name.
     f.conditions << FilterCondition{QLatin1String(k->categoryField),
-                                    kind == kGoods ? FilterCondition::Like : FilterCondition::Equal, name};
+                                    kind == Lookup::Goods ? FilterCondition::Like : FilterCondition::Equal, name};
     return f;
 }
 

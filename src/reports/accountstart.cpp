@@ -1,18 +1,14 @@
 #include "reports/accountstart.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/settings.h"
 #include "app/transaction.h"
 #include "bills/stockledger.h"
 
-bool StartAccount(QString* error)
+Result StartAccount()
 {
-    QString reason = QStringLiteral("启用帐套失败");
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [](const QString& why) { return Result::failure(why); };
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
@@ -36,11 +32,11 @@ bool StartAccount(QString* error)
         && ExecSQLOn(db, QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(InitMoney,0)"))
         && ExecSQLOn(db, QStringLiteral("DELETE FROM BankOpening"))
         && ExecSQLOn(db, QStringLiteral("INSERT INTO BankOpening (BankID,Balance,StartDate) SELECT ID,COALESCE(sValues,0),? "
-                                        "FROM BaseInfo WHERE Mode=36"),
-                     {today})
+                                        "FROM BaseInfo WHERE Mode=?"),
+                     {today, int(Lookup::CashBank)})
         && WriteSysIni(QStringLiteral("StartAccountDate"), App().SystemClock(), 0, db);
     if (!ok || !tx.commit())
-        return fail(reason);
+        return fail(QStringLiteral("启用帐套失败"));
     App().AccountStarted = true;
-    return true;
+    return Result::success();
 }

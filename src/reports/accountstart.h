@@ -1,8 +1,8 @@
 #pragma once
-#include <QString>
+#include "app/result.h"
 
 // Starts the account set: the opening stock enters the ledger (rows keep their GoodsStock0
 // IDs, which the data check relies on), one opening receivables row per partner, each cash
 // and bank account's opening balance is recorded (BankOpening) and bStartAccount is written,
-// all in one transaction. A started account set is refused. On failure error holds the reason.
-bool StartAccount(QString* error = nullptr);
+// all in one transaction. A started account set is refused.
+Result StartAccount();

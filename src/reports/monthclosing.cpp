@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/clock.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/transaction.h"
 #include "bills/receivables.h"
 
@@ -48,42 +49,34 @@ MonthClosingProposal ProposeMonthClosing()
     return p;
 }
 
-QString CheckMonthClosing(const QDate& start, const QDate& end, const QString& name)
+Result CheckMonthClosing(const QDate& start, const QDate& end, const QString& name)
 {
     if (!App().AccountStarted)
-        return QStringLiteral("账套在启用之前不能进行月结存");
+        return Result::failure(QStringLiteral("账套在启用之前不能进行月结存"));
     if (IsQueryEmpty(QStringLiteral("SELECT ID FROM BillStock")) && IsQueryEmpty(QStringLiteral("SELECT ID FROM BillSale")) &&
         IsQueryEmpty(QStringLiteral("SELECT ID FROM BillMoney")))
-        return QStringLiteral("没有业务单据，不能进行月结存操作！");
+        return Result::failure(QStringLiteral("没有业务单据，不能进行月结存操作！"));
     const int thisYear = QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(ID) FROM MonthOfMaster WHERE AYear=?"),
                                      {ClockYear()}).toInt();
     if (thisYear >= 12)
-        return QStringLiteral("本年度月结存已超过期作12次!");
+        return Result::failure(QStringLiteral("本年度月结存已超过期作12次!"));
     if (name.trimmed().isEmpty())
-        return QStringLiteral("本月名称不能为空");
+        return Result::failure(QStringLiteral("本月名称不能为空"));
     if (!start.isValid() || !end.isValid() || end <= start)
-        return QStringLiteral("本月结束日必须大于开始日");
+        return Result::failure(QStringLiteral("本月结束日必须大于开始日"));
     const MonthClosing last = LatestMonthClosing();
     if (last.id > 0 && start != last.end.addDays(1))
-        return QStringLiteral("本月开始日必须是上次结存结束日的次日：") + last.end.addDays(1).toString(kDate);
-    return QString();
+        return Result::failure(QStringLiteral("本月开始日必须是上次结存结束日的次日：") + last.end.addDays(1).toString(kDate));
+    return Result::success();
 }
 
-int CloseMonth(const QDate& start, const QDate& end, const QString& name, QString* error)
+ResultOf<int> CloseMonth(const QDate& start, const QDate& end, const QString& name)
 {
-    const QString problem = CheckMonthClosing(start, end, name);
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return 0;
-    }
+    if (const Result problem = CheckMonthClosing(start, end, name); !problem)
+        return problem;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
-    const auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("月结存失败");
-        return 0;
-    };
+    const auto fail = [] { return ResultOf<int>::failure(QStringLiteral("月结存失败")); };
     if (!tx.isActive())
         return fail();
     const int id = GetMaxId(QStringLiteral("MonthOfMaster"), db) + 1;
@@ -98,11 +91,11 @@ int CloseMonth(const QDate& start, const QDate& end, const QString& name, QStrin
     // Entries of customers count as receivable, those of suppliers as payable; returns lower them.
     const QString change = ReceivableSignedChangeSql();
     if (!ExecSQLOn(db, QStringLiteral("INSERT INTO MonthOfCustomer (IndexID,CustomerID,RpTotal,Payble) "
-                                      "SELECT ?,CustomerID,SUM(CASE WHEN Mode=61 THEN %1 ELSE 0 END),"
-                                      "SUM(CASE WHEN Mode=61 THEN 0 ELSE %1 END) "
+                                      "SELECT ?,CustomerID,SUM(CASE WHEN Mode=? THEN %1 ELSE 0 END),"
+                                      "SUM(CASE WHEN Mode=? THEN 0 ELSE %1 END) "
                                       "FROM CustomerMoney WHERE BillDate>=? AND BillDate<=? GROUP BY CustomerID,Mode")
                            .arg(change),
-                   {id, from, to}))
+                   {id, int(Lookup::Customer), int(Lookup::Customer), from, to}))
         return fail();
     for (const char* table : kHeaderTables) {
         if (!ExecSQLOn(db, QStringLiteral("UPDATE %1 SET PeriodID=? WHERE BillDate>=? AND BillDate<=? AND PeriodID=0")
@@ -115,28 +108,20 @@ int CloseMonth(const QDate& start, const QDate& end, const QString& name, QStrin
     return id;
 }
 
-QString CheckReopenMonth()
+Result CheckReopenMonth()
 {
     if (IsQueryEmpty(QStringLiteral("SELECT AMonth FROM MonthOfMaster WHERE AMonth=? AND AYear=?"), {ClockMonth(), ClockYear()}))
-        return QStringLiteral("本月尚未结存,不能进行反结存!");
-    return QString();
+        return Result::failure(QStringLiteral("本月尚未结存,不能进行反结存!"));
+    return Result::success();
 }
 
-bool ReopenLatestMonth(QString* error)
+Result ReopenLatestMonth()
 {
-    const QString problem = CheckReopenMonth();
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return false;
-    }
+    if (const Result problem = CheckReopenMonth(); !problem)
+        return problem;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
-    const auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("反月结存失败");
-        return false;
-    };
+    const auto fail = [] { return Result::failure(QStringLiteral("反月结存失败")); };
     if (!tx.isActive())
         return fail();
     const int id = GetMaxId(QStringLiteral("MonthOfMaster"), db);
@@ -147,5 +132,5 @@ bool ReopenLatestMonth(QString* error)
     for (const char* table : kHeaderTables)
         if (!ExecSQLOn(db, QStringLiteral("UPDATE %1 SET PeriodID=0 WHERE PeriodID=?").arg(QLatin1String(table)), {id}))
             return fail();
-    return tx.commit() || fail();
+    return tx.commit() ? Result::success() : fail();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include "app/result.h"
 
 // Month closings: a snapshot of stock and of the period's receivable and payable changes, with
 // every bill of the period stamped with the closing's id. Closings form a stack without gaps:
@@ -25,13 +26,12 @@ struct MonthClosingProposal {
 };
 MonthClosingProposal ProposeMonthClosing();
 
-// The checks of a closing, in order; the message of the first that fails, empty when all pass.
-QString CheckMonthClosing(const QDate& start, const QDate& end, const QString& name);
-// Checks and, in one transaction, writes the closing; the new closing's id, or 0 with the
-// reason in error.
-int CloseMonth(const QDate& start, const QDate& end, const QString& name, QString* error = nullptr);
+// The checks of a closing, in order; the message of the first that fails.
+Result CheckMonthClosing(const QDate& start, const QDate& end, const QString& name);
+// Checks and, in one transaction, writes the closing; the new closing's id.
+ResultOf<int> CloseMonth(const QDate& start, const QDate& end, const QString& name);
 
 // Undoing the latest closing is allowed only in a month for which a closing was made.
-QString CheckReopenMonth();
+Result CheckReopenMonth();
 // Removes the latest closing and its snapshots and gives its bills back to the open period.
-bool ReopenLatestMonth(QString* error = nullptr);
+Result ReopenLatestMonth();

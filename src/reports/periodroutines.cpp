@@ -16,11 +16,10 @@ bool RunReverseOpening()
     // Cancel stops: a destructive step is never taken on the button that means "not now".
     if (answer != IDYES && answer != IDNO)
         return false;
-    QString error;
-    if (ReverseOpening(answer == IDYES, &error))
-        return true;
-    ShowSysMsg(10, error);
-    return false;
+    const Result r = ReverseOpening(answer == IDYES);
+    if (!r)
+        ShowSysMsg(10, r.message());
+    return r.ok();
 }
 
 bool RunYearClosing()
@@ -39,9 +38,8 @@ bool RunYearClosing()
         ShowSysMsg(10, QStringLiteral("备份数据库失败，未进行年结存！"));
         return false;
     }
-    QString error;
-    if (!CloseYear(&error)) {
-        ShowSysMsg(10, error);
+    if (const Result r = CloseYear(); !r) {
+        ShowSysMsg(10, r.message());
         return false;
     }
     ShowSysMsg(0, QStringLiteral("年结存操作成功！"));
@@ -50,15 +48,12 @@ bool RunYearClosing()
 
 void InstallPeriodRoutines()
 {
-    SetRoutine(Routine::StartAccount, [] {
-        QString error;
-        return StartAccount(&error);
-    });
+    SetRoutine(Routine::StartAccount, [] { return StartAccount().ok(); });
     SetRoutine(Routine::ReverseOpening, [] { return RunReverseOpening(); });
     SetRoutine(Routine::DataCheck, [] {
         ShowProgress(QStringLiteral("正在校验数据..."), 0);
         const StockCheckResult r = RebuildStock();
         HideProgress();
-        return r.ok;
+        return r.ok();
     });
 }

@@ -2,6 +2,8 @@
 #include "app/appstate.h"
 #include "app/apppath.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
+#include "bills/ledgerrows.h"
 #include "accounts/backup.h"
 #include "app/settings.h"
 #include "app/transaction.h"
@@ -32,13 +34,9 @@ QString ReverseOpeningBackupQuestion()
     return QStringLiteral("建议在反开帐之前备份数据库，现在备份数据吗？");
 }
 
-bool ReverseOpening(bool backupFirst, QString* error, QString* backupPath)
+Result ReverseOpening(bool backupFirst, QString* backupPath)
 {
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [](const QString& why) { return Result::failure(why); };
     QSqlDatabase db = AccountDb();
     if (backupFirst) {
         const QString target = backupFileName();
@@ -53,7 +51,8 @@ bool ReverseOpening(bool backupFirst, QString* error, QString* backupPath)
     // Balances first, while the recorded openings are still there.
     bool ok = ExecSQLOn(db, QStringLiteral("UPDATE BaseInfo SET sValues=(SELECT Balance FROM BankOpening "
                                            "WHERE BankOpening.BankID=BaseInfo.ID) "
-                                           "WHERE Mode=36 AND ID IN (SELECT BankID FROM BankOpening)")) &&
+                                           "WHERE Mode=? AND ID IN (SELECT BankID FROM BankOpening)"),
+                        {int(Lookup::CashBank)}) &&
               ExecSQLOn(db, QStringLiteral("DELETE FROM BankOpening")) &&
               ExecSQLOn(db, QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(InitMoney,0)"));
     for (const char* table : kEmptied)
@@ -62,10 +61,11 @@ bool ReverseOpening(bool backupFirst, QString* error, QString* backupPath)
     ok = ok && ExecSQLOn(db, QStringLiteral("DELETE FROM Operation WHERE COALESCE(Tag,0)=0")) &&
          // A fixed cost (method 3) is master data the user set, not a result of posting.
          ExecSQLOn(db, QStringLiteral("UPDATE Goods SET Number=0,InitNum=0,Total=0,"
-                                      "ConstPrice=CASE WHEN ConstMode=3 THEN ConstPrice ELSE 0 END")) &&
+                                      "ConstPrice=CASE WHEN ConstMode=? THEN ConstPrice ELSE 0 END"),
+                   {int(CostFixed)}) &&
          WriteSysIni(QStringLiteral("bStartAccount"), QStringLiteral("0"), 0, db);
     if (!ok || !tx.commit())
         return fail(QStringLiteral("反开账失败,请再试一次!"));
     App().AccountStarted = false;
-    return true;
+    return Result::success();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 #include <QString>
 
 // Reverse opening: takes a started account set back to before its start. Deletes the bills,
@@ -10,7 +11,7 @@
 //
 // With backupFirst, a backup of the account set (Backup/<name><date time>.DAT) is made before
 // anything is deleted, and nothing is deleted when it fails. backupPath receives its path.
-bool ReverseOpening(bool backupFirst, QString* error = nullptr, QString* backupPath = nullptr);
+Result ReverseOpening(bool backupFirst, QString* backupPath = nullptr);
 
 // The texts the callers show.
 QString ReverseOpeningQuestion();   // "反开账功能将删除所有过账单据…"

@@ -1,6 +1,7 @@
 #include "reports/yearclosing.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
 #include "app/transaction.h"
 #include "bills/stockledger.h"
 
@@ -10,13 +11,9 @@ const char* const kBillTables[] = {"BillStockList", "BillStock", "BillSaleList",
                                    "CheckGoods", "BillDepot", "BillMoneyList", "BillMoney", "BillWorkList", "BillWork"};
 }
 
-bool CloseYear(QString* error)
+Result CloseYear()
 {
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [](const QString& why) { return Result::failure(why); };
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
@@ -41,11 +38,11 @@ bool CloseYear(QString* error)
         ExecSQLOn(db, QStringLiteral("DELETE FROM StockMove")) &&
         ExecSQLOn(db, QStringLiteral("DELETE FROM BankOpening")) &&
         ExecSQLOn(db, QStringLiteral("INSERT INTO BankOpening (BankID,Balance,StartDate) SELECT ID,COALESCE(sValues,0),? "
-                                     "FROM BaseInfo WHERE Mode=36"),
-                  {today});
+                                     "FROM BaseInfo WHERE Mode=?"),
+                  {today, int(Lookup::CashBank)});
     for (const char* table : kBillTables)
         ok = ok && ExecSQLOn(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     if (!ok || !tx.commit())
         return fail(QStringLiteral("年结存操作失败！"));
-    return true;
+    return Result::success();
 }

@@ -279,9 +279,9 @@ TEST_F(AccountSelectionTest, ANewEntryIsSelectedAndTheFocusGoesToOK)
     AccountLoginDialog dlg;
     dlg.setWizard([](int mode, AccountEntry* created) {
         const AccountResult r = mode == 1 ? ImportAccountSet(AppFile(QStringLiteral("SYSTEM.DAT")), QStringLiteral("戊"), QStringLiteral("c"))
-                                          : AccountResult();
+                                          : AccountResult(Result::failure(QString()));
         *created = r.entry;
-        return r.ok;
+        return r.ok();
     });
     dlg.show();
     dlg.activateWindow();

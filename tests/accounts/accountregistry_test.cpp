@@ -52,7 +52,7 @@ protected:
 TEST_F(RegistryTest, CreateCopiesTheTemplateAndRegistersItRelativeToTheProgramFolder)
 {
     const AccountResult r = CreateAccountSet(QStringLiteral(" 华东分店 "), QStringLiteral("华东商贸"));
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(r.entry.name, QStringLiteral("华东分店"));
     EXPECT_EQ(r.entry.company, QStringLiteral("华东商贸"));
     EXPECT_EQ(r.entry.serName, QStringLiteral("Data/华东分店.DAT"));
@@ -85,7 +85,7 @@ TEST_F(RegistryTest, SerNameIsReadRelativeOrAsAFullPath)
 
 TEST_F(RegistryTest, NamesThatCannotBecomeANewFileAreRefused)
 {
-    ASSERT_TRUE(CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司")).ok);
+    ASSERT_TRUE(CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司")).ok());
     ASSERT_TRUE(writeFile(path(QStringLiteral("Data/乙.DAT")), "books of somebody"));
     struct Case {
         const char* name;
@@ -108,12 +108,12 @@ TEST_F(RegistryTest, NamesThatCannotBecomeANewFileAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AccountResult r = CreateAccountSet(QString::fromUtf8(c.name), QString::fromUtf8(c.company));
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.message(), QString::fromUtf8(c.message));
         EXPECT_EQ(r.nameFault, c.nameFault);
         const AccountResult i = ImportAccountSet(path(QStringLiteral("SYSTEM.DAT")), QString::fromUtf8(c.name),
                                                  QString::fromUtf8(c.company));
-        EXPECT_EQ(i.message, r.message);
+        EXPECT_EQ(i.message(), r.message());
     }
     EXPECT_EQ(registryRows(), 1);
     EXPECT_EQ(readAll(path(QStringLiteral("Data/乙.DAT"))), QByteArray("books of somebody"));
@@ -134,8 +134,8 @@ TEST_F(RegistryTest, TheDemoSetIsOfferedOnlyWhileTheRegistryIsEmpty)
     EXPECT_EQ(registryRows(), 0);
 
     // The demo file is somebody's books too: its name is not free for a new set.
-    EXPECT_FALSE(CreateAccountSet(QStringLiteral("演示账套"), QStringLiteral("x")).ok);
-    ASSERT_TRUE(CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司")).ok);
+    EXPECT_FALSE(CreateAccountSet(QStringLiteral("演示账套"), QStringLiteral("x")).ok());
+    ASSERT_TRUE(CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司")).ok());
     list = ListAccountSets();
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].name, QStringLiteral("甲"));
@@ -149,7 +149,7 @@ TEST_F(RegistryTest, ImportCopiesABackupIntoDataAndRefusesOtherFiles)
     const QByteArray before = readAll(backup);
 
     const AccountResult r = ImportAccountSet(backup, QStringLiteral("旧账"), QStringLiteral("旧公司"));
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(r.entry.file(), path(QStringLiteral("Data/旧账.DAT")));
     EXPECT_EQ(readAll(backup), before);
     ASSERT_TRUE(OpenAccountFile(r.entry.file()));
@@ -159,9 +159,9 @@ TEST_F(RegistryTest, ImportCopiesABackupIntoDataAndRefusesOtherFiles)
     ASSERT_TRUE(writeFile(text, "not a database"));
     for (const QString& source : {text, path(QStringLiteral("Backup/none.RBAK"))}) {
         const AccountResult bad = ImportAccountSet(source, QStringLiteral("坏账"), QStringLiteral("c"));
-        EXPECT_FALSE(bad.ok);
+        EXPECT_FALSE(bad.ok());
         EXPECT_FALSE(bad.nameFault);
-        EXPECT_TRUE(bad.message.endsWith(QStringLiteral("引入账套失败！"))) << bad.message.toStdString();
+        EXPECT_TRUE(bad.message().endsWith(QStringLiteral("引入账套失败！"))) << bad.message().toStdString();
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Data/坏账.DAT"))));
         EXPECT_FALSE(FindAccountSet(QStringLiteral("坏账")));
     }
@@ -170,7 +170,7 @@ TEST_F(RegistryTest, ImportCopiesABackupIntoDataAndRefusesOtherFiles)
 TEST_F(RegistryTest, DeleteRefusesWhileAnAccountSetIsOpenAndAsksTheAdministrator)
 {
     const AccountResult r = CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司"));
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(DeleteAccountSet(r.entry), DeleteOutcome::AccountOpen);
     CloseConnection(QLatin1String(kAccountConnection));
     setAdminPassword(r.entry.file(), QStringLiteral("秘密"));
@@ -197,7 +197,7 @@ TEST_F(RegistryTest, DeletingAgainKeepsTheEarlierCopy)
     QStringList kept;
     for (const char* company : {"第一", "第二"}) {
         const AccountResult r = CreateAccountSet(QStringLiteral("甲"), QString::fromUtf8(company));
-        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
         setAdminPassword(r.entry.file(), QString::fromUtf8(company));
         prompter().inputs = {QString::fromUtf8(company)};
         QString backup;
@@ -212,7 +212,7 @@ TEST_F(RegistryTest, DeletingAgainKeepsTheEarlierCopy)
 TEST_F(RegistryTest, DeletingAnEntryWithoutItsFileRemovesOnlyTheRow)
 {
     const AccountResult r = CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司"));
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     CloseConnection(QLatin1String(kAccountConnection));
     ASSERT_TRUE(QFile::remove(r.entry.file()));
     EXPECT_EQ(DeleteAccountSet(r.entry), DeleteOutcome::RowOnly);

@@ -101,12 +101,12 @@ TEST_F(LoginTest, ChangePasswordChecksInOrder)
         {"bad", "old", "x", false, "原密码不正确，请重新输入原密码!"}, // the old one is checked first
         {" old ", "old", "old", false, "新密码和原密码相同!"},
         {"old", "new", "New", false, "用户密码和确认密码必须相同!"},
-        {"old", "  n'w  ", "  n'w  ", true, "修改密码成功！"},
+        {"old", "  n'w  ", "  n'w  ", true, ""},
     };
     for (const auto& s : steps) {
-        const PasswordChange r = ChangeUserPassword(1, QString::fromUtf8(s.old), QString::fromUtf8(s.nw), QString::fromUtf8(s.confirm));
-        EXPECT_EQ(r.ok, s.ok) << s.message;
-        EXPECT_EQ(r.message, QString::fromUtf8(s.message));
+        const Result r = ChangeUserPassword(1, QString::fromUtf8(s.old), QString::fromUtf8(s.nw), QString::fromUtf8(s.confirm));
+        EXPECT_EQ(r.ok(), s.ok) << s.message;
+        EXPECT_EQ(r.message(), QString::fromUtf8(s.message));
     }
     // Stored without the blanks, effective at once.
     EXPECT_TRUE(PasswordMatches(storedPwl(1), QStringLiteral("n'w")));

@@ -69,14 +69,6 @@ TEST_F(DataServices, SingleRowValueNeedsExactlyOneRow)
               QStringLiteral("2"));
 }
 
-TEST_F(DataServices, BankBalanceMovesOnlyAnExistingAccount)
-{
-    ExecSQL(QStringLiteral("INSERT INTO BaseInfo (ID,Mode,Name1,sValues) VALUES (1,36,'现金',100)"));
-    EXPECT_TRUE(AddBaseInfoValue(1, 25.5));
-    EXPECT_DOUBLE_EQ(BaseInfoField(QStringLiteral("1"), QStringLiteral("sValues")).toDouble(), 125.5);
-    EXPECT_FALSE(AddBaseInfoValue(99, 10));
-}
-
 TEST_F(DataServices, DueDateAddsTheCreditDays)
 {
     ExecSQL(QStringLiteral("INSERT INTO BaseInfo (ID,Mode,Name1,Name2) VALUES (1,35,'月结','30'),(2,35,'现金','')"));

@@ -31,9 +31,9 @@ TEST_P(BillNumberTest, IssuesNumbersInOrder)
         WriteSysIni(QStringLiteral("BillSerial"), QString::fromUtf8(c.storedSerial), c.type);
     for (const char* want : c.expected) {
         // A preview repeats itself and matches what is then issued.
-        EXPECT_EQ(NewBillNumber(c.type, false), NewBillNumber(c.type, false));
-        const QString preview = NewBillNumber(c.type, false);
-        const QString issued = NewBillNumber(c.type, true);
+        EXPECT_EQ(NewBillNumber(c.type, false).valueOr(QString()), NewBillNumber(c.type, false).valueOr(QString()));
+        const QString preview = NewBillNumber(c.type, false).valueOr(QString());
+        const QString issued = NewBillNumber(c.type, true).valueOr(QString());
         EXPECT_EQ(issued.toStdString(), want) << c.what;
         EXPECT_EQ(preview, issued) << c.what;
     }
@@ -58,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramFolderTest, SerialRunsOnAcrossDays)
 {
     App().setClock(QDateTime(QDate(2008, 3, 15), QTime(10, 0)));
-    NewBillNumber(112, true);
-    NewBillNumber(112, true);
+    ASSERT_TRUE(NewBillNumber(112, true).ok());
+    ASSERT_TRUE(NewBillNumber(112, true).ok());
     App().setClock(QDateTime(QDate(2008, 3, 16), QTime(10, 0)));
-    EXPECT_EQ(NewBillNumber(112, true), QStringLiteral("XS20080316003"));
+    EXPECT_EQ(NewBillNumber(112, true).valueOr(QString()), QStringLiteral("XS20080316003"));
     EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("003"));
     EXPECT_TRUE(ReadSysIni(QStringLiteral("BillSerial"), 102).isEmpty()); // one counter per kind
 }
@@ -69,9 +69,9 @@ TEST_F(ProgramFolderTest, SerialRunsOnAcrossDays)
 TEST_F(ProgramFolderTest, BrokenSerialIsReportedByKindName)
 {
     WriteSysIni(QStringLiteral("BillSerial"), QStringLiteral("12a"), 112);
-    QString error;
-    EXPECT_TRUE(NewBillNumber(112, true, &error).isEmpty());
-    EXPECT_TRUE(error.contains(QStringLiteral("销售单"))) << error.toStdString();
+    const ResultOf<QString> number = NewBillNumber(112, true);
+    EXPECT_FALSE(number.ok());
+    EXPECT_TRUE(number.message().contains(QStringLiteral("销售单"))) << number.message().toStdString();
     EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("12a")); // nothing stored
 }
 

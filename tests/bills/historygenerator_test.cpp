@@ -53,7 +53,7 @@ protected:
     QString generateAndDump(const HistoryOptions& o)
     {
         const HistoryResult r = GenerateHistory(o);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.ok()) << r.message().toStdString();
         EXPECT_EQ(r.bills, o.bills);
         return books::DumpAllTables();
     }
@@ -71,7 +71,7 @@ TEST_F(HistoryGeneratorTest, SameSeedGivesTheSameBooksAndAnotherSeedOthers)
 TEST_F(HistoryGeneratorTest, GeneratedBooksKeepTheInvariants)
 {
     const HistoryResult r = GenerateHistory(small(3, 400));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_TRUE(IsAccountStarted());
 
     // A varied history: every everyday kind posted, reversals, drafts and orders among them.
@@ -98,7 +98,7 @@ TEST_F(HistoryGeneratorTest, GeneratedBooksKeepTheInvariants)
         before << goodsBefore.value(1).toString() + QLatin1Char('/') + goodsBefore.value(2).toString() + QLatin1Char('/') +
                       goodsBefore.value(3).toString();
     const StockCheckResult check = RebuildStock();
-    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    ASSERT_TRUE(check.ok()) << check.message().toStdString();
     EXPECT_EQ(check.corrected, 0);
     EXPECT_GT(check.rows, 16);
     QSqlQuery goodsAfter = RunSql(AccountDb(), QStringLiteral("SELECT ID,Number,Total,ConstPrice FROM Goods ORDER BY ID"));
@@ -145,11 +145,11 @@ TEST_F(HistoryGeneratorTest, GeneratedBooksKeepTheInvariants)
 
 TEST_F(HistoryGeneratorTest, AStartedAccountSetIsRefusedAndLeftAsItWas)
 {
-    ASSERT_TRUE(GenerateHistory(small(5, 30)).ok);
+    ASSERT_TRUE(GenerateHistory(small(5, 30)).ok());
     const QString before = books::DumpAllTables();
     const HistoryResult again = GenerateHistory(small(6, 30));
-    EXPECT_FALSE(again.ok);
-    EXPECT_FALSE(again.error.isEmpty());
+    EXPECT_FALSE(again.ok());
+    EXPECT_FALSE(again.message().isEmpty());
     EXPECT_EQ(books::DumpAllTables(), before);
 }
 
@@ -182,7 +182,7 @@ TEST_F(HistoryGeneratorTest, DemoAccountSetIsMadeRegisteredAndOpens)
     EXPECT_LE(QDate::fromString(first, Qt::ISODate).daysTo(QDate::fromString(last, Qt::ISODate)), 366);
     EXPECT_GE(QDate::fromString(first, Qt::ISODate).daysTo(QDate::fromString(last, Qt::ISODate)), 300);
     const StockCheckResult check = RebuildStock();
-    EXPECT_TRUE(check.ok);
+    EXPECT_TRUE(check.ok());
     EXPECT_EQ(check.corrected, 0);
 }
 }

@@ -223,12 +223,12 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             if (!CheckBill(doc, 2).isEmpty())
                 continue;
             const BillResult r = SaveBill(doc, 2);
-            ASSERT_TRUE(r.ok) << when << " type " << type << " " << r.message.toStdString();
+            ASSERT_TRUE(r.ok()) << when << " type " << type << " " << r.message().toStdString();
             expectedEffect(type, r.billId, 1, expectQty, expectValue);
         } else if (action == 6) { // a draft, posted later or not
             int type = 0;
             BillDocument doc = randomBill(type);
-            ASSERT_TRUE(SaveBill(doc, 3).ok) << when;
+            ASSERT_TRUE(SaveBill(doc, 3).ok()) << when;
             changesBooks = false;
         } else if (action == 7) { // post a draft
             const auto [type, id, mode] = randomSaved();
@@ -239,13 +239,13 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             if (!CheckBill(doc, 2).isEmpty())
                 continue;
             const BillResult r = SaveBill(doc, 2);
-            ASSERT_TRUE(r.ok) << when << " draft " << type << " " << r.message.toStdString();
+            ASSERT_TRUE(r.ok()) << when << " draft " << type << " " << r.message().toStdString();
             expectedEffect(type, id, 1, expectQty, expectValue);
         } else if (action == 8) { // copy
             const auto [type, id, mode] = randomSaved();
             if (!type)
                 continue;
-            ASSERT_TRUE(CopyBill(type, id, 3).ok) << when;
+            ASSERT_TRUE(CopyBill(type, id, 3).ok()) << when;
             changesBooks = false;
         } else { // reverse
             const auto [type, id, mode] = randomSaved();
@@ -253,14 +253,14 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
                 continue;
             const BillResult r = CopyBill(type, id, 5);
             if (mode != 2) {
-                EXPECT_FALSE(r.ok) << when;
+                EXPECT_FALSE(r.ok()) << when;
                 changesBooks = false;
-            } else if (r.ok) {
+            } else if (r.ok()) {
                 expectedEffect(type, r.billId, -1, expectQty, expectValue);
                 reversal = true;
             } else {
                 // Only taking back goods that have left since may be refused; then nothing changed.
-                EXPECT_EQ(r.message, QStringLiteral("修改商品库存时出错！")) << when;
+                EXPECT_EQ(r.message(), QStringLiteral("修改商品库存时出错！")) << when;
                 changesBooks = false;
             }
         }
@@ -288,7 +288,7 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
     }
     // I7
     const StockCheckResult check = RebuildStock();
-    ASSERT_TRUE(check.ok);
+    ASSERT_TRUE(check.ok());
     EXPECT_EQ(check.corrected, 0);
     const QString once = books::DumpAllTables();
     ASSERT_TRUE(RecalcGoodsTotals());

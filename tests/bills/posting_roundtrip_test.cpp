@@ -103,7 +103,7 @@ TEST_P(PostingRoundTripTest, PostThenReverseRestoresTheBooks)
     for (const auto& [k, q] : delta)
         stock0[k] = stockOf(k.first, k.second);
     const BillResult posted = SaveBill(doc, 2);
-    ASSERT_TRUE(posted.ok) << posted.message.toStdString();
+    ASSERT_TRUE(posted.ok()) << posted.message().toStdString();
     // I2: each goods' quantity per warehouse moves by the bill's signed line quantities.
     for (const auto& [k, q] : delta)
         EXPECT_NEAR(stockOf(k.first, k.second) - stock0[k], q, 1e-9) << "goods " << k.first << " depot " << k.second;
@@ -111,9 +111,9 @@ TEST_P(PostingRoundTripTest, PostThenReverseRestoresTheBooks)
         EXPECT_NE(bookFigures(), before);
     }
     const BillResult reversed = CopyBill(type, posted.billId, 5);
-    ASSERT_TRUE(reversed.ok) << reversed.message.toStdString();
+    ASSERT_TRUE(reversed.ok()) << reversed.message().toStdString();
     expectSameFigures(before, bookFigures(posted.billId - 1), "after reversal of " + std::to_string(c.type));
-    EXPECT_FALSE(CopyBill(type, posted.billId, 5).ok);
+    EXPECT_FALSE(CopyBill(type, posted.billId, 5).ok());
 }
 
 std::vector<RoundTrip> roundTrips()
@@ -158,14 +158,14 @@ TEST_P(SaveFaultTest, FailedSaveWritesNothing)
     const QString before = books::DumpAllTables();
     arm();
     const BillResult r = SaveBill(doc, 2);
-    EXPECT_FALSE(r.ok) << GetParam().step;
-    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_FALSE(r.ok()) << GetParam().step;
+    EXPECT_FALSE(r.message().isEmpty());
     disarm();
     EXPECT_EQ(books::DumpAllTables(), before) << GetParam().step;
     EXPECT_EQ(doc.billId, 0);
     EXPECT_EQ(doc.header.text(QStringLiteral("BillCode")), doc.previewedNumber);
     const BillResult retry = SaveBill(doc, 2);
-    ASSERT_TRUE(retry.ok) << retry.message.toStdString();
+    ASSERT_TRUE(retry.ok()) << retry.message().toStdString();
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSale")).toInt(), 2);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {retry.billId}).toInt(), 2);
 }
@@ -176,10 +176,10 @@ TEST_P(ReversalFaultTest, FailedReversalWritesNothing)
     const int id = save(sale());
     const QString before = books::DumpAllTables();
     arm();
-    EXPECT_FALSE(CopyBill(112, id, 5).ok) << GetParam().step;
+    EXPECT_FALSE(CopyBill(112, id, 5).ok()) << GetParam().step;
     disarm();
     EXPECT_EQ(books::DumpAllTables(), before) << GetParam().step;
-    EXPECT_TRUE(CopyBill(112, id, 5).ok);
+    EXPECT_TRUE(CopyBill(112, id, 5).ok());
 }
 
 const Fault kBoth[] = {

@@ -53,8 +53,7 @@ TEST_F(PostingTest, DraftSaleWritesOnlyItsRowsAndTheSerial)
     const QString before = books::DumpAllTables();
     BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 2, 9}}, 18);
     const BillResult r = SaveBill(doc, 3);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.message, QStringLiteral("单据保存成功！"));
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {r.billId}).toString(), QStringLiteral("销售单(草稿)"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=? AND BillMode=3"), {r.billId}), 1);
     EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("001"));
@@ -78,7 +77,7 @@ TEST_F(PostingTest, PaymentSettlesABillOnlyWhenItReachesTheOpenAmount)
         EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT OverTotal FROM BillMoney WHERE ID=?"), {pay}).toDouble(), c.pay);
         EXPECT_NEAR(ReceivableBalance(supplier), nowMoney(supplier), 1e-9);
         // Reversing the payment takes the settled flag back.
-        ASSERT_TRUE(CopyBill(103, pay, 5).ok);
+        ASSERT_TRUE(CopyBill(103, pay, 5).ok());
         EXPECT_EQ(count(QStringLiteral("SELECT Finished FROM BillStock WHERE ID=?"), {bill}), 0);
         EXPECT_DOUBLE_EQ(nowMoney(supplier), owes);
     }
@@ -100,8 +99,8 @@ TEST_F(PostingTest, FailingSecondLineLeavesNothing)
     BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 11, 9}}, 100);
     const BillDocument copy = doc;
     const BillResult r = SaveBill(doc, 2);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("修改商品库存时出错！"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), QStringLiteral("修改商品库存时出错！"));
     EXPECT_EQ(books::DumpAllTables(), before);
     EXPECT_EQ(doc.billId, 0);
     EXPECT_EQ(doc.header.text(QStringLiteral("BillCode")), copy.header.text(QStringLiteral("BillCode")));
@@ -114,7 +113,7 @@ TEST_F(PostingTest, RedReversalOfAPurchase)
     const int id = save(doc);
     const QString code = field(QStringLiteral("SELECT BillCode FROM BillStock WHERE ID=?"), {id}).toString();
     const BillResult r = CopyBill(102, id, 5);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(r.billCode, code);
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillStock WHERE ID=?"), {r.billId}).toString(), QStringLiteral("采购单(红冲)"));
     EXPECT_EQ(count(QStringLiteral("SELECT BillMode FROM BillStock WHERE ID=?"), {r.billId}), 5);
@@ -128,12 +127,12 @@ TEST_F(PostingTest, RedReversalOfAPurchase)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CustomerMoney WHERE BillID=? AND RpTotal<0"), {id}), 1);
     EXPECT_NEAR(ReceivableBalance(supplier), 300, 1e-9);
     // At most once; the reversal itself is read-only and is never deleted on its own.
-    EXPECT_EQ(CopyBill(102, id, 5).message, QStringLiteral("只有已过账的单据才能红冲！"));
-    EXPECT_EQ(DeleteBill(102, r.billId).message, QStringLiteral("红冲单据不能单独删除！"));
-    EXPECT_EQ(DeleteBill(102, id).message, QStringLiteral("已过账的单据不能删除！"));
+    EXPECT_EQ(CopyBill(102, id, 5).message(), QStringLiteral("只有已过账的单据才能红冲！"));
+    EXPECT_EQ(DeleteBill(102, r.billId).message(), QStringLiteral("红冲单据不能单独删除！"));
+    EXPECT_EQ(DeleteBill(102, id).message(), QStringLiteral("已过账的单据不能删除！"));
     BillDocument reversal;
     ASSERT_TRUE(LoadBillDocument(102, r.billId, reversal));
-    EXPECT_EQ(SaveBill(reversal, 3).message, QStringLiteral("红冲单据不能修改！"));
+    EXPECT_EQ(SaveBill(reversal, 3).message(), QStringLiteral("红冲单据不能修改！"));
 }
 
 TEST_F(PostingTest, CopiesAreDraftsThatChangeNothingElse)
@@ -142,14 +141,14 @@ TEST_F(PostingTest, CopiesAreDraftsThatChangeNothingElse)
     ExecSQL(QStringLiteral("UPDATE BillSale SET PeriodID=7 WHERE ID=?"), {sale}); // a closed month's bill
     const QString before = books::DumpAllTables();
     const BillResult copy = CopyBill(112, sale, 3);
-    ASSERT_TRUE(copy.ok);
+    ASSERT_TRUE(copy.ok());
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {copy.billId}).toString(), QStringLiteral("销售单(草稿)"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=? AND BillMode=3"), {copy.billId}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT PeriodID+Finished FROM BillSale WHERE ID=?"), {copy.billId}), 0);
     EXPECT_EQ(field(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {copy.billId}),
               field(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {sale}));
     const BillResult again = CopyBill(112, copy.billId, 3);
-    ASSERT_TRUE(again.ok);
+    ASSERT_TRUE(again.ok());
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {again.billId}).toString(), QStringLiteral("销售单(草稿)"));
     ExecSQL(QStringLiteral("DELETE FROM BillSale WHERE ID>?"), {sale});
     ExecSQL(QStringLiteral("DELETE FROM BillSaleList WHERE BillID>?"), {sale});
@@ -157,27 +156,27 @@ TEST_F(PostingTest, CopiesAreDraftsThatChangeNothingElse)
     // A draft is posted later from its editor, and only then has effects.
     BillDocument draft;
     ASSERT_TRUE(LoadBillDocument(112, sale, draft));
-    EXPECT_EQ(SaveBill(draft, 2).message, QStringLiteral("已过账的单据不能修改！"));
+    EXPECT_EQ(SaveBill(draft, 2).message(), QStringLiteral("已过账的单据不能修改！"));
 }
 
 TEST_F(PostingTest, EditedDraftAppliesLineDeletionsWhenSaved)
 {
     BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 1, 9}, {goodsFixed, depotA, 1, 9}});
-    ASSERT_TRUE(SaveBill(doc, 3).ok);
+    ASSERT_TRUE(SaveBill(doc, 3).ok());
     doc.deletedLineIds.append(doc.lines[1].integer(QStringLiteral("ID")));
     doc.lines.removeLast();
     const BillResult r = SaveBill(doc, 2);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {doc.billId}), 1);
     EXPECT_DOUBLE_EQ(stockOf(goodsFixed, depotA), 10);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 9);
     EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {doc.billId}).toDouble(), 9);
     // Drafts and saved orders can be deleted with their lines; posted bills cannot.
     BillDocument draft = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
-    ASSERT_TRUE(SaveBill(draft, 3).ok);
-    ASSERT_TRUE(DeleteBill(112, draft.billId).ok);
+    ASSERT_TRUE(SaveBill(draft, 3).ok());
+    ASSERT_TRUE(DeleteBill(112, draft.billId).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft.billId}), 0);
-    EXPECT_FALSE(DeleteBill(112, doc.billId).ok);
+    EXPECT_FALSE(DeleteBill(112, doc.billId).ok());
 }
 
 TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
@@ -185,12 +184,12 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
     const int a = save(trade(102, supplier, {{goodsAvg, depotA, 1, 5}, {goodsFixed, depotA, 2, 4}, {goodsFifo, depotA, 3, 6}}));
     const int b = save(trade(102, supplier, {{goodsAvg, depotA, 4, 5}, {goodsLifo, depotA, 5, 6}}), 3);
     const QString file = BillExchangeFile(QStringLiteral("交换"));
-    QString error;
-    ASSERT_TRUE(ExportBills({{102, b}, {102, a}}, file, &error)) << error.toStdString();
+    const Result exported = ExportBills({{102, b}, {102, a}}, file);
+    ASSERT_TRUE(exported.ok()) << exported.message().toStdString();
     const double stock = stockOf(goodsAvg, depotA);
-    int imported = 0;
-    ASSERT_TRUE(ImportBills(file, &error, &imported)) << error.toStdString();
-    EXPECT_EQ(imported, 2);
+    const ResultOf<int> imported = ImportBills(file);
+    ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
+    EXPECT_EQ(imported.value(), 2);
     QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT ID,BillName,BillMode,PeriodID FROM BillStock WHERE ID>? ORDER BY ID"), {b});
     QList<int> ids;
     while (q.next()) {
@@ -205,9 +204,9 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), stock); // importing moves nothing
     BillDocument doc;
     ASSERT_TRUE(LoadBillDocument(102, ids[1], doc));
-    ASSERT_TRUE(SaveBill(doc, 2).ok);
+    ASSERT_TRUE(SaveBill(doc, 2).ok());
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), stock + 1);
-    EXPECT_FALSE(ImportBills(path(QStringLiteral("Save/none.mb")), &error));
+    EXPECT_FALSE(ImportBills(path(QStringLiteral("Save/none.mb"))).ok());
     EXPECT_TRUE(BillExchangeFile(QStringLiteral("../x")).isEmpty());
 }
 
@@ -218,7 +217,7 @@ TEST_F(PostingTest, NumbersIssuedInsideTheSave)
     EXPECT_EQ(first.previewedNumber, second.previewedNumber); // two windows previewed the same number
     save(first);
     const BillResult r = SaveBill(second, 2);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.billCode, QStringLiteral("XS20240315002"));
     BillDocument typed = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
     typed.header.set(QStringLiteral("BillCode"), QStringLiteral("手工001"));
@@ -226,8 +225,8 @@ TEST_F(PostingTest, NumbersIssuedInsideTheSave)
     WriteSysIni(QStringLiteral("BillSerial"), QStringLiteral("x1"), 112);
     BillDocument broken = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
     const BillResult bad = SaveBill(broken, 2);
-    EXPECT_FALSE(bad.ok);
-    EXPECT_TRUE(bad.message.contains(QStringLiteral("销售单")));
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.message().contains(QStringLiteral("销售单")));
 }
 
 TEST_F(PostingTest, AccountStartWritesOpeningsOnce)
@@ -237,9 +236,7 @@ TEST_F(PostingTest, AccountStartWritesOpeningsOnce)
     EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT Balance FROM BankOpening WHERE BankID=?"), {bank}).toDouble(), 2000);
     EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT Number FROM Goods WHERE ID=?"), {goodsFifo}).toDouble(), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")), 6);
-    QString error;
-    EXPECT_FALSE(StartAccount(&error));
-    EXPECT_EQ(error, QStringLiteral("账套已经启用，不能重复启用！"));
+    EXPECT_EQ(StartAccount().message(), QStringLiteral("账套已经启用，不能重复启用！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CustomerMoney WHERE Initial=1")), 2);
 }
 
@@ -248,12 +245,12 @@ TEST_F(PostingTest, BankMovesNeedAnExistingAccount)
     const double cash0 = bankBalance(cash);
     BillDocument noBank = trade(112, customer, {{goodsAvg, depotA, 1, 9}}, 9);
     noBank.header.set(QStringLiteral("BankID"), 0);
-    ASSERT_TRUE(SaveBill(noBank, 2).ok);
+    ASSERT_TRUE(SaveBill(noBank, 2).ok());
     EXPECT_DOUBLE_EQ(bankBalance(cash), cash0 + 9); // the default account
     EXPECT_EQ(noBank.header.integer(QStringLiteral("BankID")), cash);
     const QString before = books::DumpAllTables();
     BillDocument missing = trade(112, customer, {{goodsAvg, depotA, 1, 9}}, 9, 999);
-    EXPECT_EQ(SaveBill(missing, 2).message, QStringLiteral("更新现金银行账户出错！"));
+    EXPECT_EQ(SaveBill(missing, 2).message(), QStringLiteral("更新现金银行账户出错！"));
     EXPECT_EQ(books::DumpAllTables(), before);
 }
 

@@ -65,7 +65,7 @@ TEST_P(StockLedgerPropertyTest, RandomMovesKeepLedgerAndTotalsConsistent)
         const Snapshot before = goodsTotals();
         Transaction tx(AccountDb());
         const StockMoveResult res = MoveStock(r);
-        if (res.ok) {
+        if (res.ok()) {
             ASSERT_TRUE(tx.commit());
         } else {
             // Only batch goods refuse, and only for lack of stock; nothing stays written.
@@ -78,7 +78,7 @@ TEST_P(StockLedgerPropertyTest, RandomMovesKeepLedgerAndTotalsConsistent)
     // I7: the data check reproduces the ledger; recomputing totals twice changes nothing.
     const Snapshot live = goodsTotals();
     const StockCheckResult check = RebuildStock();
-    ASSERT_TRUE(check.ok);
+    ASSERT_TRUE(check.ok());
     EXPECT_EQ(check.corrected, 0);
     ASSERT_TRUE(RecalcGoodsTotals());
     const Snapshot once = goodsTotals();

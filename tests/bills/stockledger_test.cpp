@@ -69,15 +69,15 @@ TEST_P(StockLedgerTest, MovesRowsByCostMethod)
         r.price = m.price;
         r.quantity = m.qty;
         last = MoveStock(r);
-        if (last.ok) {
+        if (last.ok()) {
             ASSERT_TRUE(tx.commit());
         }
     }
-    ASSERT_EQ(last.ok, c.ok) << c.what;
+    ASSERT_EQ(last.ok(), c.ok) << c.what;
     if (c.ok)
         EXPECT_NEAR(last.unitCost, c.lastCost, 1e-9) << c.what;
     else
-        EXPECT_EQ(last.error, QStringLiteral("修改商品库存时出错！"));
+        EXPECT_EQ(last.message(), QStringLiteral("修改商品库存时出错！"));
     const std::vector<Row> got = rows(goods);
     ASSERT_EQ(got.size(), c.after.size()) << c.what;
     double n = 0, t = 0;
@@ -100,7 +100,7 @@ TEST_P(StockLedgerTest, MovesRowsByCostMethod)
     }
     // The journal replays to the same ledger.
     const StockCheckResult check = RebuildStock();
-    EXPECT_TRUE(check.ok);
+    EXPECT_TRUE(check.ok());
     EXPECT_EQ(check.corrected, 0) << c.what;
 }
 
@@ -167,10 +167,10 @@ TEST_F(ProgramFolderTest, DataCheckRepairsALedgerRowChangedBehindPosting)
     r.depotId = depot;
     r.price = 5;
     r.quantity = 10;
-    ASSERT_TRUE(MoveStock(r).ok);
+    ASSERT_TRUE(MoveStock(r).ok());
     ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE GoodsStock SET Number=99,Total=495")));
     const StockCheckResult check = RebuildStock();
-    ASSERT_TRUE(check.ok);
+    ASSERT_TRUE(check.ok());
     EXPECT_EQ(check.corrected, 1);
     EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Number FROM GoodsStock")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Number FROM Goods")).toDouble(), 10);

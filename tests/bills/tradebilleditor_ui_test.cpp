@@ -185,7 +185,7 @@ TEST_F(TradeEditorTest, SavedBillsOpenReadOnlyUnlessDraft)
     const int posted = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
     const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
     const int reversed = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
-    ASSERT_TRUE(CopyBill(112, reversed, BillReversal).ok);
+    ASSERT_TRUE(CopyBill(112, reversed, BillReversal).ok());
     const int reversal = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM BillSale WHERE BillMode=5")).toInt();
     const struct { int id; bool editable; } cases[] = {{posted, false}, {draft, true}, {reversed, false}, {reversal, false}};
     for (const auto& c : cases) {

@@ -43,26 +43,26 @@ protected:
 TEST_F(MasterBrowseTest, QueriesListTheKindOnly)
 {
     RowSet rs;
-    ASSERT_TRUE(OpenMasterQuery(rs, kCustomers));
+    ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Customer));
     EXPECT_EQ(ids(rs), QStringList({"1", "2", "3"}));
-    ASSERT_TRUE(OpenMasterQuery(rs, kSuppliers));
+    ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Supplier));
     EXPECT_EQ(ids(rs), QStringList({"4"}));
-    ASSERT_TRUE(OpenMasterQuery(rs, kEmployees));
+    ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Employee));
     EXPECT_EQ(ids(rs), QStringList({"1", "2"})) << "employees who left are not listed";
-    ASSERT_TRUE(OpenMasterQuery(rs, kGoods));
+    ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Goods));
     EXPECT_EQ(ids(rs), QStringList({"1", "2", "4"}));
     // stock in the second unit; a missing unit scale counts as 1
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("Number2")).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(rs.value(1, QStringLiteral("Number2")).toDouble(), 5.0);
     EXPECT_DOUBLE_EQ(rs.value(1, QStringLiteral("SumTotal")).toDouble(), 16.0);
-    ASSERT_TRUE(OpenMasterQuery(rs, kGoods, true));
+    ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Goods, true));
     EXPECT_EQ(rs.rowCount(), 4) << "全部 lists goods out of use too";
 }
 
 TEST_F(MasterBrowseTest, SearchBoxFilters)
 {
     RowSet goods;
-    ASSERT_TRUE(OpenMasterQuery(goods, kGoods, true));
+    ASSERT_TRUE(OpenMasterQuery(goods, Lookup::Goods, true));
     const struct {
         const char* field;
         const char* text;
@@ -81,16 +81,16 @@ TEST_F(MasterBrowseTest, SearchBoxFilters)
     };
     for (const auto& c : cases) {
         RowFilter f;
-        const SearchOutcome got = BuildSearchFilter(goods, kGoods, QLatin1String(c.field), QString::fromUtf8(c.text), f);
+        const SearchOutcome got = BuildSearchFilter(goods, Lookup::Goods, QLatin1String(c.field), QString::fromUtf8(c.text), f);
         EXPECT_EQ(got, c.outcome) << c.field << " " << c.text;
         goods.setFilter(f);
         EXPECT_EQ(ids(goods), c.rows) << c.field << " " << c.text;
     }
     // For partners the fuzzy search does not look at specifications.
     RowSet customers;
-    OpenMasterQuery(customers, kCustomers);
+    OpenMasterQuery(customers, Lookup::Customer);
     RowFilter f;
-    BuildSearchFilter(customers, kCustomers, QString(), QStringLiteral("C0"), f);
+    BuildSearchFilter(customers, Lookup::Customer, QString(), QStringLiteral("C0"), f);
     EXPECT_EQ(f.conditions.size(), 3);
     customers.setFilter(f);
     EXPECT_EQ(ids(customers), QStringList({"2", "3"}));
@@ -99,14 +99,14 @@ TEST_F(MasterBrowseTest, SearchBoxFilters)
 TEST_F(MasterBrowseTest, CategoryClickMatchesAreaWholeAndGoodsCategoryInside)
 {
     RowSet customers;
-    OpenMasterQuery(customers, kCustomers);
-    customers.setFilter(BuildCategoryFilter(kCustomers, QStringLiteral("华北")));
+    OpenMasterQuery(customers, Lookup::Customer);
+    customers.setFilter(BuildCategoryFilter(Lookup::Customer, QStringLiteral("华北")));
     EXPECT_EQ(ids(customers), QStringList({"2"}));
     RowSet goods;
-    OpenMasterQuery(goods, kGoods);
-    goods.setFilter(BuildCategoryFilter(kGoods, QStringLiteral("五金")));
+    OpenMasterQuery(goods, Lookup::Goods);
+    goods.setFilter(BuildCategoryFilter(Lookup::Goods, QStringLiteral("五金")));
     EXPECT_EQ(ids(goods), QStringList({"1", "2"}));
-    EXPECT_TRUE(BuildCategoryFilter(kGoods, QString()).isEmpty());
+    EXPECT_TRUE(BuildCategoryFilter(Lookup::Goods, QString()).isEmpty());
 }
 
 TEST_F(MasterBrowseTest, DeleteRefusesDefaultsAndRecordsInUse)
@@ -121,14 +121,14 @@ TEST_F(MasterBrowseTest, DeleteRefusesDefaultsAndRecordsInUse)
         int id;
         QString refusal;
     } cases[] = {
-        {kCustomers, 1, QStringLiteral("默认零售客户不能删除！")},
-        {kCustomers, 2, inUse},
-        {kCustomers, 3, QString()},
-        {kSuppliers, 4, inUse},
-        {kEmployees, 1, QStringLiteral("默认系统管理员不能删除！")},
-        {kEmployees, 2, inUse},
-        {kGoods, 2, inUse},
-        {kGoods, 1, QString()},
+        {Lookup::Customer, 1, QStringLiteral("默认零售客户不能删除！")},
+        {Lookup::Customer, 2, inUse},
+        {Lookup::Customer, 3, QString()},
+        {Lookup::Supplier, 4, inUse},
+        {Lookup::Employee, 1, QStringLiteral("默认系统管理员不能删除！")},
+        {Lookup::Employee, 2, inUse},
+        {Lookup::Goods, 2, inUse},
+        {Lookup::Goods, 1, QString()},
     };
     for (const auto& c : cases) {
         RowSet rs;
@@ -148,10 +148,10 @@ TEST_F(MasterBrowseTest, DeletingGoodsTakesItsStockAndPricesAlong)
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number) VALUES (1,1,10),(2,1,20)")));
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID,CustomPrice) VALUES (2,1,3),(2,2,4)")));
     RowSet rs;
-    ASSERT_TRUE(OpenMasterQuery(rs, kGoods));
+    ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Goods));
     rs.first();
-    ASSERT_TRUE(MasterDeleteRefusal(kGoods, rs).isEmpty());
-    ASSERT_TRUE(DeleteMasterRow(kGoods, rs));
+    ASSERT_TRUE(MasterDeleteRefusal(Lookup::Goods, rs).isEmpty());
+    ASSERT_TRUE(DeleteMasterRow(Lookup::Goods, rs));
     EXPECT_EQ(ids(rs), QStringList({"2", "4"}));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Goods WHERE ID=1")).toInt(), 0);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt(), 1);
@@ -162,9 +162,9 @@ TEST_F(MasterBrowseTest, DeletingACustomerLeavesOtherTablesAlone)
 {
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number) VALUES (3,1,10)")));
     RowSet rs;
-    OpenMasterQuery(rs, kCustomers);
+    OpenMasterQuery(rs, Lookup::Customer);
     rs.setCurrentRow(2); // ID 3
-    ASSERT_TRUE(DeleteMasterRow(kCustomers, rs));
+    ASSERT_TRUE(DeleteMasterRow(Lookup::Customer, rs));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Customer")).toInt(), 3);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt(), 1);
 }
@@ -217,7 +217,7 @@ TEST(FilterBuilder, RowsBecomeTypedConditions)
 TEST_F(MasterBrowseTest, FilterDialogConditionsSelectRows)
 {
     RowSet goods;
-    OpenMasterQuery(goods, kGoods, true);
+    OpenMasterQuery(goods, Lookup::Goods, true);
     RowFilter f;
     // (category equals 五金 and stock >= 20) or name contains 胶
     BuildFilterFromRows({{QStringLiteral("Sort"), 1, QStringLiteral("五金"), kLogicAnd},

@@ -57,19 +57,19 @@ protected:
 
 TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
 {
-    MasterPickDialog dialog(kGoods, QStringLiteral("螺"));
+    MasterPickDialog dialog(Lookup::Goods, QStringLiteral("螺"));
     MasterBrowserPanel* p = dialog.panel();
     p->start();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(p->selectButton()->isVisible());
-    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"六角螺丝", "法兰螺母"}));
+    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"六角螺丝", "法兰螺母"}));
 
     p->findEdit()->setFocus();
     p->findEdit()->clear();
     QTest::keyClicks(p->findEdit(), QStringLiteral("fllm"));
     QTest::keyClick(p->findEdit(), Qt::Key_Return); // applies the search and highlights the text
-    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"法兰螺母"}));
+    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"法兰螺母"}));
     EXPECT_TRUE(p->findEdit()->hasSelectedText());
     QTest::keyClick(p->findEdit(), Qt::Key_Return); // highlighted: on to the grid
     EXPECT_TRUE(p->grid()->hasFocus());
@@ -80,11 +80,11 @@ TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
 
 TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
 {
-    MasterPickDialog dialog(kCustomers, QStringLiteral("华"));
+    MasterPickDialog dialog(Lookup::Customer, QStringLiteral("华"));
     dialog.panel()->start();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(MasterDataSet(kCustomers).rowCount(), 2);
+    EXPECT_EQ(MasterDataSet(Lookup::Customer).rowCount(), 2);
     EXPECT_FALSE(dialog.panel()->addButton()->isHidden());
     QTest::keyClick(dialog.panel()->findEdit(), Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), static_cast<int>(QDialog::Rejected)) << "rejected";
@@ -93,7 +93,7 @@ TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
 
 TEST_F(MasterBrowserUiTest, MarkedGoodsComeBackInMarkOrder)
 {
-    MasterPickDialog dialog(kGoods, QString());
+    MasterPickDialog dialog(Lookup::Goods, QString());
     MasterBrowserPanel* p = dialog.panel();
     p->start();
     dialog.show();
@@ -108,20 +108,20 @@ TEST_F(MasterBrowserUiTest, MarkedGoodsComeBackInMarkOrder)
 
 TEST_F(MasterBrowserUiTest, NumericSearchColumnRejectsText)
 {
-    MasterPickDialog dialog(kGoods, QString());
+    MasterPickDialog dialog(Lookup::Goods, QString());
     MasterBrowserPanel* p = dialog.panel();
     p->start();
     const int stock = p->fieldBox()->findData(QStringLiteral("SumNumber"));
     ASSERT_GT(stock, 0);
     p->fieldBox()->setCurrentIndex(stock);
-    EXPECT_EQ(ReadSysIni(FindIndexKey(kGoods)), QString::number(stock)) << "the chosen column is remembered";
+    EXPECT_EQ(ReadSysIni(FindIndexKey(Lookup::Goods)), QString::number(stock)) << "the chosen column is remembered";
     p->findEdit()->setText(QStringLiteral("20"));
     p->applySearch();
-    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"法兰螺母"}));
+    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"法兰螺母"}));
     p->findEdit()->setText(QStringLiteral("abc"));
     p->applySearch();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("查询数据时出现错，请记录下来与技术人员联系！"));
-    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3) << "a fresh query after the failed search";
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 3) << "a fresh query after the failed search";
 }
 
 TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
@@ -131,12 +131,12 @@ TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
         auto* dialog = qobject_cast<MasterPickDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         // not unique: the picker shows both screws, filtered by the typed text
-        EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 2);
-        MasterDataSet(kGoods).setCurrentRow(1);
+        EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 2);
+        MasterDataSet(Lookup::Goods).setCurrentRow(1);
         QTest::keyClick(dialog->panel()->grid(), Qt::Key_Return);
     });
-    EXPECT_EQ(FindIdByCode(kGoods, QStringLiteral("螺"), true), QStringLiteral("2"));
-    EXPECT_FALSE(MasterDataSet(kGoods).isOpen()) << "the picker closes the shared list";
+    EXPECT_EQ(FindIdByCode(Lookup::Goods, QStringLiteral("螺"), true), QStringLiteral("2"));
+    EXPECT_FALSE(MasterDataSet(Lookup::Goods).isOpen()) << "the picker closes the shared list";
 }
 
 TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
@@ -162,38 +162,38 @@ TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
 TEST_F(MasterBrowserUiTest, AddWithoutAnEditorSaysSoAndAddsNothing)
 {
     UnregisterCommand(69);
-    MasterBrowserWindow window(kGoods);
+    MasterBrowserWindow window(Lookup::Goods);
     window.panel()->addButton()->click();
     EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("暂不可用")));
-    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
-    EXPECT_EQ(MasterDataSet(kGoods).pendingCount(), 0);
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 3);
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).pendingCount(), 0);
 }
 
 TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
 {
     // An editor that names the new goods and saves it, as the goods editor will.
     RegisterDialog(69, [](int, const QVariant& param) {
-        RowSet& rs = MasterDataSet(kGoods);
+        RowSet& rs = MasterDataSet(Lookup::Goods);
         EXPECT_FALSE(param.isValid());
         rs.setValue(QStringLiteral("UserCode"), QStringLiteral("G009"));
         rs.setValue(QStringLiteral("UserName"), QStringLiteral("新品"));
         return PostDataSet(rs, true);
     });
     MainWindow main; // OpenCommand runs editors through the main window
-    MasterBrowserWindow window(kGoods);
+    MasterBrowserWindow window(Lookup::Goods);
     window.panel()->addButton()->click();
     EXPECT_EQ(LookupById(QStringLiteral("4"), QStringLiteral("Goods"), QStringLiteral("UserName")), QStringLiteral("新品"));
     // An editor that gives up leaves no row behind.
     RegisterDialog(69, [](int, const QVariant&) { return true; });
     window.panel()->addButton()->click();
-    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 4);
-    EXPECT_EQ(MasterDataSet(kGoods).pendingCount(), 0);
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 4);
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).pendingCount(), 0);
     UnregisterCommand(69);
 }
 
 TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
 {
-    MasterBrowserWindow window(kGoods);
+    MasterBrowserWindow window(Lookup::Goods);
     DataGrid* grid = window.panel()->grid();
     FilterDialog dialog(grid);
     dialog.show();
@@ -211,7 +211,7 @@ TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
     EXPECT_EQ(dialog.logicBox(0)->currentText(), QStringLiteral("而且"));
     dialog.grid()->item(0, 2)->setText(QStringLiteral("螺"));
     dialog.findButton()->click();
-    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"六角螺丝", "法兰螺母"}));
+    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"六角螺丝", "法兰螺母"}));
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
 
     // ... or the category is 辅料
@@ -221,7 +221,7 @@ TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
     dialog.relationBox(1)->setCurrentIndex(2); // 等于
     dialog.grid()->item(1, 2)->setText(QStringLiteral("辅料"));
     dialog.findButton()->click();
-    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 3);
     EXPECT_TRUE(dialog.applied());
 
     dialog.clearButton()->click();
@@ -234,7 +234,7 @@ TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
                                        "(10,-1,32,'五金'),(11,10,32,'螺丝'),(12,-1,32,'辅料'),(13,-1,33,'华北')")));
     InstallMasterDataWindows();
     MainWindow main;
-    ASSERT_TRUE(OpenCommand(kGoods));
+    ASSERT_TRUE(OpenCommand(Lookup::Goods));
     MasterBrowserWindow* window = nullptr;
     for (BaseMdiForm* f : main.childForms())
         if (auto* w = qobject_cast<MasterBrowserWindow*>(f))
@@ -243,7 +243,7 @@ TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("商品资料"));
     MasterBrowserPanel* p = window->panel();
     EXPECT_TRUE(p->selectButton()->isHidden());
-    EXPECT_EQ(MasterDataSet(kGoods).rowCount(), 3);
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 3);
 
     // the first "类 别" shows the top level of goods categories; a click filters the goods
     EXPECT_TRUE(p->categoryGrid()->isHidden());
@@ -254,7 +254,7 @@ TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
     EXPECT_EQ(categories->text(QStringLiteral("Name1")), QStringLiteral("五金"));
     QTest::mouseClick(p->categoryGrid()->viewport(), Qt::LeftButton, {},
                       p->categoryGrid()->visualRect(p->categoryGrid()->model()->index(1, 0)).center());
-    EXPECT_EQ(names(MasterDataSet(kGoods)), QStringList({"胶带"}));
+    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"胶带"}));
     // a double click goes into 五金, the right button back up
     const QModelIndex metal = p->categoryGrid()->model()->index(0, 0);
     QTest::mouseClick(p->categoryGrid()->viewport(), Qt::LeftButton, {}, p->categoryGrid()->visualRect(metal).center());
@@ -267,7 +267,7 @@ TEST_F(MasterBrowserUiTest, BrowseWindowOpensFromTheMainWindowWithItsCategories)
     // closing the window closes the shared list
     window->closeForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(MasterDataSet(kGoods).isOpen());
+    EXPECT_FALSE(MasterDataSet(Lookup::Goods).isOpen());
     for (int tag : {61, 62, 63, 64, 71})
         UnregisterCommand(tag);
 }

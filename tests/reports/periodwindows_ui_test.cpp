@@ -40,7 +40,7 @@ TEST_F(MonthWindow, ClosesTheMonthAndOffersTheNextOne)
 
 TEST_F(MonthWindow, SecondPageUndoesTheLatestClosing)
 {
-    ASSERT_EQ(CloseMonth(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("3月")), 1);
+    ASSERT_EQ(CloseMonth(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("3月")).valueOr(0), 1);
     MonthAggregate w;
     w.pages()->setCurrentIndex(1);
     EXPECT_EQ(w.actionButton()->text(), QStringLiteral("反月结存"));

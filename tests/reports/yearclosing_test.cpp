@@ -31,7 +31,7 @@ protected:
         save(money(152, {{expense, 15}}, cash));
         save(bankTransfer(bank, cash, 100));
         const int sale = save(trade(112, customer, {{goodsFixed, depotA, 1, 20}}, 20));
-        ASSERT_TRUE(CopyBill(112, sale, 5).ok);
+        ASSERT_TRUE(CopyBill(112, sale, 5).ok());
     }
     double sum(const QString& sql) { return QueryScalar(AccountDb(), sql).toDouble(); }
     int count(const QString& table) { return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
@@ -45,8 +45,8 @@ TEST_F(PeriodEndTest, YearClosingCarriesEveryBalanceForward)
     const double stockValue = sum(QStringLiteral("SELECT SUM(Total) FROM Goods"));
     const double stockQty = sum(QStringLiteral("SELECT SUM(Number) FROM GoodsStock"));
 
-    QString error;
-    ASSERT_TRUE(CloseYear(&error)) << error.toStdString();
+    const Result closed = CloseYear();
+    ASSERT_TRUE(closed.ok()) << closed.message().toStdString();
 
     for (const char* t : {"BillStock", "BillStockList", "BillSale", "BillSaleList", "BillMoney", "BillMoneyList",
                           "BillDepot", "BillDepotList", "BillWork", "BillWorkList", "StockMove"})
@@ -68,7 +68,7 @@ TEST_F(PeriodEndTest, YearClosingCarriesEveryBalanceForward)
     // The data check replays the new opening and finds nothing to correct.
     const QString before = books::DumpAllTables();
     const StockCheckResult check = RebuildStock();
-    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    ASSERT_TRUE(check.ok()) << check.message().toStdString();
     EXPECT_EQ(check.corrected, 0);
     EXPECT_EQ(books::DumpAllTables(), before);
 
@@ -81,9 +81,7 @@ TEST_F(PeriodEndTest, YearClosingNeedsAStartedAccountSet)
 {
     ASSERT_TRUE(WriteSysIni(QStringLiteral("bStartAccount"), QStringLiteral("0")));
     const QString before = books::DumpAllTables();
-    QString error;
-    EXPECT_FALSE(CloseYear(&error));
-    EXPECT_EQ(error, QStringLiteral("启用账套之前不能进行年结存操作！"));
+    EXPECT_EQ(CloseYear().message(), QStringLiteral("启用账套之前不能进行年结存操作！"));
     EXPECT_EQ(books::DumpAllTables(), before);
 }
 
@@ -92,9 +90,7 @@ TEST_F(PeriodEndTest, AFailingStepOfYearClosingChangesNothing)
     ASSERT_TRUE(ExecSQL(QStringLiteral("CREATE TRIGGER failDelete BEFORE DELETE ON BillWork BEGIN SELECT RAISE(ABORT,'x'); END")));
     save(production(goodsAvg, depotA, 1, 0, {{goodsFifo, depotA, 1}}));
     const QString before = books::DumpAllTables();
-    QString error;
-    EXPECT_FALSE(CloseYear(&error));
-    EXPECT_EQ(error, QStringLiteral("年结存操作失败！"));
+    EXPECT_EQ(CloseYear().message(), QStringLiteral("年结存操作失败！"));
     EXPECT_EQ(books::DumpAllTables(), before);
 }
 
@@ -111,8 +107,9 @@ TEST_F(PeriodEndTest, ReverseOpeningGoesBackToTheOpening)
                            count(QStringLiteral("Depot")) + count(QStringLiteral("Subject")) + count(QStringLiteral("BaseInfo")) +
                            count(QStringLiteral("SysIni"));
 
-    QString error, backup;
-    ASSERT_TRUE(ReverseOpening(true, &error, &backup)) << error.toStdString();
+    QString backup;
+    const Result reversed = ReverseOpening(true, &backup);
+    ASSERT_TRUE(reversed.ok()) << reversed.message().toStdString();
 
     EXPECT_TRUE(QFile::exists(backup));
     EXPECT_TRUE(backup.startsWith(path(QStringLiteral("Backup/"))));
@@ -136,7 +133,8 @@ TEST_F(PeriodEndTest, ReverseOpeningGoesBackToTheOpening)
     EXPECT_EQ(count(QStringLiteral("Operation")), 1); // the command row, not the log row
 
     // The account set can be started again.
-    EXPECT_TRUE(StartAccount(&error)) << error.toStdString();
+    const Result started = StartAccount();
+    EXPECT_TRUE(started.ok()) << started.message().toStdString();
 }
 
 TEST_F(PeriodEndTest, ReverseOpeningStopsWhenItsBackupFails)
@@ -147,9 +145,7 @@ TEST_F(PeriodEndTest, ReverseOpeningStopsWhenItsBackupFails)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString before = books::DumpAllTables();
-    QString error;
-    EXPECT_FALSE(ReverseOpening(true, &error));
-    EXPECT_EQ(error, QStringLiteral("备份数据库失败，未进行反开账！"));
+    EXPECT_EQ(ReverseOpening(true).message(), QStringLiteral("备份数据库失败，未进行反开账！"));
     EXPECT_EQ(books::DumpAllTables(), before);
 }
 
@@ -157,9 +153,7 @@ TEST_F(PeriodEndTest, AFailingDeletionOfReverseOpeningChangesNothing)
 {
     ASSERT_TRUE(ExecSQL(QStringLiteral("CREATE TRIGGER failDelete BEFORE DELETE ON CustomerMoney BEGIN SELECT RAISE(ABORT,'x'); END")));
     const QString before = books::DumpAllTables();
-    QString error;
-    EXPECT_FALSE(ReverseOpening(false, &error));
-    EXPECT_EQ(error, QStringLiteral("反开账失败,请再试一次!"));
+    EXPECT_EQ(ReverseOpening(false).message(), QStringLiteral("反开账失败,请再试一次!"));
     EXPECT_EQ(books::DumpAllTables(), before);
     EXPECT_TRUE(App().AccountStarted);
 }

@@ -138,8 +138,8 @@ void BooksTest::SetUp()
 
 void BooksTest::start()
 {
-    QString error;
-    ASSERT_TRUE(StartAccount(&error)) << error.toStdString();
+    const Result r = StartAccount();
+    ASSERT_TRUE(r.ok()) << r.message().toStdString();
 }
 
 BillDocument BooksTest::trade(int type, int partner, const std::vector<books::LineSpec>& lines, double paid, int bankId)
@@ -226,7 +226,7 @@ BillDocument BooksTest::production(int product, int depot, double qty, int workT
 int BooksTest::save(BillDocument doc, int mode)
 {
     const BillResult r = SaveBill(doc, mode);
-    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.ok()) << r.message().toStdString();
     return r.billId;
 }
 

@@ -123,9 +123,9 @@ void AccountLoginEdit::nextPage()
     if (!CheckRequired(this, {{nameLabel_, name_}, {companyLabel_, company_}}))
         return;
     bool nameFault = false;
-    const QString refusal = CheckNewAccount(name_->text(), company_->text(), &nameFault);
-    if (!refusal.isEmpty()) {
-        ShowSysMsg(10, refusal);
+    const Result refusal = CheckNewAccount(name_->text(), company_->text(), &nameFault);
+    if (!refusal) {
+        ShowSysMsg(10, refusal.message());
         (nameFault ? name_ : company_)->setFocus();
         return;
     }
@@ -136,8 +136,8 @@ void AccountLoginEdit::confirm()
 {
     const AccountResult r = mode_ == 0 ? CreateAccountSet(name_->text(), company_->text())
                                        : ImportAccountSet(source_, name_->text(), company_->text());
-    if (!r.ok) {
-        ShowSysMsg(10, r.message);
+    if (!r) {
+        ShowSysMsg(10, r.message());
         if (r.nameFault) // taken meanwhile (another program): back to the name
             showPage(0);
         return;

@@ -40,9 +40,10 @@ ChangePasswordDialog::ChangePasswordDialog(int userId, QWidget* parent) : BaseFo
 
 void ChangePasswordDialog::changePassword()
 {
-    const PasswordChange r = ChangeUserPassword(userId_, old_->text(), new_->text(), confirm_->text());
-    ShowMsgBox(r.message, QStringLiteral("提示"), MB_OK | (r.ok ? MB_ICONINFORMATION : MB_ICONWARNING));
-    if (r.ok)
+    const Result r = ChangeUserPassword(userId_, old_->text(), new_->text(), confirm_->text());
+    ShowMsgBox(r ? QStringLiteral("修改密码成功！") : r.message(), QStringLiteral("提示"),
+               MB_OK | (r ? MB_ICONINFORMATION : MB_ICONWARNING));
+    if (r)
         accept();
 }
 

@@ -448,8 +448,8 @@ Result BillEditBase::saveBill(int mode)
     if (!problem.ok())
         return Result::failure(problem.message);
     const BillResult r = SaveBill(d, mode);
-    if (!r.ok)
-        return Result::failure(r.message); // the window keeps the bill, to be corrected and saved again
+    if (!r)
+        return Result::failure(r.message()); // the window keeps the bill, to be corrected and saved again
     saved_ = true;
     billId_ = d.billId;
     emit saved(billType_, billId_);

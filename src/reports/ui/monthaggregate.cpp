@@ -87,24 +87,23 @@ void MonthAggregate::refresh()
 void MonthAggregate::run()
 {
     const QString caption = bbOK_->text();
-    QString error;
     bool done = false;
     if (pages_->currentIndex() == 0) {
-        const QString problem = CheckMonthClosing(dtpStart_->date(), dtpEnd_->date(), edtName_->text());
-        if (!problem.isEmpty()) {
-            ShowMsgBox(problem, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        const Result problem = CheckMonthClosing(dtpStart_->date(), dtpEnd_->date(), edtName_->text());
+        if (!problem) {
+            ShowMsgBox(problem.message(), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
             return;
         }
-        done = CloseMonth(dtpStart_->date(), dtpEnd_->date(), edtName_->text(), &error) > 0;
+        done = CloseMonth(dtpStart_->date(), dtpEnd_->date(), edtName_->text()).ok();
     } else {
-        const QString problem = CheckReopenMonth();
-        if (!problem.isEmpty()) {
-            ShowMsgBox(problem, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+        const Result problem = CheckReopenMonth();
+        if (!problem) {
+            ShowMsgBox(problem.message(), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
             return;
         }
         if (ShowSysMsg(20, QStringLiteral("确认要对") + lblDates_->text() + QStringLiteral("反月结存！")) != IDOK)
             return;
-        done = ReopenLatestMonth(&error);
+        done = ReopenLatestMonth().ok();
     }
     ShowMsgBox(caption + (done ? QStringLiteral("成功") : QStringLiteral("失败")), QStringLiteral("提示"),
                MB_OK | MB_ICONINFORMATION);
