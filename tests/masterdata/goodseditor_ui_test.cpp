@@ -10,11 +10,14 @@
 #include "masterdata/ui/masterbrowser.h"
 #include "masterdata/ui/masterbrowserwindows.h"
 #include "masterdata/ui/masterdatawindows.h"
+#include "app/ui/commandregistry.h"
+#include "shell/mainwindow.h"
 #include "support/booksfixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +76,7 @@ protected:
     {
         RowSet& rs = MasterDataSet(Lookup::Goods);
         EXPECT_TRUE(OpenMasterQuery(rs, Lookup::Goods));
+        rs.clearFilter(); // the set is shared: another list may have left a filter
         rs.last();
         rs.append();
         rs.setValue(QStringLiteral("ID"), GetMaxId(QStringLiteral("Goods")) + 1);
@@ -82,6 +86,7 @@ protected:
     {
         RowSet& rs = MasterDataSet(Lookup::Goods);
         EXPECT_TRUE(OpenMasterQuery(rs, Lookup::Goods));
+        rs.clearFilter(); // the set is shared: another list may have left a filter
         for (int r = 0; r < rs.rowCount(); ++r)
             if (rs.value(r, QStringLiteral("ID")).toInt() == id)
                 rs.setCurrentRow(r);
@@ -100,7 +105,10 @@ protected:
         auto* e = get<QLineEdit>(editor, name);
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, text);
+        // Typed as an input method commits it, so Chinese text arrives as a user's would.
+        QInputMethodEvent input;
+        input.setCommitString(text);
+        QApplication::sendEvent(e, &input);
         QTest::keyClick(e, Qt::Key_Tab); // leaves the box, as the user does
     }
     static QVariant goodsField(const QString& code, const QString& field)
@@ -144,8 +152,11 @@ TEST_F(GoodsEditorTest, SaveAndAddStartsACopyAndSaveExitKeepsBoth)
     get<QPushButton>(&editor, "bbSaveExit")->click();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("已存在相同编号，请重新输入！"));
     EXPECT_TRUE(editor.isVisible());
-    type(&editor, "edtName", QStringLiteral("百事可乐"));
+    // The refusal put the focus back into the code box: the user mends the code first.
+    EXPECT_TRUE(get<QLineEdit>(&editor, "edtCode")->hasFocus());
     type(&editor, "edtCode", QStringLiteral("YL002"));
+    type(&editor, "edtName", QStringLiteral("百事可乐"));
+    EXPECT_EQ(get<QLineEdit>(&editor, "edtPinYin")->text(), QStringLiteral("bskl"));
     get<QPushButton>(&editor, "bbSaveExit")->click();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.result(), int(QDialog::Accepted));
@@ -331,6 +342,7 @@ TEST_F(GoodsEditorTest, CategoryPickerGivesTheCodeItsInitials)
     picker().answers.push_back(QStringLiteral("700"));
     GoodsEditor editor(&editing(goodsAvg));
     editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     get<QToolButton>(&editor, "bbSort")->click();
     ASSERT_EQ(picker().calls.size(), 1u);
     EXPECT_EQ(picker().calls[0].kind, int(Lookup::GoodsCategory));
@@ -345,6 +357,7 @@ TEST_F(GoodsEditorTest, CategoryPickerGivesTheCodeItsInitials)
 TEST_F(GoodsEditorTest, BrowserAddOpensTheEditorAndKeepsTheSavedRow)
 {
     InstallMasterDataWindows();
+    MainWindow main; // OpenCommand runs the editors through the main window
     MasterBrowserWindow window(Lookup::Goods);
     const int before = MasterDataSet(Lookup::Goods).rowCount();
     whenModal([](QWidget* w) {
@@ -354,10 +367,14 @@ TEST_F(GoodsEditorTest, BrowserAddOpensTheEditorAndKeepsTheSavedRow)
         w->findChild<QPushButton*>(QStringLiteral("bbSaveExit"))->click();
     });
     window.panel()->bbAddClick();
+    EXPECT_TRUE(prompter().shown.empty()) << prompter().lastText().toStdString();
     EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), before + 1);
     EXPECT_EQ(goodsField(QStringLiteral("KQS"), QStringLiteral("UserName")).toString(), QStringLiteral("矿泉水"));
 
     whenModal([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("bbCancel"))->click(); });
     window.panel()->bbAddClick();
     EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), before + 1) << "a cancelled new goods leaves no row";
+    EXPECT_EQ(MasterDataSet(Lookup::Goods).pendingCount(), 0);
+    for (int tag : {66, 67, 69, 468})
+        UnregisterCommand(tag);
 }

@@ -23,6 +23,7 @@ protected:
     {
         RowSet& rs = MasterDataSet(kind);
         EXPECT_TRUE(OpenMasterQuery(rs, kind, true));
+        rs.clearFilter(); // the set is shared: another list may have left a filter
         return rs;
     }
     RowSet& editRow(int kind, int id)
@@ -204,8 +205,8 @@ TEST_F(MasterEditorsTest, OpeningBalanceMovesTheCurrentOneOnlyBeforeTheStart)
 
 TEST_F(MasterEditorsTest, DefaultRetailCustomerKeepsCodeAndName)
 {
-    const QVariant retail = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE DefPos=1"));
-    ASSERT_TRUE(retail.isValid());
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode,DefPos) VALUES (90,'0000','零售客户',61,1)")));
+    const QVariant retail = 90;
     RowSet& rs = editRow(Lookup::Customer, retail.toInt());
     rs.setValue(QStringLiteral("UserName"), QStringLiteral("改名"));
     EXPECT_FALSE(SavePartner(rs, Lookup::Customer, false));

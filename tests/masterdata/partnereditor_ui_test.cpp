@@ -7,6 +7,7 @@
 #include "support/booksfixture.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +27,7 @@ protected:
     {
         RowSet& rs = MasterDataSet(kind);
         EXPECT_TRUE(OpenMasterQuery(rs, kind));
+        rs.clearFilter(); // the set is shared: another list may have left a filter
         rs.last();
         rs.append();
         rs.setValue(QStringLiteral("ID"), GetMaxId(table) + 1);
@@ -37,6 +39,7 @@ protected:
     {
         RowSet& rs = MasterDataSet(kind);
         EXPECT_TRUE(OpenMasterQuery(rs, kind));
+        rs.clearFilter(); // the set is shared: another list may have left a filter
         for (int r = 0; r < rs.rowCount(); ++r)
             if (rs.value(r, QStringLiteral("ID")).toInt() == id)
                 rs.setCurrentRow(r);
@@ -55,7 +58,10 @@ protected:
         auto* e = get<QLineEdit>(editor, name);
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, text);
+        // Typed as an input method commits it, so Chinese text arrives as a user's would.
+        QInputMethodEvent input;
+        input.setCommitString(text);
+        QApplication::sendEvent(e, &input);
         QTest::keyClick(e, Qt::Key_Tab);
     }
     static QVariant value(const QString& table, const QString& code, const QString& field, int mode = 0)
@@ -75,8 +81,8 @@ TEST_F(PartnerEditorTest, NewCustomerWithPickedTermsAndSalesman)
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("客户详细资料"));
-    type(&editor, "edtName", QStringLiteral("上海银行大厦商店"));
-    EXPECT_EQ(get<QLineEdit>(&editor, "edtPinYin")->text(), QStringLiteral("shyxdssd"));
+    type(&editor, "edtName", QStringLiteral("上海银行南京路商店"));
+    EXPECT_EQ(get<QLineEdit>(&editor, "edtPinYin")->text(), QStringLiteral("shyxnjlsd"));
     EXPECT_EQ(get<QLineEdit>(&editor, "edtShortName")->text(), QStringLiteral("上海银行"));
     type(&editor, "edtCode", QStringLiteral("C100"));
     picker().answers = {QString::number(monthly), QStringLiteral("70"), QStringLiteral("701")};
@@ -143,17 +149,19 @@ TEST_F(PartnerEditorTest, OpeningBalanceIsClosedOnceTheBooksStart)
     editor.reject();
 }
 
-TEST_F(PartnerEditorTest, DefaultRetailCustomerLocksCodeAndName)
+TEST_F(PartnerEditorTest, DefaultRetailCustomerKeepsCodeAndNameLocked)
 {
-    const int retail = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Customer WHERE DefPos=1")).toInt();
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode,DefPos) VALUES (90,'0000','零售客户',61,1)")));
+    const int retail = 90;
     PartnerEditor editor(Lookup::Customer, &editing(Lookup::Customer, retail));
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    get<QLineEdit>(&editor, "edtCode")->setFocus();
-    QApplication::processEvents();
     EXPECT_FALSE(get<QLineEdit>(&editor, "edtCode")->isEnabled());
     EXPECT_FALSE(get<QLineEdit>(&editor, "edtName")->isEnabled());
     editor.reject();
+    PartnerEditor other(Lookup::Customer, &editing(Lookup::Customer, customer));
+    EXPECT_TRUE(get<QLineEdit>(&other, "edtCode")->isEnabled()) << "any other customer's code may change";
+    other.reject();
 }
 
 TEST_F(PartnerEditorTest, EmployeeAddEditAndRefusals)

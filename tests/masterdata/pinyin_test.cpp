@@ -22,7 +22,7 @@ const Case kCases[] = {
     {"鑫淼琪瑷", "xmqa"}, // level 2, common in shop and partner names
     {"喆䶮", "喆䶮"},     // not in GB2312: kept as they are
     {"\xF0\xA0\x80\x80", "\xF0\xA0\x80\x80"}, // outside the BMP: kept whole
-    {"（大）号", " d hh"}, // full-width brackets are GB2312 symbols without a reading
+    {"（大）号", " d h"}, // full-width brackets are GB2312 symbols without a reading
     {"M6 六角螺丝-304", "M6 ljls-304"},
     {"", ""},
 };

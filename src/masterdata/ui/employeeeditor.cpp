@@ -45,7 +45,7 @@ EmployeeEditor::EmployeeEditor(RowSet* employees, QWidget* parent) : BaseEdit(pa
     QLineEdit* idCard = AddEditorBox(g, 6, 0, QStringLiteral("身份证号："), QStringLiteral("edtIDCard")).edit;
     QLineEdit* birth = AddEditorBox(g, 6, 1, QStringLiteral("生        日："), QStringLiteral("edtBirthDate")).edit;
     QLineEdit* address = AddEditorBox(g, 7, 0, QStringLiteral("现居地址："), QStringLiteral("edtAddress"), {}, 2).edit;
-    QLineEdit* wage = AddEditorBox(g, 8, 0, QStringLiteral("基本工资："), QStringLiteral("edtWage")).edit;
+    QLineEdit* wage = wage_ = AddEditorBox(g, 8, 0, QStringLiteral("基本工资："), QStringLiteral("edtWage")).edit;
     auto* sex = new QComboBox;
     sex->setObjectName(QStringLiteral("cbxSex"));
     sex->setEditable(true);
@@ -109,7 +109,6 @@ EmployeeEditor::EmployeeEditor(RowSet* employees, QWidget* parent) : BaseEdit(pa
     binder_.memo(memo, QStringLiteral("Memo"));
 
     connect(edtName_, &QLineEdit::editingFinished, this, &EmployeeEditor::nameLeft);
-    edtCode_->installEventFilter(this);
     resize(620, 420);
     setDataSet(employees);
 }
@@ -119,7 +118,8 @@ void EmployeeEditor::loadFields()
     if (!dsMain || dsMain->isEmpty())
         return;
     binder_.load(*dsMain);
-    edtCode_->setEnabled(true);
+    // Code 0000 is the program's own first employee, which the users table also knows by it.
+    edtCode_->setEnabled(dsMain->text(QStringLiteral("UserCode")) != QStringLiteral("0000"));
     inputError_.clear();
 }
 
@@ -166,10 +166,8 @@ void EmployeeEditor::pickInto(QLineEdit* box, int kind)
 bool EmployeeEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == edtCode_ && dsMain && dsMain->text(QStringLiteral("UserCode")) == QStringLiteral("0000"))
-            edtCode_->setEnabled(false);
-        else if (auto* box = qobject_cast<QLineEdit*>(watched); box && box != edtCode_)
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        if (watched == wage_)
+            QMetaObject::invokeMethod(wage_, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
     return BaseEdit::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ private:
     QLineEdit* edtCode_;
     QLineEdit* edtName_;
     QLineEdit* edtPinYin_;
+    QLineEdit* wage_;
     QString inputError_;
 };
 

@@ -9,7 +9,6 @@
 #include "masterdata/pinyin.h"
 #include "masterdata/ui/editorboxes.h"
 #include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,7 +99,6 @@ PartnerEditor::PartnerEditor(int mode, RowSet* partners, QWidget* parent) : Base
     binder_.memo(memo, QStringLiteral("Memo"));
 
     connect(edtName_, &QLineEdit::editingFinished, this, &PartnerEditor::nameLeft);
-    edtCode_->installEventFilter(this);
     resize(620, 420);
     setDataSet(partners);
 }
@@ -114,8 +112,10 @@ void PartnerEditor::loadFields()
     moneyModeId_ = dsMain->value(QStringLiteral("MoneyMode")).toInt() > 0 ? dsMain->text(QStringLiteral("MoneyMode")) : QString();
     saleManId_ = dsMain->value(QStringLiteral("SaleManID")).toInt() > 0 ? dsMain->text(QStringLiteral("SaleManID")) : QString();
     showLookups();
-    edtCode_->setEnabled(true);
-    edtName_->setEnabled(true);
+    // The default retail customer keeps its code and name: bills and the point of sale find it so.
+    const bool retail = mode_ == Lookup::Customer && dsMain->text(QStringLiteral("UserCode")) == QStringLiteral("0000");
+    edtCode_->setEnabled(!retail);
+    edtName_->setEnabled(!retail);
     inputError_.clear();
 }
 
@@ -198,17 +198,6 @@ void PartnerEditor::pickBank(QLineEdit* box, const QString& field)
     QString id, text;
     if (PickRecordOf(Lookup::CashBank, field, &id, &text))
         box->setText(text);
-}
-
-bool PartnerEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    // The default retail customer keeps its code and name.
-    if (watched == edtCode_ && event->type() == QEvent::FocusIn && mode_ == Lookup::Customer && dsMain &&
-        dsMain->text(QStringLiteral("UserCode")) == QStringLiteral("0000")) {
-        edtCode_->setEnabled(false);
-        edtName_->setEnabled(false);
-    }
-    return BaseEdit::eventFilter(watched, event);
 }
 
 bool ShowPartnerEditor(int mode)

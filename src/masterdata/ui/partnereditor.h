@@ -19,7 +19,6 @@ protected:
     void storeFields() override;
     PostResult postRow() override;
     void rowStarted() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void nameLeft();
