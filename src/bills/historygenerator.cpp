@@ -11,6 +11,7 @@
 #include "bills/samplenames.h"
 #include "bills/stockledger.h"
 #include "reports/accountstart.h"
+#include "masterdata/pinyinfill.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -267,7 +268,7 @@ private:
                 stock_[key(g.id, depots_[d])] += qty;
             }
         }
-        if (!RecalcGoodsTotals() || !tx.commit())
+        if (!RecalcGoodsTotals() || !FillMissingPinYin(AccountDb()) || !tx.commit())
             throw Stop{QStringLiteral("系统试图更新数据出错,请检查后再试一次！")};
     }
 

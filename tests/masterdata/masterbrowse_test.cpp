@@ -143,9 +143,9 @@ TEST_F(MasterBrowseTest, DeleteRefusesDefaultsAndRecordsInUse)
 
 TEST_F(MasterBrowseTest, DeletingGoodsTakesItsStockAndPricesAlong)
 {
-    // used only in a warehouse bill: only purchase and sales lines keep goods
-    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO BillDepotList (BillID,GoodsID) VALUES (1,1)")));
-    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number) VALUES (1,1,10),(2,1,20)")));
+    // Goods 1 is in no bill and its stock rows are empty (a bill or stock would keep it).
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number) VALUES (1,1,0),(2,1,20)")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO GoodsStock0 (GoodsID,DepotID,Number) VALUES (1,1,0)")));
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID,CustomPrice) VALUES (2,1,3),(2,2,4)")));
     RowSet rs;
     ASSERT_TRUE(OpenMasterQuery(rs, Lookup::Goods));
@@ -155,6 +155,7 @@ TEST_F(MasterBrowseTest, DeletingGoodsTakesItsStockAndPricesAlong)
     EXPECT_EQ(ids(rs), QStringList({"2", "4"}));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Goods WHERE ID=1")).toInt(), 0);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt(), 1);
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM GoodsStock0")).toInt(), 0);
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT GoodsID FROM CustomerPrice")).toInt(), 2);
 }
 

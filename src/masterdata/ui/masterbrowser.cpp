@@ -349,12 +349,12 @@ void MasterBrowserPanel::addRecord()
     // A child-window editor keeps the new row while it is open; a dialog has finished with it.
     if (opened && FindChildFactory(k->editorTag))
         return;
-    if (!opened || rs_->state() == RowSet::Insert || rs_->rowState(rs_->currentRow()) == RowSet::Inserted) {
-        if (rs_->state() != RowSet::Browse)
-            rs_->cancel();
-        else
-            rs_->removeCurrent();
-    }
+    // Drop the new row only while it is still there: an editor that gave up may have dropped
+    // it already, and the current row is then another, saved one.
+    if (rs_->state() == RowSet::Insert)
+        rs_->cancel();
+    else if (rs_->rowState(rs_->currentRow()) == RowSet::Inserted)
+        rs_->removeCurrent();
 }
 
 void MasterBrowserPanel::editRecord()

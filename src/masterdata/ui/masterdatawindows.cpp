@@ -4,6 +4,9 @@
 #include "app/lookupkind.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/ui/basicdatalist.h"
+#include "masterdata/ui/employeeeditor.h"
+#include "masterdata/ui/goodseditor.h"
+#include "masterdata/ui/partnereditor.h"
 #include "masterdata/ui/lookupform.h"
 #include "masterdata/ui/masterbrowserwindows.h"
 #include <QMdiSubWindow>
@@ -31,5 +34,16 @@ void InstallMasterDataWindows()
         });
         return form;
     });
+    // The editors the browsers open from "增 加" and "修改" (each kind's editorTag).
+    for (int kind : {kCustomers, kSuppliers, kEmployees, kGoods}) {
+        const int mode = kind;
+        RegisterDialog(FindMasterKind(kind)->editorTag, [mode](int, const QVariant&) {
+            switch (mode) {
+            case kGoods: return ShowGoodsEditor();
+            case kEmployees: return ShowEmployeeEditor();
+            default: return ShowPartnerEditor(mode);
+            }
+        });
+    }
     SetPicker(std::make_unique<WidgetPicker>());
 }
