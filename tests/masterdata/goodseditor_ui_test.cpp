@@ -366,13 +366,13 @@ TEST_F(GoodsEditorTest, BrowserAddOpensTheEditorAndKeepsTheSavedRow)
         w->findChild<QLineEdit*>(QStringLiteral("edtCode"))->setText(QStringLiteral("KQS"));
         w->findChild<QPushButton*>(QStringLiteral("bbSaveExit"))->click();
     });
-    window.panel()->bbAddClick();
+    window.panel()->addRecord();
     EXPECT_TRUE(prompter().shown.empty()) << prompter().lastText().toStdString();
     EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), before + 1);
     EXPECT_EQ(goodsField(QStringLiteral("KQS"), QStringLiteral("UserName")).toString(), QStringLiteral("矿泉水"));
 
     whenModal([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("bbCancel"))->click(); });
-    window.panel()->bbAddClick();
+    window.panel()->addRecord();
     EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), before + 1) << "a cancelled new goods leaves no row";
     EXPECT_EQ(MasterDataSet(Lookup::Goods).pendingCount(), 0);
     for (int tag : {66, 67, 69, 468})

@@ -115,17 +115,17 @@ EmployeeEditor::EmployeeEditor(RowSet* employees, QWidget* parent) : BaseEdit(pa
 
 void EmployeeEditor::loadFields()
 {
-    if (!dsMain || dsMain->isEmpty())
+    if (!dataSet() || dataSet()->isEmpty())
         return;
-    binder_.load(*dsMain);
+    binder_.load(*dataSet());
     // Code 0000 is the program's own first employee, which the users table also knows by it.
-    edtCode_->setEnabled(dsMain->text(QStringLiteral("UserCode")) != QStringLiteral("0000"));
+    edtCode_->setEnabled(dataSet()->text(QStringLiteral("UserCode")) != QStringLiteral("0000"));
     inputError_.clear();
 }
 
 void EmployeeEditor::storeFields()
 {
-    inputError_ = binder_.store(*dsMain);
+    inputError_ = binder_.store(*dataSet());
 }
 
 BaseEdit::PostResult EmployeeEditor::postRow()
@@ -134,9 +134,9 @@ BaseEdit::PostResult EmployeeEditor::postRow()
         ShowMsgBox(inputError_, QStringLiteral("提示"));
         return PostResult::Refused;
     }
-    if (dsMain->state() == RowSet::Browse && dsMain->rowState(dsMain->currentRow()) == RowSet::Unchanged)
+    if (dataSet()->state() == RowSet::Browse && dataSet()->rowState(dataSet()->currentRow()) == RowSet::Unchanged)
         return PostResult::Saved;
-    if (const Result r = SaveEmployee(*dsMain); !r) {
+    if (const Result r = SaveEmployee(*dataSet()); !r) {
         ShowMsgBox(r.message(), r.message() == SysMsgText(15) ? QStringLiteral("操作失败") : QStringLiteral("提示"));
         (r.message().contains(QStringLiteral("名称")) ? edtName_ : edtCode_)->setFocus();
         return PostResult::Refused;
@@ -146,7 +146,7 @@ BaseEdit::PostResult EmployeeEditor::postRow()
 
 void EmployeeEditor::rowStarted()
 {
-    dsMain->setValue(QStringLiteral("ID"), GetMaxId(QStringLiteral("Person")) + 1);
+    dataSet()->setValue(QStringLiteral("ID"), GetMaxId(QStringLiteral("Person")) + 1);
     loadFields();
     edtName_->setFocus();
 }

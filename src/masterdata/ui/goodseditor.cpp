@@ -272,27 +272,27 @@ QTableWidget* GoodsEditor::buildLinesPage(QWidget* page, const QString& name)
 
 bool GoodsEditor::isNew() const
 {
-    return dsMain && (dsMain->state() == RowSet::Insert || dsMain->rowState(dsMain->currentRow()) == RowSet::Inserted);
+    return dataSet() && (dataSet()->state() == RowSet::Insert || dataSet()->rowState(dataSet()->currentRow()) == RowSet::Inserted);
 }
 
 void GoodsEditor::loadFields()
 {
-    if (!dsMain || dsMain->isEmpty())
+    if (!dataSet() || dataSet()->isEmpty())
         return;
-    binder_.load(*dsMain);
-    if (isNew() && dsMain->text(QStringLiteral("UserCode")).isEmpty())
+    binder_.load(*dataSet());
+    if (isNew() && dataSet()->text(QStringLiteral("UserCode")).isEmpty())
         regenerateCode();
-    if (isNew() && dsMain->value(QStringLiteral("IfUse")).isNull()) {
-        dsMain->setValue(QStringLiteral("IfUse"), 1);
-        dsMain->setValue(QStringLiteral("UnitScale"), 1);
-        binder_.load(*dsMain);
+    if (isNew() && dataSet()->value(QStringLiteral("IfUse")).isNull()) {
+        dataSet()->setValue(QStringLiteral("IfUse"), 1);
+        dataSet()->setValue(QStringLiteral("UnitScale"), 1);
+        binder_.load(*dataSet());
     }
-    areaId_ = dsMain->text(QStringLiteral("Area"));
+    areaId_ = dataSet()->text(QStringLiteral("Area"));
     edtArea_->setText(areaId_.isEmpty() ? QString() : BaseInfoField(areaId_, QStringLiteral("Name1")));
-    picture_ = dsMain->value(QStringLiteral("Pic")).toByteArray();
+    picture_ = dataSet()->value(QStringLiteral("Pic")).toByteArray();
     showPicture();
     // The cost method is fixed once the goods has moved through the ledger.
-    const bool moved = !isNew() && GoodsHasStockMoves(dsMain->value(QStringLiteral("ID")));
+    const bool moved = !isNew() && GoodsHasStockMoves(dataSet()->value(QStringLiteral("ID")));
     cbxConstMode_->setEnabled(!moved);
     cbxConstMode_->setToolTip(moved ? QStringLiteral("商品已有库存记录，不能再更改出库顺序") : QString());
     loadStock();
@@ -305,17 +305,17 @@ void GoodsEditor::loadFields()
 
 void GoodsEditor::storeFields()
 {
-    inputError_ = binder_.store(*dsMain);
-    if (dsMain->text(QStringLiteral("Area")) != areaId_)
-        dsMain->setValue(QStringLiteral("Area"), areaId_);
-    if (dsMain->value(QStringLiteral("Pic")).toByteArray() != picture_)
-        dsMain->setValue(QStringLiteral("Pic"), picture_.isEmpty() ? QVariant() : QVariant(picture_));
+    inputError_ = binder_.store(*dataSet());
+    if (dataSet()->text(QStringLiteral("Area")) != areaId_)
+        dataSet()->setValue(QStringLiteral("Area"), areaId_);
+    if (dataSet()->value(QStringLiteral("Pic")).toByteArray() != picture_)
+        dataSet()->setValue(QStringLiteral("Pic"), picture_.isEmpty() ? QVariant() : QVariant(picture_));
     if (stockEdited_) {
         // The opening stock decides the goods' quantity, value and (by average) its cost.
         QVector<GoodsStockLine> lines = stock_;
         const GoodsStockSum sum = SumGoodsStock(lines);
-        dsMain->setValue(QStringLiteral("SumNumber"), sum.number);
-        dsMain->setValue(QStringLiteral("SumTotal"), sum.total);
+        dataSet()->setValue(QStringLiteral("SumNumber"), sum.number);
+        dataSet()->setValue(QStringLiteral("SumTotal"), sum.total);
     }
 }
 
@@ -325,10 +325,10 @@ BaseEdit::PostResult GoodsEditor::postRow()
         ShowMsgBox(inputError_, QStringLiteral("提示"));
         return PostResult::Refused;
     }
-    if (dsMain->state() == RowSet::Browse && dsMain->rowState(dsMain->currentRow()) == RowSet::Unchanged && !stockEdited_)
+    if (dataSet()->state() == RowSet::Browse && dataSet()->rowState(dataSet()->currentRow()) == RowSet::Unchanged && !stockEdited_)
         return PostResult::Saved; // nothing typed: nothing to write
     const bool writeStock = !started_ && (stockEdited_ || isNew());
-    if (const Result r = SaveGoods(*dsMain, writeStock ? &stock_ : nullptr); !r) {
+    if (const Result r = SaveGoods(*dataSet(), writeStock ? &stock_ : nullptr); !r) {
         ShowMsgBox(r.message(), QStringLiteral("提示"));
         if (r.message().contains(QStringLiteral("编号")))
             edtCode_->setFocus();
@@ -336,8 +336,8 @@ BaseEdit::PostResult GoodsEditor::postRow()
     }
     stockEdited_ = false;
     lastSaved_.clear();
-    for (const QString& f : dsMain->fieldNames())
-        lastSaved_.insert(f, dsMain->value(f));
+    for (const QString& f : dataSet()->fieldNames())
+        lastSaved_.insert(f, dataSet()->value(f));
     return PostResult::Saved;
 }
 
@@ -348,10 +348,10 @@ void GoodsEditor::rowStarted()
     for (auto it = lastSaved_.cbegin(); it != lastSaved_.cend(); ++it)
         if (it.key().compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0 && !it.key().startsWith(QStringLiteral("Sum")) &&
             it.key().compare(QStringLiteral("Number2"), Qt::CaseInsensitive) != 0)
-            dsMain->setValue(it.key(), it.value());
-    dsMain->setValue(QStringLiteral("ID"), id);
+            dataSet()->setValue(it.key(), it.value());
+    dataSet()->setValue(QStringLiteral("ID"), id);
     if (!started_)
-        dsMain->setValue(QStringLiteral("ConstPrice"), 0);
+        dataSet()->setValue(QStringLiteral("ConstPrice"), 0);
     loadFields();
     if (autoCode_ == 1 || autoCode_ == 2)
         regenerateCode();
@@ -361,23 +361,23 @@ void GoodsEditor::rowStarted()
 
 void GoodsEditor::regenerateCode()
 {
-    const QString code = GoodsCodeFor(dsMain->value(QStringLiteral("ID")).toInt(), edtSort_->text(), autoCode_);
+    const QString code = GoodsCodeFor(dataSet()->value(QStringLiteral("ID")).toInt(), edtSort_->text(), autoCode_);
     edtCode_->setText(code);
-    dsMain->setValue(QStringLiteral("UserCode"), code);
+    dataSet()->setValue(QStringLiteral("UserCode"), code);
 }
 
 void GoodsEditor::nameLeft()
 {
     const QString name = edtName_->text();
     edtPinYin_->setText(PinYinInitials(name));
-    if (dsMain && dsMain->text(QStringLiteral("ShortName")) != ShortNameOf(name))
-        dsMain->setValue(QStringLiteral("ShortName"), ShortNameOf(name));
+    if (dataSet() && dataSet()->text(QStringLiteral("ShortName")) != ShortNameOf(name))
+        dataSet()->setValue(QStringLiteral("ShortName"), ShortNameOf(name));
 }
 
 void GoodsEditor::codeLeft()
 {
     const QString code = edtCode_->text().trimmed();
-    if (!code.isEmpty() && dsMain && GoodsCodeTaken(code, dsMain->value(QStringLiteral("ID")))) {
+    if (!code.isEmpty() && dataSet() && GoodsCodeTaken(code, dataSet()->value(QStringLiteral("ID")))) {
         ShowMsgBox(SysMsgText(15), QStringLiteral("提示"));
         edtCode_->setFocus();
     }
@@ -482,7 +482,7 @@ void GoodsEditor::costMethodChosen(int index)
 void GoodsEditor::loadStock()
 {
     loadingStock_ = true;
-    stock_ = LoadGoodsStock(dsMain->value(QStringLiteral("ID")), started_);
+    stock_ = LoadGoodsStock(dataSet()->value(QStringLiteral("ID")), started_);
     stockEdited_ = false;
     gridStock_->setRowCount(stock_.size());
     for (int r = 0; r < stock_.size(); ++r) {
@@ -532,7 +532,7 @@ void GoodsEditor::showStockSum()
 
 void GoodsEditor::loadLines(QTableWidget* grid, bool sales)
 {
-    const QVector<GoodsBillLine> lines = LoadGoodsBillLines(dsMain->value(QStringLiteral("ID")), sales);
+    const QVector<GoodsBillLine> lines = LoadGoodsBillLines(dataSet()->value(QStringLiteral("ID")), sales);
     grid->setRowCount(lines.size());
     double number = 0, total = 0;
     for (int r = 0; r < lines.size(); ++r) {

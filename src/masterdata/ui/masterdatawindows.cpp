@@ -35,12 +35,12 @@ void InstallMasterDataWindows()
         return form;
     });
     // The editors the browsers open from "增 加" and "修改" (each kind's editorTag).
-    for (int kind : {kCustomers, kSuppliers, kEmployees, kGoods}) {
+    for (int kind : {Lookup::Customer, Lookup::Supplier, Lookup::Employee, Lookup::Goods}) {
         const int mode = kind;
         RegisterDialog(FindMasterKind(kind)->editorTag, [mode](int, const QVariant&) {
             switch (mode) {
-            case kGoods: return ShowGoodsEditor();
-            case kEmployees: return ShowEmployeeEditor();
+            case Lookup::Goods: return ShowGoodsEditor();
+            case Lookup::Employee: return ShowEmployeeEditor();
             default: return ShowPartnerEditor(mode);
             }
         });

@@ -105,15 +105,15 @@ PartnerEditor::PartnerEditor(int mode, RowSet* partners, QWidget* parent) : Base
 
 void PartnerEditor::loadFields()
 {
-    if (!dsMain || dsMain->isEmpty())
+    if (!dataSet() || dataSet()->isEmpty())
         return;
-    binder_.load(*dsMain);
-    edtNowMoney_->setText(NumberText(dsMain->value(QStringLiteral("NowMoney"))));
-    moneyModeId_ = dsMain->value(QStringLiteral("MoneyMode")).toInt() > 0 ? dsMain->text(QStringLiteral("MoneyMode")) : QString();
-    saleManId_ = dsMain->value(QStringLiteral("SaleManID")).toInt() > 0 ? dsMain->text(QStringLiteral("SaleManID")) : QString();
+    binder_.load(*dataSet());
+    edtNowMoney_->setText(NumberText(dataSet()->value(QStringLiteral("NowMoney"))));
+    moneyModeId_ = dataSet()->value(QStringLiteral("MoneyMode")).toInt() > 0 ? dataSet()->text(QStringLiteral("MoneyMode")) : QString();
+    saleManId_ = dataSet()->value(QStringLiteral("SaleManID")).toInt() > 0 ? dataSet()->text(QStringLiteral("SaleManID")) : QString();
     showLookups();
     // The default retail customer keeps its code and name: bills and the point of sale find it so.
-    const bool retail = mode_ == Lookup::Customer && dsMain->text(QStringLiteral("UserCode")) == QStringLiteral("0000");
+    const bool retail = mode_ == Lookup::Customer && dataSet()->text(QStringLiteral("UserCode")) == QStringLiteral("0000");
     edtCode_->setEnabled(!retail);
     edtName_->setEnabled(!retail);
     inputError_.clear();
@@ -127,10 +127,10 @@ void PartnerEditor::showLookups()
 
 void PartnerEditor::storeFields()
 {
-    inputError_ = binder_.store(*dsMain);
+    inputError_ = binder_.store(*dataSet());
     const auto storeId = [this](const QString& field, const QString& id) {
-        if (dsMain->value(field).toInt() != id.toInt())
-            dsMain->setValue(field, id.toInt());
+        if (dataSet()->value(field).toInt() != id.toInt())
+            dataSet()->setValue(field, id.toInt());
     };
     storeId(QStringLiteral("MoneyMode"), moneyModeId_);
     storeId(QStringLiteral("SaleManID"), saleManId_);
@@ -142,9 +142,9 @@ BaseEdit::PostResult PartnerEditor::postRow()
         ShowMsgBox(inputError_, QStringLiteral("提示"));
         return PostResult::Refused;
     }
-    if (dsMain->state() == RowSet::Browse && dsMain->rowState(dsMain->currentRow()) == RowSet::Unchanged)
+    if (dataSet()->state() == RowSet::Browse && dataSet()->rowState(dataSet()->currentRow()) == RowSet::Unchanged)
         return PostResult::Saved;
-    if (const Result r = SavePartner(*dsMain, mode_, started_); !r) {
+    if (const Result r = SavePartner(*dataSet(), mode_, started_); !r) {
         ShowMsgBox(r.message(), r.message() == SysMsgText(15) ? QStringLiteral("操作失败") : QStringLiteral("提示"));
         if (r.message().contains(QStringLiteral("编号")))
             edtCode_->setFocus();
@@ -152,14 +152,14 @@ BaseEdit::PostResult PartnerEditor::postRow()
             edtName_->setFocus();
         return PostResult::Refused;
     }
-    edtNowMoney_->setText(NumberText(dsMain->value(QStringLiteral("NowMoney"))));
+    edtNowMoney_->setText(NumberText(dataSet()->value(QStringLiteral("NowMoney"))));
     return PostResult::Saved;
 }
 
 void PartnerEditor::rowStarted()
 {
-    dsMain->setValue(QStringLiteral("ID"), GetMaxId(QStringLiteral("Customer")) + 1);
-    dsMain->setValue(QStringLiteral("Mode"), mode_);
+    dataSet()->setValue(QStringLiteral("ID"), GetMaxId(QStringLiteral("Customer")) + 1);
+    dataSet()->setValue(QStringLiteral("Mode"), mode_);
     loadFields();
     edtName_->setFocus();
 }
