@@ -169,7 +169,8 @@ TEST(CommandTable, OnlyBookkeepingWaitsForTheAccountStart)
     for (int t : reachable)
         EXPECT_FALSE(CommandNeedsStartedAccount(t)) << t;
     // Every command of a bookkeeping menu waits.
-    for (const CommandInfo& c : CommandTable())
+    for (const CommandInfo& c : CommandTable()) {
         if (c.tag > 0 && (c.menu == QStringLiteral("业务管理") || c.menu == QStringLiteral("统计报表")))
             EXPECT_TRUE(CommandNeedsStartedAccount(c.tag)) << c.tag;
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "app/commandtable.h"
 #include "app/connection.h"
+#include "app/datamodule.h"
 #include "app/dataservices.h"
 #include "app/programpages.h"
 #include "app/settings.h"
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int tag : {kTagOpenAccount, kTagSetupGuide, kTagBackup, 112})
+        for (int tag : {int(kTagOpenAccount), int(kTagSetupGuide), int(kTagBackup), 112})
             UnregisterCommand(tag);
         ProgramFolderTest::TearDown();
     }
