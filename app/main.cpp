@@ -1,17 +1,23 @@
-// The desktop program: splash picture, data module, main window, login.
+// The desktop program: splash picture, data module, main window, login, and the command of
+// `--open TAG` when one is given.
 #include "app/apppath.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
 #include "bills/demoaccountset.h"
 #include "accounts/login.h"
 #include "accounts/ui/userlogindialog.h"
+#include "app/commandtable.h"
 #include "app/ui/bootpic.h"
+#include "app/ui/programicon.h"
 #include "shell/mainwindow.h"
+#include "shell/openedwindowlog.h"
+#include "shell/qttranslations.h"
 #include "shell/windowregistration.h"
 #include "app/ui/messageboxprompter.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 bool AutoLogin(const QString& code)
@@ -21,6 +27,28 @@ bool AutoLogin(const QString& code)
             return TryLogin(u.id, qEnvironmentVariable("SHANGTONG_PASSWORD")) == LoginResult::Ok;
     return false;
 }
+
+// `--open TAG` / `--open=TAG`: the command to open right after the login (a till's shortcut
+// starts in the POS). 0 without one, -1 for a tag that names no command.
+int OpenTag(const QStringList& args)
+{
+    QString value;
+    bool given = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--open")) {
+            given = true;
+            value = i + 1 < args.size() ? args[i + 1] : QString();
+        } else if (args[i].startsWith(QLatin1String("--open="))) {
+            given = true;
+            value = args[i].mid(7);
+        }
+    }
+    if (!given)
+        return 0;
+    bool ok = false;
+    const int tag = value.toInt(&ok);
+    return ok && tag > 0 && FindCommand(tag) ? tag : -1;
+}
 }
 
 int main(int argc, char** argv)
@@ -28,6 +56,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("柏川商通管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("柏川商通管理系统"));
+    QApplication::setWindowIcon(ProgramIcon());
+    InstallQtTranslations();
+    const int openTag = OpenTag(app.arguments());
+    if (openTag < 0) {
+        std::fprintf(stderr, "--open needs the tag of a command (for example --open 116)\n");
+        return 2;
+    }
     InstallWidgetServices();
     InstallWindows();
 
@@ -57,19 +92,33 @@ int main(int argc, char** argv)
     // SHANGTONG_AUTOLOGIN=<user code> logs that user in without the dialog, with the password
     // of $SHANGTONG_PASSWORD checked as the dialog checks it (for timing and scripted runs).
     const QString autoUser = qEnvironmentVariable("SHANGTONG_AUTOLOGIN");
+    const bool quitAfterStart = qEnvironmentVariableIsSet("SHANGTONG_QUIT_AFTER_START");
+    std::unique_ptr<OpenedWindowLog> opened;
     MainWindow window;
     QObject::connect(&window, &MainWindow::firstShown, &window, [&] {
-        delete splash;
+        // Gone, and the screen repainted, before the login dialog comes up in front of it.
+        splash->hide();
+        splash->deleteLater();
         splash = nullptr;
+        QCoreApplication::processEvents();
         // The first showing logs in; without a login the program ends.
         if (status != StartupStatus::Ok || !(autoUser.isEmpty() ? UserLogin() : AutoLogin(autoUser))) {
             window.close();
             return;
         }
+        opened = std::make_unique<OpenedWindowLog>(quitAfterStart);
         window.reinitialise();
-        // Timing the start: leave once the first window is up, without the questions of closing.
-        if (qEnvironmentVariableIsSet("SHANGTONG_QUIT_AFTER_START"))
-            QTimer::singleShot(0, &app, [&app] { app.exit(0); });
+        if (openTag > 0)
+            window.menuCommand(openTag);
+        // A scripted start: name every window that came up, then leave without the questions of
+        // closing.
+        if (quitAfterStart)
+            QTimer::singleShot(0, &app, [&app, &opened] {
+                for (const QString& title : opened->titles())
+                    std::printf("%s\n", title.toUtf8().constData());
+                std::fflush(stdout);
+                app.exit(0);
+            });
     });
     window.showMaximized();
     return app.exec();

@@ -214,11 +214,8 @@ QString StatusUserText()
 
 QString ClockDisplayText(const QDateTime& at)
 {
-    const QTime t = at.time();
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return at.date().toString(QStringLiteral("yyyy年MM月dd日")) +
-           QStringLiteral(" %1时%2分 ").arg(h12, 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0')) +
-           (t.hour() < 12 ? QStringLiteral("上午") : QStringLiteral("下午"));
+    // The 24-hour clock: "10时40分 上午" read awkwardly and took twice the room.
+    return at.date().toString(QStringLiteral("yyyy年MM月dd日 ")) + at.time().toString(QStringLiteral("HH:mm"));
 }
 
 QString StatusClockText()

@@ -26,6 +26,6 @@ bool InitAccountSet(int userId);
 // The main window's texts after InitAccountSet.
 QString MainWindowCaption();     // company name (or 柏川商通) + "管理系统普及版 V1.2.38"
 QString StatusUserText();        // " 当前用户：" + user
-QString StatusClockText();       // "当前时间：" + clock as 2024年03月15日 02时05分 下午
+QString StatusClockText();       // "当前时间：" + clock as 2024年03月15日 14:05
 QString StatusAccountText();     // " 当前账套：" + account set
 QString ClockDisplayText(const QDateTime& at);

@@ -1,5 +1,7 @@
 #include "app/commandtable.h"
 #include <QHash>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 struct Row {
@@ -125,6 +127,7 @@ constexpr Row kMenuRows[] = {
     {21, "系统设置", "", "校验数据", "", "@FILE_VERIFY_DATA", ""},
     {18, "系统设置", "", "调试工具", "", "@FILE_EXECUTE_SQL", ""},
     {12, "系统设置", "", "操作日志", "", "@FILE_OPERATE_LOG", ""},
+    {0, "窗口", "", "导航图", "", "", ""},
     {0, "窗口", "", "上一窗口", "", "", ""},
     {0, "窗口", "", "下一窗口", "", "", ""},
     {0, "帮助", "", "帮助", "F1", "", ""},
@@ -147,6 +150,11 @@ constexpr Row kOtherRows[] = {
     {125, "", "", "报溢单", "", "", "报溢单"},
     {135, "", "", "生产拆卸单", "", "", ""},
 };
+
+// Bookkeeping outside the bookkeeping menus: reverse opening, the month and year closings and
+// the month information, the data check, and the stock bills reached only by tag (领料单, 退料单,
+// 报损单, 报溢单, 生产拆卸单).
+constexpr int kBookkeepingElsewhere[] = {11, 19, 20, 213, 21, 122, 123, 124, 125, 135};
 
 std::vector<CommandInfo> build()
 {
@@ -257,4 +265,16 @@ int CommandForUrl(const QString& url)
                 return c.tag;
     }
     return 0;
+}
+
+bool CommandNeedsStartedAccount(int tag)
+{
+    if (std::find(std::begin(kBookkeepingElsewhere), std::end(kBookkeepingElsewhere), tag) != std::end(kBookkeepingElsewhere))
+        return true;
+    const CommandInfo* c = FindCommand(tag);
+    if (!c || !c->inMenu())
+        return false;
+    static const QStringList bookkeeping{QStringLiteral("业务管理"), QStringLiteral("库存管理"), QStringLiteral("财务管理"),
+                                         QStringLiteral("查询分析"), QStringLiteral("统计报表")};
+    return bookkeeping.contains(c->menu);
 }

@@ -28,13 +28,22 @@ int MenuRightsLength();                  // number of tagged menu items
 int CommandForUrl(const QString& url);
 const QStringList& NavigatorWordOrder();
 
+// Bookkeeping commands (bills, stock, money, queries, reports, period closings, the data check)
+// wait for the account start. Opening another account set, the account-set tools, master and
+// opening data, help and the setup guide are always reachable: a new user must get to them first.
+bool CommandNeedsStartedAccount(int tag);
+inline const QString kStartAccountFirstText =
+    QStringLiteral("请先录入期初数据并启用账套（文件 › 启用账套），然后才能使用此功能。");
+// What a command says while no window or action of it exists.
+inline const QString kNotAvailableText = QStringLiteral("此功能尚未提供。");
+
 // The commands that code names rather than reads from the table. The bill editors open by
 // their bill type (Bill::Type) and the master data browsers by their kind (Lookup::Kind).
 enum CommandTags : int {
     kTagOpenAccount = 1, kTagCloseAccount = 2, kTagCompany = 3, kTagChangeUser = 4, kTagChangePassword = 5,
     kTagSettings = 6, kTagSystemReset = 7, kTagBackup = 8, kTagRestore = 9, kTagStartAccount = 10,
     kTagReverseOpening = 11, kTagOperationLog = 12, kTagUserRights = 13, kTagSetupGuide = 14, kTagLock = 15, kTagCompact = 16, kTagMonthClosing = 19, kTagYearClosing = 20,
-    kTagSqlConsole = 18, kTagDataCheck = 21, kTagBasicData = 71, kTagImport = 72, kTagDailyQuery = 207, kTagBillQuery = 214,
+    kTagSqlConsole = 18, kTagDataCheck = 21, kTagMonthClosingInfo = 213, kTagBasicData = 71, kTagImport = 72, kTagDailyQuery = 207, kTagBillQuery = 214,
     kTagReportCenter = 215,
     // The master data editors, and the disassembly editor (the assembly editor opens by its bill type).
     kTagCustomerEditor = 66, kTagSupplierEditor = 67, kTagGoodsEditor = 69, kTagEmployeeEditor = 468, kTagDisassembly = 135,

@@ -58,11 +58,12 @@ MenuVisibility ComputeMenuRights(const QString& limit, bool admin, bool started)
             v.items[i] = true;
     }
 
-    // Step 4: kept out of the menu whatever the flags; reachable through the navigator.
+    // Step 4: kept out of the menu whatever the flags; reachable through the navigator. 打开账套
+    // stays: a new user must reach the demo books without first starting an empty set.
     for (const char* m : {"库存管理", "财务管理", "统计报表"})
         v.topMenus.remove(QString::fromUtf8(m));
     const struct { const char* menu; const char* item; } fixedHidden[] = {
-        {"文件", "打开账套"}, {"文件", "关闭账套"}, {"文件", "月结存"}, {"文件", "年结存"}, {"文件", "月结存信息表"},
+        {"文件", "关闭账套"}, {"文件", "月结存"}, {"文件", "年结存"}, {"文件", "月结存信息表"},
         {"查询分析", "库存单据查询"}, {"查询分析", "钱流单据查询"},
     };
     for (const auto& h : fixedHidden)

@@ -19,6 +19,7 @@
 #include "app/uiservices.h"
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
+#include "app/ui/programicon.h"
 #include "shell/navigator.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,6 +86,7 @@ MainWindow::MainWindow()
     g_main = this;
     SetWindowHost(this);
     setWindowTitle(QStringLiteral("柏川商通管理系统"));
+    setWindowIcon(ProgramIcon());
     mdi_ = new QMdiArea(this);
     setCentralWidget(mdi_);
     const int widths[3] = {200, 250, 50};
@@ -155,8 +157,10 @@ void MainWindow::buildMenus()
             parent = holders_.value(key);
         }
         QAction* a = parent->addAction(c.item);
-        if (!c.key.isEmpty())
+        if (!c.key.isEmpty()) {
             a->setShortcut(QKeySequence(c.key));
+            commandKeys_.insert(QKeySequence(c.key));
+        }
         a->setData(c.tag);
         itemActions_.append({c.menu + QLatin1Char('/') + c.item, a});
         if (c.tag > 0) {
@@ -178,6 +182,16 @@ void MainWindow::buildMenus()
     });
     connect(menuAction(QStringLiteral("帮助"), QStringLiteral("智能升级")), &QAction::triggered, this,
             &MainWindow::upgradeLauncher);
+    connect(menuAction(QStringLiteral("帮助"), QStringLiteral("关于")), &QAction::triggered, this, [] {
+        ShowMsgBox(MainWindowCaption() + QStringLiteral("\r小型商贸企业的进销存与往来账。"), QStringLiteral("关于"),
+                   MB_OK | MB_ICONINFORMATION);
+    });
+    // There is no company site to open yet; the item says so rather than doing nothing.
+    connect(menuAction(QStringLiteral("帮助"), QStringLiteral("公司网站")), &QAction::triggered, this,
+            [] { ShowMsgBox(kNotAvailableText); });
+    // The navigator page is the only way to several commands: it can always be shown again.
+    connect(menuAction(QStringLiteral("窗口"), QStringLiteral("导航图")), &QAction::triggered, this,
+            &MainWindow::showNavigator);
     windowMenu_ = tops_.value(QStringLiteral("窗口"));
     windowFixed_ = windowMenu_->actions();
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
@@ -275,8 +289,18 @@ void MainWindow::showEvent(QShowEvent* e)
     }
 }
 
+bool MainWindow::startedFor(int tag)
+{
+    if (App().AccountStarted || !CommandNeedsStartedAccount(tag))
+        return true;
+    ShowMsgBox(kStartAccountFirstText);
+    return false;
+}
+
 bool MainWindow::menuCommand(int tag)
 {
+    if (tag > 0 && !startedFor(tag))
+        return false;
     switch (tag) {
     case kTagOpenAccount: openAnotherAccountSet(); return true;
     case kTagCloseAccount: if (CheckCommandRight(tag)) closeAccountSet(); return true;
@@ -316,13 +340,21 @@ QMdiSubWindow* MainWindow::addChild(BaseMdiForm* form, int tag)
     form->setCommandTag(tag);
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(QIcon());
+    sub->setWindowIcon(ProgramIcon());
+    // The frame's own menu closes with Ctrl+W, the key of 销售单: two actions on one key fire
+    // neither. The menu's commands keep their keys; the frame keeps the others (Ctrl+F4).
+    if (QMenu* frameMenu = sub->systemMenu())
+        for (QAction* a : frameMenu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeIf([this](const QKeySequence& k) { return commandKeys_.contains(k); }) > 0)
+                a->setShortcuts(keys);
+        }
     return sub;
 }
 
 bool MainWindow::openCommand(int tag, const QVariant& param)
 {
-    if (!CheckCommandRight(tag))
+    if (!startedFor(tag) || !CheckCommandRight(tag))
         return false; // refused: no caller goes on to re-initialise
     if (!CommandCaption(tag).isEmpty()) {
         if (BaseMdiForm* open = childWindow(tag)) {
@@ -349,8 +381,9 @@ bool MainWindow::openCommand(int tag, const QVariant& param)
     }
     if (const DialogRunner* run = FindDialogRunner(tag))
         return (*run)(tag, param);
-    // No window for this command yet: the rights check is the result.
-    return true;
+    // No window for this command yet: said plainly, never a silent nothing.
+    ShowMsgBox(kNotAvailableText);
+    return false;
 }
 
 bool MainWindow::showNavigator()
@@ -369,8 +402,9 @@ bool MainWindow::showNavigator()
 
 bool MainWindow::closeChildWindows()
 {
+    // The windows go with deleteLater, when the event that closes them is done: a window may be
+    // closing because of its own click (the navigator's 打开账套).
     mdi_->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return mdi_->subWindowList().isEmpty();
 }
 
@@ -380,6 +414,8 @@ void MainWindow::openAnotherAccountSet()
     const int account = App().CurrentAccountId, user = App().CurrentUserId;
     const QString file = AccountFilePath();
     const DialogRunner* select = FindDialogRunner(kTagOpenAccount);
+    if (!select)
+        ShowMsgBox(kNotAvailableText);
     if (!select || !(*select)(kTagOpenAccount, QVariant())) {
         if (IsConnected(QLatin1String(kAccountConnection)) && mdi_->subWindowList().isEmpty())
             showNavigator();

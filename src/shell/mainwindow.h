@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QKeySequence>
+#include <QSet>
 #include "app/ui/windowhost.h"
 #include <QMainWindow>
 #include <QVariant>
@@ -64,6 +66,8 @@ private:
     void fillWindowMenu();
     void layoutPanels();
     QMdiSubWindow* addChild(BaseMdiForm* form, int tag);
+    // False, with the message to start the account set first, for bookkeeping before the start.
+    bool startedFor(int tag);
     void openAnotherAccountSet();
     void closeAccountSet();
     void startAccountSet();
@@ -80,6 +84,7 @@ private:
     QHash<QString, QMenu*> tops_;
     QHash<QString, QMenu*> holders_;
     QHash<int, QAction*> actions_;
+    QSet<QKeySequence> commandKeys_; // the keys of the command table
     QList<QPair<QString, QAction*>> itemActions_; // "menu/item" → action, menu order
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowFixed_;

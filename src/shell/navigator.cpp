@@ -5,7 +5,10 @@
 #include "app/programpages.h"
 #include "app/prompter.h"
 #include "app/uiservices.h"
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -28,12 +31,15 @@ Navigator::Navigator(QWidget* parent) : BaseMdiForm(parent)
 void Navigator::linkClicked(const QUrl& url)
 {
     const QString text = url.toString();
-    if (!App().AccountStarted && text.contains(QLatin1Char('@'))) {
-        ShowMsgBox(QStringLiteral("必需启用账套以后才能使用图形界面，请在文件菜单中启用账套！"));
+    if (const int tag = CommandForUrl(text)) {
+        // Run once the click is done: the command may close this page (opening another account
+        // set closes every child window), and the text browser still works in its mouse release.
+        // The main window refuses bookkeeping before the account start with what to do.
+        QTimer::singleShot(0, qApp, [tag] { RunMenuCommand(tag); });
         return;
     }
-    if (const int tag = CommandForUrl(text)) {
-        RunMenuCommand(tag);
+    if (text.contains(QLatin1Char('@'))) {
+        ShowMsgBox(kNotAvailableText); // a command word this program does not know
         return;
     }
     // Any other link is followed: pages of the folder here, the rest by their program.
@@ -42,4 +48,14 @@ void Navigator::linkClicked(const QUrl& url)
         browser_->setSource(target);
     else if (target.isLocalFile())
         ShellOpenFile(target.toLocalFile());
+}
+
+void Navigator::keyPressEvent(QKeyEvent* e)
+{
+    // Esc closes child windows, not this page: it is the way to several commands.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    BaseMdiForm::keyPressEvent(e);
 }

@@ -132,16 +132,16 @@ TEST_F(AccountInitTest, CaptionAndStatusTexts)
     EXPECT_EQ(StatusUserText(), QStringLiteral(" 当前用户：张三"));
     EXPECT_EQ(StatusAccountText(), QStringLiteral(" 当前账套：SYSTEM"));
     const struct { const char* at; const char* text; } clocks[] = {
-        {"2024-03-05 14:07", "2024年03月05日 02时07分 下午"},
-        {"2024-12-31 00:30", "2024年12月31日 12时30分 上午"},
-        {"2024-01-01 12:00", "2024年01月01日 12时00分 下午"},
-        {"2024-01-01 09:59", "2024年01月01日 09时59分 上午"},
+        {"2024-03-05 14:07", "2024年03月05日 14:07"},
+        {"2024-12-31 00:30", "2024年12月31日 00:30"},
+        {"2024-01-01 12:00", "2024年01月01日 12:00"},
+        {"2024-01-01 09:59", "2024年01月01日 09:59"},
     };
     for (const auto& c : clocks)
         EXPECT_EQ(ClockDisplayText(QDateTime::fromString(QLatin1String(c.at), QStringLiteral("yyyy-MM-dd hh:mm"))),
                   QString::fromUtf8(c.text));
     App().setClock(QDateTime::fromString(QStringLiteral("2024-03-05 14:07"), QStringLiteral("yyyy-MM-dd hh:mm")));
-    EXPECT_EQ(StatusClockText(), QStringLiteral("当前时间：2024年03月05日 02时07分 下午"));
+    EXPECT_EQ(StatusClockText(), QStringLiteral("当前时间：2024年03月05日 14:07"));
 }
 
 // Upgrades start from the stored version; columns that exist already are kept as they are.

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"AllZeroBeforeStart", QStringLiteral("0").repeated(108), false, false, {F, S, W, H}, {}, {14, 64, 6, 4}},
         MenuCase{"AllZeroStarted", QStringLiteral("0").repeated(108), false, true, {F, H}, {}, {14, 6, 112}},
         MenuCase{"AdminEmptyStarted", QString(), true, true, {F, B, Y, C, S, W, H},
-                 {14, 10, 11, 217, 64, 112, 214, 108, 6, 4, 12}, {1, 2, 19, 20, 213, 149, 155, 128, 215}, true, true},
-        MenuCase{"AdminEmptyBeforeStart", QString(), true, false, {F, B, S, W, H}, {14, 64, 6}, {112, 214}, true, true},
+                 {1, 14, 10, 11, 217, 64, 112, 214, 108, 6, 4, 12}, {2, 19, 20, 213, 149, 155, 128, 215}, true, true},
+        MenuCase{"AdminEmptyBeforeStart", QString(), true, false, {F, B, S, W, H}, {1, 14, 64, 6}, {112, 214}, true, true},
         MenuCase{"AdminStored000", QStringLiteral("000"), true, true, {F, B, Y, C, S, W, H}, {10, 11, 64}, {14, 1, 2}, true, true},
         MenuCase{"ShortStringReadsZero", QStringLiteral("1"), false, true, {F, H}, {14}, {10, 64, 6}},
         MenuCase{"OnlyGoods", QStringLiteral("0").repeated(14) + QStringLiteral("1"), false, true, {F, B, H}, {64}, {61, 63, 14}}),
@@ -153,4 +153,24 @@ TEST(MenuRights, HoldersShowWithTheirItems)
     EXPECT_TRUE(one.holders.contains(QStringLiteral("文件/期初建账")));
     EXPECT_TRUE(one.itemVisible(362));
     EXPECT_FALSE(one.itemVisible(217));
+}
+
+// Before the account start only bookkeeping waits: a new user reaches other account sets, the
+// account-set tools, master and opening data, help and the guide.
+TEST(CommandTable, OnlyBookkeepingWaitsForTheAccountStart)
+{
+    const std::vector<int> waits{112, 102, 128, 152, 355, 214, 207, 215, 301, 352, 11, 19, 20, 213, 21, 122, 135};
+    const std::vector<int> reachable{kTagOpenAccount, kTagCloseAccount, kTagSetupGuide, kTagStartAccount, kTagSettings,
+                                     kTagBackup, kTagRestore, kTagCompact, kTagUserRights, kTagChangeUser,
+                                     kTagChangePassword, kTagSqlConsole, kTagOperationLog, kTagLock, kTagCompany,
+                                     64, 61, 62, 63, kTagBasicData, kTagImport, 217, 360, 361, 362, 66, 69, 999};
+    for (int t : waits)
+        EXPECT_TRUE(CommandNeedsStartedAccount(t)) << t;
+    for (int t : reachable)
+        EXPECT_FALSE(CommandNeedsStartedAccount(t)) << t;
+    // Every command of a bookkeeping menu waits.
+    for (const CommandInfo& c : CommandTable()) {
+        if (c.tag > 0 && (c.menu == QStringLiteral("业务管理") || c.menu == QStringLiteral("统计报表")))
+            EXPECT_TRUE(CommandNeedsStartedAccount(c.tag)) << c.tag;
+    }
 }

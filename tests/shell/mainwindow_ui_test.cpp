@@ -10,6 +10,7 @@
 #include "app/uiservices.h"
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
+#include "app/ui/programicon.h"
 #include "shell/mainwindow.h"
 #include "shell/navigator.h"
 #include "support/fixture.h"
@@ -85,7 +86,7 @@ TEST_F(MainWindowTest, MenusFollowTheUsersRights)
     EXPECT_TRUE(visible(w.topMenu(QStringLiteral("业务管理"))));
     EXPECT_FALSE(visible(w.topMenu(QStringLiteral("库存管理"))));
     EXPECT_TRUE(w.commandAction(64)->isVisible());
-    EXPECT_FALSE(w.commandAction(1)->isVisible());
+    EXPECT_TRUE(w.commandAction(1)->isVisible()); // 打开账套 for whoever holds its right
     EXPECT_TRUE(w.commandAction(11)->isEnabled());
     EXPECT_FALSE(w.commandAction(10)->isEnabled());
 
@@ -163,13 +164,15 @@ TEST_F(MainWindowTest, NavigatorLinksRunCommandsOnlyAfterTheStart)
     EXPECT_TRUE(page->browser()->toPlainText().contains(QStringLiteral("销售单")));
 
     emit page->browser()->anchorClicked(QUrl(QStringLiteral("@Query_FORDAY")));
+    QCoreApplication::processEvents(); // a link's command runs after its click
     EXPECT_TRUE(ran.empty());
-    EXPECT_EQ(prompter().lastText(), QStringLiteral("必需启用账套以后才能使用图形界面，请在文件菜单中启用账套！"));
+    EXPECT_EQ(prompter().lastText(), kStartAccountFirstText);
 
     start(w, true);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1); // one navigator page, brought forward
     emit page->browser()->anchorClicked(QUrl(QStringLiteral("@Query_FORDAY")));
     emit page->browser()->anchorClicked(QUrl(QStringLiteral("@QUERY_FORDAY")));
+    QCoreApplication::processEvents();
     EXPECT_EQ(ran, std::vector<int>{207});
 }
 
@@ -252,6 +255,8 @@ TEST_F(MainWindowTest, NavigatorPageFillsTheWindow)
     QMdiSubWindow* sub = w.mdiArea()->subWindowList().first();
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_GT(sub->width(), 1000);
+    // A maximised child window shows the program's icon in the menu bar, not Qt's.
+    EXPECT_EQ(sub->windowIcon().pixmap(32).toImage(), ProgramIcon().pixmap(32).toImage());
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(1280, 800));
     const QString out = qEnvironmentVariable("SHANGTONG_SCREENSHOT");

@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 BootPic::BootPic()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // Not kept on top: a message of the start (a damaged folder) must come up in front of it.
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     InitCoreResources();
     QPixmap pic(QStringLiteral(":/splash.png"));
