@@ -40,7 +40,9 @@ const char kSearchFailed[] = "查询数据时出现错，请记录下来与技�
 }
 
 MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& initialText, QWidget* parent)
-    : QWidget(parent), kind_(kind), pickMode_(pickMode), rs_(&MasterDataSet(kind)), categories_(new RowSet(this))
+    : QWidget(parent), kind_(kind), pickMode_(pickMode),
+      // a picker searches its own rows, so a search in it never empties an open list of the kind
+      rs_(pickMode ? new RowSet(this) : &MasterDataSet(kind)), categories_(new RowSet(this))
 {
     const MasterKindInfo* k = FindMasterKind(kind);
     auto* tools = new QHBoxLayout;
@@ -333,6 +335,38 @@ bool MasterBrowserPanel::editorAvailable(int tag)
     return false;
 }
 
+RowSet* MasterBrowserPanel::editorSet(const QVariant& id)
+{
+    if (!pickMode_)
+        return rs_;
+    // Editors work on the kind's shared set; a picker lends them that set at its row.
+    RowSet& shared = MasterDataSet(kind_);
+    if (!shared.isOpen() && !OpenMasterQuery(shared, kind_, true)) {
+        ShowSysMsg(11);
+        return nullptr;
+    }
+    if (id.isValid()) {
+        for (int r = 0; r < shared.rowCount(); ++r)
+            if (shared.value(r, QStringLiteral("ID")) == id)
+                return shared.setCurrentRow(r) ? &shared : nullptr;
+        return nullptr;
+    }
+    return &shared;
+}
+
+void MasterBrowserPanel::rereadAfterEditor(const QVariant& id)
+{
+    if (!pickMode_)
+        return;
+    runQuery();
+    for (int r = 0; id.isValid() && r < rs_->rowCount(); ++r)
+        if (rs_->value(r, QStringLiteral("ID")) == id) {
+            rs_->setCurrentRow(r);
+            break;
+        }
+    syncGridToRowSet();
+}
+
 void MasterBrowserPanel::addRecord()
 {
     const MasterKindInfo* k = FindMasterKind(kind_);
@@ -340,21 +374,26 @@ void MasterBrowserPanel::addRecord()
         return;
     if (!rs_->isOpen())
         runQuery();
-    rs_->last();
-    rs_->append();
-    rs_->setValue(QStringLiteral("ID"), GetMaxId(QLatin1String(k->table)) + 1);
+    RowSet* es = editorSet(QVariant());
+    if (!es)
+        return;
+    es->last();
+    es->append();
+    const int id = GetMaxId(QLatin1String(k->table)) + 1;
+    es->setValue(QStringLiteral("ID"), id);
     if (Lookup::IsPartnerKind(kind_))
-        rs_->setValue(QStringLiteral("Mode"), kind_);
+        es->setValue(QStringLiteral("Mode"), kind_);
     const bool opened = OpenCommand(k->editorTag, QVariant());
     // A child-window editor keeps the new row while it is open; a dialog has finished with it.
     if (opened && FindChildFactory(k->editorTag))
         return;
-    if (!opened || rs_->state() == RowSet::Insert || rs_->rowState(rs_->currentRow()) == RowSet::Inserted) {
-        if (rs_->state() != RowSet::Browse)
-            rs_->cancel();
+    if (!opened || es->state() == RowSet::Insert || es->rowState(es->currentRow()) == RowSet::Inserted) {
+        if (es->state() != RowSet::Browse)
+            es->cancel();
         else
-            rs_->removeCurrent();
+            es->removeCurrent();
     }
+    rereadAfterEditor(id);
 }
 
 void MasterBrowserPanel::editRecord()
@@ -362,10 +401,15 @@ void MasterBrowserPanel::editRecord()
     const MasterKindInfo* k = FindMasterKind(kind_);
     if (!k || !rs_->isOpen() || rs_->isEmpty() || !editorAvailable(k->editorTag))
         return;
-    rs_->edit();
-    OpenCommand(k->editorTag, rs_->value(QStringLiteral("ID")));
-    if (!FindChildFactory(k->editorTag) && rs_->state() == RowSet::Edit)
-        rs_->cancel();
+    const QVariant id = rs_->value(QStringLiteral("ID"));
+    RowSet* es = editorSet(id);
+    if (!es)
+        return;
+    es->edit();
+    OpenCommand(k->editorTag, id);
+    if (!FindChildFactory(k->editorTag) && es->state() == RowSet::Edit)
+        es->cancel();
+    rereadAfterEditor(id);
 }
 
 void MasterBrowserPanel::deleteRecord()
@@ -377,6 +421,9 @@ void MasterBrowserPanel::deleteRecord()
         ShowMsgBox(refusal, QStringLiteral("提示"));
         return;
     }
+    // a delete cannot be undone: one stray click must not take a customer away
+    if (ShowSysMsg(21) != IDOK)
+        return;
     if (!DeleteMasterRow(kind_, *rs_))
         ShowSysMsg(13);
 }
