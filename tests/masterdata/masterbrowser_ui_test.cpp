@@ -11,7 +11,15 @@
 #include "masterdata/ui/masterbrowser.h"
 #include "masterdata/ui/masterbrowserwindows.h"
 #include "masterdata/ui/masterdatawindows.h"
+#include "reports/printreport.h"
+#include "reports/reportdata.h"
 #include "support/fixture.h"
+#include "support/recordingoutput.h"
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -224,6 +232,47 @@ TEST_F(MasterBrowserUiTest, DeleteAsksFirstAndKeepsTheRowUnlessConfirmed)
     prompter().answers.push_back(IDOK);
     window.panel()->deleteButton()->click();
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Customer WHERE ID=2")).toInt(), 0);
+}
+
+TEST_F(MasterBrowserUiTest, AListPrintsRowNumbersAndOnlyItsOwnContent)
+{
+    std::vector<RecordingOutput::Call> calls;
+    SetReportOutput(std::make_unique<RecordingOutput>(&calls));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Company (ID,UserName) VALUES (1,'柏川测试商行')")));
+    // the list as an MDI child beside a page of another window, as in the main window
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* page = new QTextBrowser;
+    page->setPlainText(QStringLiteral("导航页 进货单 销售单"));
+    area->addSubWindow(page)->show();
+    auto* list = new MasterBrowserWindow(Lookup::Customer);
+    area->addSubWindow(list)->show();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    list->panel()->printButton()->click();
+    ASSERT_EQ(calls.size(), 1u);
+    const ReportLayout& layout = calls[0].layout;
+    for (const ReportBand& band : layout.bands)
+        for (const ReportView& v : band.views) {
+            for (const char* foreign : {"导航页", "模糊查询", "过滤", "进货单"})
+                EXPECT_FALSE(v.text.contains(QString::fromUtf8(foreign))) << v.name.toStdString() << " " << v.text.toStdString();
+            if (band.name == QLatin1String(kBandReportTitle))
+                EXPECT_FALSE(v.text.trimmed().isEmpty()) << "an empty caption " << v.name.toStdString();
+        }
+    // 序号 prints the row numbers, not the reference to a field the list does not have
+    const ReportView* number = layout.findView(QStringLiteral("BodyRecNo"));
+    ASSERT_NE(number, nullptr);
+    const ReportBand* detail = layout.band(QLatin1String(kBandDetail));
+    ASSERT_NE(detail, nullptr);
+    for (int row : {0, 1}) {
+        ReportTextContext ctx;
+        ctx.data = &calls[0].data;
+        ctx.dataset = detail->dataset;
+        ctx.row = row;
+        EXPECT_EQ(SubstituteReportText(number->text, ctx), QString::number(row + 1));
+    }
+    SetReportOutput(nullptr);
 }
 
 TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)

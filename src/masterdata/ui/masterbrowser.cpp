@@ -12,6 +12,7 @@
 #include "app/ui/windowhost.h"
 #include "masterdata/categorylevels.h"
 #include "grid/gridcolumn.h"
+#include "grid/printroles.h"
 #include "masterdata/masterdelete.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/mastersearch.h"
@@ -71,11 +72,11 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
     for (const auto& i : items) {
         const int tag = i.tag;
         connect(printMenu_->addAction(QString::fromUtf8(i.text)), &QAction::triggered, this,
-                [this, tag] { PrintReportByMenuTag(kind_, window(), tag); });
+                [this, tag] { PrintReportByMenuTag(kind_, printedForm(), tag); });
     }
     printButton_->setMenu(printMenu_);
     // The main part of the button prints at once, as the first menu entry does.
-    connect(printButton_, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, window(), 1); });
+    connect(printButton_, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, printedForm(), 1); });
 
     auto* searchBar = new QHBoxLayout;
     fieldBox_ = new QComboBox;
@@ -85,8 +86,11 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
     auto* bbGo = new QPushButton(QStringLiteral("..."));
     bbGo->setObjectName(QStringLiteral("bbGo"));
     bbGo->setAutoDefault(false);
+    auto* filterLabel = new QLabel(QStringLiteral("过滤："));
+    for (QWidget* w : std::initializer_list<QWidget*>{fieldBox_, filterLabel, findEdit_})
+        w->setProperty(kNoPrintProperty, true); // the search row is a tool, not part of the list
     searchBar->addWidget(fieldBox_);
-    searchBar->addWidget(new QLabel(QStringLiteral("过滤：")));
+    searchBar->addWidget(filterLabel);
     searchBar->addWidget(findEdit_, 1);
     searchBar->addWidget(bbGo);
 
@@ -333,6 +337,12 @@ bool MasterBrowserPanel::editorAvailable(int tag)
     ShowMsgBox(QStringLiteral("%1窗口暂不可用，无法增加或修改资料。").arg(c ? c->item : CommandCaption(kind_)),
                QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
     return false;
+}
+
+QWidget* MasterBrowserPanel::printedForm()
+{
+    // the window the panel fills; window() would be the main window around an MDI child
+    return parentWidget() ? parentWidget() : this;
 }
 
 RowSet* MasterBrowserPanel::editorSet(const QVariant& id)

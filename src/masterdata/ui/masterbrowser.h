@@ -35,6 +35,7 @@ public:
     QPushButton* addButton() const { return addButton_; }
     QPushButton* deleteButton() const { return deleteButton_; }
     QPushButton* categoryButton() const { return categoryButton_; }
+    QToolButton* printButton() const { return printButton_; }
 
     void runQuery(bool allGoods = false);
     void applySearch();
@@ -57,6 +58,7 @@ private:
     // The set an editor of the kind works on, at the row of id (invalid: for a new row);
     // null when that row is not there.
     RowSet* editorSet(const QVariant& id);
+    QWidget* printedForm();
     // A picker reads its rows again after an editor changed the shared set.
     void rereadAfterEditor(const QVariant& id);
 
