@@ -275,6 +275,22 @@ TEST_F(MasterBrowserUiTest, AListPrintsRowNumbersAndOnlyItsOwnContent)
     SetReportOutput(nullptr);
 }
 
+TEST_F(MasterBrowserUiTest, PartnerColumnsFitTheirContentOnFirstShow)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Customer SET Tel='0755-88886666 转 8801',"
+                                       "Address='广东省深圳市南山区科技园南区高新南七道 18 号' WHERE ID=1")));
+    MasterBrowserWindow list(Lookup::Customer);
+    DataGrid* grid = list.panel()->grid();
+    const QFontMetrics fm(grid->font());
+    for (const char* field : {"Tel", "Address", "UserName"}) {
+        const int c = grid->columnOfField(QString::fromLatin1(field));
+        ASSERT_GE(c, 0) << field;
+        const QString text = grid->model()->index(0, c).data().toString();
+        EXPECT_FALSE(text.isEmpty()) << field;
+        EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(text)) << field;
+    }
+}
+
 TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)
 {
     MasterBrowserWindow window(Lookup::Goods);

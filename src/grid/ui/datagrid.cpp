@@ -214,6 +214,28 @@ void DataGrid::setLedgerAmountFields(const QStringList& fields)
     fitLedgerColumns();
 }
 
+void DataGrid::fitColumnsToContents(int maxRows)
+{
+    const RowSet* rs = model_->rowSet();
+    if (!rs)
+        return;
+    const QFontMetrics cellFont(font()), titleFont(horizontalHeader()->font());
+    const QVector<GridColumn>& cols = model_->columns();
+    const int rows = qMin(rs->rowCount(), maxRows);
+    const bool wasApplying = applying_;
+    applying_ = true; // a width the program chose is no layout of the user's
+    for (int c = 0; c < cols.size(); ++c) {
+        if (isColumnHidden(c) || ledgerFields_.contains(cols[c].field, Qt::CaseInsensitive))
+            continue;
+        int width = titleFont.horizontalAdvance(cols[c].title()) + 16;
+        for (int r = 0; r < rows; ++r)
+            width = qMax(width, cellFont.horizontalAdvance(GridCellText(*rs, r, cols[c], model_->signRule())) + 12);
+        if (width > columnWidth(c))
+            setColumnWidth(c, width);
+    }
+    applying_ = wasApplying;
+}
+
 void DataGrid::fitLedgerColumns()
 {
     const RowSet* rs = model_->rowSet();

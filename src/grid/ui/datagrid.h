@@ -47,6 +47,10 @@ public:
     // needs when the grid is filled, unless the user made it narrower.
     void setLedgerAmountFields(const QStringList& fields);
 
+    // Widens the shown columns to their titles and the texts of the first maxRows rows (a list's
+    // first show); never narrows one.
+    void fitColumnsToContents(int maxRows = 500);
+
     // The grid number under which column moves and resizes are stored for the user; 0 stores
     // nothing.
     void setGridNumber(int n) { gridNumber_ = n; }

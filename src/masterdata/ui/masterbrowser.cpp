@@ -216,6 +216,11 @@ void MasterBrowserPanel::runQuery(bool allGoods)
     SetupGridFooters(grid_, QLatin1String(k->footerFields), QLatin1String(k->footerKinds));
     grid_->setSelectionMode(kind_ == Lookup::Goods && pickMode_ ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
+    // phone numbers and addresses must not be cut off when a partner list first shows
+    if (!columnsFitted_ && Lookup::IsPartnerKind(kind_)) {
+        grid_->fitColumnsToContents();
+        columnsFitted_ = true;
+    }
     syncGridToRowSet();
 }
 

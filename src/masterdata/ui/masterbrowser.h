@@ -78,6 +78,7 @@ private:
 
     int kind_;
     bool pickMode_;
+    bool columnsFitted_ = false;
     RowSet* rs_; // a list shares its kind's set with the editors; a picker has its own
     RowSet* categories_;
     int categoryLevel_ = -1;
