@@ -52,6 +52,43 @@ bool isEmpty(QSqlDatabase db, const QString& sql, const SqlParams& params = {}, 
     return ok && !q.next();
 }
 
+// The default a setting names is missing when the setting is empty or its row is gone.
+bool defaultMissing(QSqlDatabase db, const QString& key, const QString& rowSql, const SqlParams& extra)
+{
+    const int id = ReadSysIni(key, 0, db).toInt();
+    return id <= 0 || !QueryScalar(db, rowSql, SqlParams{id} + extra).isValid();
+}
+
+bool depotMissing(QSqlDatabase db)
+{
+    return defaultMissing(db, QStringLiteral("DefDepot"), QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), {});
+}
+
+bool moneyModeMissing(QSqlDatabase db)
+{
+    return defaultMissing(db, QStringLiteral("DefMoneyMode"), QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=?"),
+                          {int(Lookup::Settlement)});
+}
+
+// New bill lines take the default warehouse and new bills the default settlement method: a set
+// without them cannot post its first bill. The rows marked default come first.
+bool recordDefaults(QSqlDatabase db)
+{
+    if (depotMissing(db)) {
+        const QVariant id = QueryScalar(db, QStringLiteral("SELECT ID FROM Depot ORDER BY CASE WHEN DefDepot=1 THEN 0 ELSE 1 END,ID"));
+        if (id.isValid() && !WriteSysIni(QStringLiteral("DefDepot"), id.toString(), 0, db))
+            return false;
+    }
+    if (moneyModeMissing(db)) {
+        const QVariant id = QueryScalar(db, QStringLiteral("SELECT ID FROM BaseInfo WHERE Mode=? "
+                                                           "ORDER BY CASE WHEN sValues=1 THEN 0 ELSE 1 END,ID"),
+                                        {int(Lookup::Settlement)});
+        if (id.isValid() && !WriteSysIni(QStringLiteral("DefMoneyMode"), id.toString(), 0, db))
+            return false;
+    }
+    return true;
+}
+
 bool seedRows(QSqlDatabase db)
 {
     bool failed = false;
@@ -77,7 +114,7 @@ bool seedRows(QSqlDatabase db)
         return false;
     if (missing(QStringLiteral("SELECT ID FROM Depot")) &&
         !ExecSQLOn(db, QStringLiteral("INSERT INTO Depot (ID,UserCode,UserName,DefDepot,Mode) VALUES (?,?,?,?,?)"),
-                   {GetMaxId(QStringLiteral("Depot"), db) + 1, QStringLiteral("默认仓库"), QStringLiteral("默认仓库"), 1, int(Lookup::Warehouse)}))
+                   {GetMaxId(QStringLiteral("Depot"), db) + 1, QStringLiteral("01"), QStringLiteral("总仓"), 1, int(Lookup::Warehouse)}))
         return false;
     if (missing(QStringLiteral("SELECT ID FROM Customer WHERE DefPos=1")) &&
         !ExecSQLOn(db, QStringLiteral("INSERT INTO Customer (ID,UserCode,UserName,Mode,DefPos) VALUES (?,?,?,?,?)"),
@@ -97,7 +134,7 @@ bool seedRows(QSqlDatabase db)
     }
     if (ReadSysIni(QStringLiteral("DefBank"), 0, db).isEmpty() && !WriteSysIni(QStringLiteral("DefBank"), cashId, 0, db))
         return false;
-    return true;
+    return recordDefaults(db);
 }
 
 bool columnExists(QSqlDatabase db, const QString& table, const QString& column)
@@ -142,10 +179,12 @@ constexpr ColumnStep kColumnSteps[] = {
 bool SeedAccountSet()
 {
     QSqlDatabase db = AccountDb();
-    if (!isEmpty(db, QStringLiteral("SELECT sName FROM SysIni WHERE Mode=6")))
+    const bool seeded = !isEmpty(db, QStringLiteral("SELECT sName FROM SysIni WHERE Mode=6"));
+    // a set seeded before the defaults were recorded gets them now
+    if (seeded && !depotMissing(db) && !moneyModeMissing(db))
         return true;
     Transaction t(db);
-    if (!t.isActive() || !seedRows(db) || !t.commit()) {
+    if (!t.isActive() || !(seeded ? recordDefaults(db) : seedRows(db)) || !t.commit()) {
         t.rollback();
         ShowSysMsg(12);
         return false;

@@ -5,9 +5,11 @@
 // What runs each time a user has logged in to an account set.
 
 // Seeds a new account set (no mode-6 settings yet) in one transaction: the eight system options,
-// the five single values, the settlement method 现金, the warehouse 默认仓库, the retail customer
+// the five single values, the settlement method 现金, the warehouse 总仓, the retail customer
 // 零售, and the cash account 现金 with DefBank pointing at it. Rows that already exist are not
-// added twice. False (after message 12) when the transaction failed; nothing is then kept.
+// added twice. DefDepot and DefMoneyMode name the default warehouse and settlement method; a set
+// seeded earlier without them gets them at its next login. False (after message 12) when the
+// transaction failed; nothing is then kept.
 bool SeedAccountSet();
 
 // Loads the application state of the account set for the user: started flag, the user, the

@@ -135,9 +135,13 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         const double qty = l.number(QStringLiteral("GoodsNum"));
         if (qty == 0)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
-        if (mode == BillPosted && issues && !negativeAllowed && l.integer(QStringLiteral("OtherGoods")) != 1
-            && qty > stockOf(goods, depot) + 1e-9)
-            return lineMessage(i + 1, "行数量低于库存", "GoodsNum");
+        if (mode == BillPosted && issues && !negativeAllowed && l.integer(QStringLiteral("OtherGoods")) != 1) {
+            const double onHand = stockOf(goods, depot);
+            if (qty > onHand + 1e-9) // the user needs both figures to decide what to change
+                return {QStringLiteral("单据第%1行库存不足：现有 %2，需要 %3")
+                            .arg(i + 1).arg(FormatFloat(onHand, true), FormatFloat(qty, true)),
+                        QStringLiteral("GoodsNum"), i + 1};
+        }
     }
     if (mode == BillPosted && kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
         && h.number(QStringLiteral("Number")) > stockOf(h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))) + 1e-9)

@@ -19,5 +19,5 @@ BillProblem CheckBillEntry(const BillDocument& doc);
 // NumberCan0; lines bought in for one sale are not checked).
 BillProblem FindBillProblem(const BillDocument& doc, int mode);
 // FindBillProblem's message: empty when the bill passes, else the program's message
-// ("单据第2行数量低于库存").
+// ("单据第2行库存不足：现有 3，需要 5").
 QString CheckBill(const BillDocument& doc, int mode);

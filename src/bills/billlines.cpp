@@ -19,15 +19,12 @@ LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double
     a.rpTotal = qty * rpPrice;
     a.rebatePrice = rpPrice * rebate;
     a.rebateTotal = a.rpTotal * rebate;
-    if (taxRate > 0) {
-        a.taxPrice = a.rebatePrice * taxRate + a.rebatePrice;
-        a.taxTotal = a.rebateTotal * taxRate + a.rebateTotal;
-        a.price = a.taxPrice;
-        a.total = a.taxTotal;
-    } else {
-        a.price = a.rebatePrice;
-        a.total = a.rebateTotal;
-    }
+    // without tax the taxed price and amount are the discounted ones, not zero
+    const double tax = taxRate > 0 ? taxRate : 0.0;
+    a.taxPrice = a.rebatePrice * tax + a.rebatePrice;
+    a.taxTotal = a.rebateTotal * tax + a.rebateTotal;
+    a.price = a.taxPrice;
+    a.total = a.taxTotal;
     return a;
 }
 
@@ -50,6 +47,11 @@ void RecalcLineAmounts(BillRecord& line, int billType)
     line.set(QStringLiteral("TaxTotal"), a.taxTotal);
     line.set(QStringLiteral("Price"), a.price);
     line.set(QStringLiteral("Total"), a.total);
+}
+
+int WarehouseCount()
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Depot")).toInt();
 }
 
 double LinesTotal(const QVector<BillRecord>& lines)

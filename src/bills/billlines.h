@@ -9,8 +9,8 @@
 bool IsTradeLineKind(int type);
 
 // What a trade line's amounts come to. Rebate is a factor (1 no discount, 0.9 is 10 % off);
-// the tax rate a fraction (0.17 is 17 %). With no tax the taxed price and amount stay 0 and
-// the line's price and total are the discounted ones.
+// the tax rate a fraction (0.17 is 17 %). With no tax the taxed price and amount, the
+// line's price and its total are the discounted ones.
 struct LineAmounts {
     double rpTotal = 0;
     double rebatePrice = 0;
@@ -25,6 +25,9 @@ LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double
 // Recomputes a line in place from GoodsNum, RpPrice, Rebate and Taxrate (trade kinds); a line
 // without a rebate counts as undiscounted. Other kinds: Total := GoodsNum x Price.
 void RecalcLineAmounts(BillRecord& line, int billType);
+
+// How many warehouses the account set has: with more than one, lines show their warehouse.
+int WarehouseCount();
 
 // The bill amount: the sum of the lines' Total.
 double LinesTotal(const QVector<BillRecord>& lines);

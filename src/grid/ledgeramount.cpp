@@ -1,13 +1,22 @@
 #include "grid/ledgeramount.h"
 #include "grid/gridcolumn.h"
 
+namespace {
+// The characters of the positions, right to left once reversed: digits without the point.
+QString ledgerText(const QVariant& value)
+{
+    QString text = FormatNumberText(value.isNull() ? 0.0 : value.toDouble(), QStringLiteral("0.00"));
+    text.remove(QLatin1Char('.'));
+    return text;
+}
+}
+
 LedgerLayout LayoutLedgerAmount(const QVariant& value, int positions)
 {
     LedgerLayout out;
     if (positions <= 0)
         return out;
-    QString text = FormatNumberText(value.isNull() ? 0.0 : value.toDouble(), QStringLiteral("0.00"));
-    text.remove(QLatin1Char('.'));
+    const QString text = ledgerText(value);
     out.negative = text.startsWith(QLatin1Char('-'));
     out.overflow = text.size() > positions;
     out.positions.resize(positions);
@@ -36,4 +45,14 @@ int LedgerPositionCount(int columnWidth, int digitWidth)
     if (digitWidth <= 0)
         return 0;
     return qMax(0, columnWidth / LedgerCellWidth(digitWidth));
+}
+
+int LedgerPositionsNeeded(const QVariant& value)
+{
+    return int(ledgerText(value).size());
+}
+
+int LedgerColumnWidth(int positions, int digitWidth)
+{
+    return positions * LedgerCellWidth(digitWidth) + 2;
 }

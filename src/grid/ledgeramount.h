@@ -24,3 +24,7 @@ LedgerLayout LayoutLedgerAmount(const QVariant& value, int positions);
 // never cut off at the left edge.
 int LedgerCellWidth(int digitWidth);
 int LedgerPositionCount(int columnWidth, int digitWidth);
+// The positions value fills: its digits down to the cent and the minus sign; at least 0.00.
+int LedgerPositionsNeeded(const QVariant& value);
+// The narrowest column that shows positions whole (and the grid line at its left).
+int LedgerColumnWidth(int positions, int digitWidth);

@@ -11,11 +11,18 @@ ReportDataset ReportDataset::fromRowSet(const QString& name, const RowSet& rs)
     ReportDataset ds;
     ds.name = name;
     ds.fields = rs.fieldNames();
+    // grids show RecNo as the row number; a printed 序号 column needs the same field
+    const bool rowNumbers = !rs.hasField(QStringLiteral("RecNo"));
+    const int own = ds.fields.size();
+    if (rowNumbers)
+        ds.fields.append(QStringLiteral("RecNo"));
     ds.rows.reserve(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         QVector<QVariant> row(ds.fields.size());
-        for (int c = 0; c < ds.fields.size(); ++c)
+        for (int c = 0; c < own; ++c)
             row[c] = rs.value(r, c);
+        if (rowNumbers)
+            row[own] = r + 1;
         ds.rows.append(row);
     }
     return ds;

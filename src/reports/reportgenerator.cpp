@@ -159,6 +159,9 @@ void BuildReportLayout(ReportLayout& layout, bool generate, const PrintSource& s
     auto copyControl = [&](const PrintControl& c, bool above) {
         if (skipped(c))
             return;
+        // a new layout gets only controls that say something; a designed one keeps its views
+        if (generate && c.text.trimmed().isEmpty())
+            return;
         if (!generate) {
             if (ReportView* v = layout.findView(c.name))
                 v->text = c.text;

@@ -52,9 +52,12 @@ TEST_F(AccountInitTest, FirstLoginSeedsTheSettingsAndRowsOnce)
     EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT ID FROM BaseInfo WHERE Mode=35 AND Name1='现金' AND Name2='0' AND sValues=1"),
                             {}, QStringLiteral("ID")),
               QStringLiteral("8"));
-    EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT ID FROM Depot WHERE UserCode='默认仓库' AND UserName='默认仓库' AND DefDepot=1 AND Mode=37"),
+    EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT ID FROM Depot WHERE UserName='总仓' AND DefDepot=1 AND Mode=37"),
                             {}, QStringLiteral("ID")),
               QStringLiteral("1"));
+    // the first bill takes these, or its lines have no warehouse
+    EXPECT_EQ(ReadSysIni(QStringLiteral("DefDepot")), QStringLiteral("1"));
+    EXPECT_EQ(ReadSysIni(QStringLiteral("DefMoneyMode")), QStringLiteral("8"));
     EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT ID FROM Customer WHERE UserCode='0000' AND UserName='零售' AND Mode=61 AND DefPos=1"),
                             {}, QStringLiteral("ID")),
               QStringLiteral("5"));
@@ -82,6 +85,28 @@ TEST_F(AccountInitTest, ExistingRowsAreNotAddedTwice)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SysIni WHERE Mode=6")), 8);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BaseInfo WHERE Mode=36")), 1);
     EXPECT_EQ(ReadSysIni(QStringLiteral("DefBank")), QStringLiteral("2"));
+}
+
+TEST_F(AccountInitTest, DefaultsFollowTheMarkedRowsAndAreRecordedForSetsSeededWithoutThem)
+{
+    // a template with its own warehouses and settlement methods: the marked ones become defaults
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Depot (ID,UserCode,UserName,DefDepot,Mode) VALUES "
+                                       "(2,'A','一号仓',0,37),(5,'B','二号仓',1,37)")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO BaseInfo (ID,Name1,sValues,Mode) VALUES (3,'支票',0,35),(4,'月结',1,35)")));
+    ASSERT_TRUE(SeedAccountSet());
+    EXPECT_EQ(ReadSysIni(QStringLiteral("DefDepot")), QStringLiteral("5"));
+    EXPECT_EQ(ReadSysIni(QStringLiteral("DefMoneyMode")), QStringLiteral("4"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Depot")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BaseInfo WHERE Mode=35")), 2);
+
+    // a set seeded before the defaults were recorded, or whose default row went: the next login
+    // records them again, and a default that still names a row is kept
+    ASSERT_TRUE(ExecSQL(QStringLiteral("DELETE FROM SysIni WHERE sName='DefMoneyMode'")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("DELETE FROM Depot WHERE ID=5")));
+    ASSERT_TRUE(SeedAccountSet());
+    EXPECT_EQ(ReadSysIni(QStringLiteral("DefDepot")), QStringLiteral("2"));
+    EXPECT_EQ(ReadSysIni(QStringLiteral("DefMoneyMode")), QStringLiteral("4"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Depot")), 1);
 }
 
 TEST_F(AccountInitTest, AFailedSeedingKeepsNothingAndIsTriedAgain)

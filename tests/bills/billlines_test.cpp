@@ -29,15 +29,15 @@ TEST_P(LineAmountsTest, DiscountThenTax)
 INSTANTIATE_TEST_SUITE_P(Cases, LineAmountsTest,
     ::testing::Values(
         AmountCase{"DiscountAndTax", 10, 5, 0.9, 0.17, {50, 4.5, 45, 5.265, 52.65, 5.265, 52.65}},
-        AmountCase{"Plain", 3, 2.5, 1, 0, {7.5, 2.5, 7.5, 0, 0, 2.5, 7.5}},
-        AmountCase{"DiscountOnly", 4, 10, 0.8, 0, {40, 8, 32, 0, 0, 8, 32}},
+        AmountCase{"Plain", 3, 2.5, 1, 0, {7.5, 2.5, 7.5, 2.5, 7.5, 2.5, 7.5}},
+        AmountCase{"DiscountOnly", 4, 10, 0.8, 0, {40, 8, 32, 8, 32, 8, 32}},
         AmountCase{"TaxOnly", 2, 100, 1, 0.13, {200, 100, 200, 113, 226, 113, 226}},
-        AmountCase{"NegativeTaxIsNoTax", 2, 100, 1, -0.1, {200, 100, 200, 0, 0, 100, 200}},
+        AmountCase{"NegativeTaxIsNoTax", 2, 100, 1, -0.1, {200, 100, 200, 100, 200, 100, 200}},
         AmountCase{"ZeroQuantity", 0, 7, 0.9, 0.17, {0, 6.3, 0, 7.371, 0, 7.371, 0}},
         AmountCase{"FreeGoods", 5, 0, 1, 0.17, {0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecalcLineAmounts, TradeLineWithoutRebateIsUndiscountedAndOldTaxFiguresAreCleared)
+TEST(RecalcLineAmounts, TradeLineWithoutRebateIsUndiscountedAndTaxFiguresFollowThePrice)
 {
     BillRecord l;
     l.set(QStringLiteral("GoodsNum"), 4.0);
@@ -48,7 +48,9 @@ TEST(RecalcLineAmounts, TradeLineWithoutRebateIsUndiscountedAndOldTaxFiguresAreC
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Rebate")), 1.0);
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Total")), 12.0);
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Price")), 3.0);
-    EXPECT_DOUBLE_EQ(l.number(QStringLiteral("TaxTotal")), 0.0);
+    // no tax: the taxed figures are the price and amount, not the earlier rate's
+    EXPECT_DOUBLE_EQ(l.number(QStringLiteral("TaxPrice")), 3.0);
+    EXPECT_DOUBLE_EQ(l.number(QStringLiteral("TaxTotal")), 12.0);
 }
 
 TEST(RecalcLineAmounts, KindsWithoutDiscountMultiplyQuantityByPrice)

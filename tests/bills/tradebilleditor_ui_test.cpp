@@ -172,7 +172,9 @@ TEST_F(TradeEditorTest, StockCheckRefusesASaleBeyondStockButNotADraft)
     enterSale(w, QStringLiteral("G0"), QStringLiteral("11"));
     prompter().answers = {IDYES};
     key(&w, Qt::Key_F10);
-    EXPECT_EQ(prompter().lastText(), QStringLiteral("单据第1行数量低于库存"));
+    // the refusal says how much is on hand and how much the line needs
+    EXPECT_TRUE(prompter().lastText().startsWith(QStringLiteral("单据第1行库存不足：现有 "))) << prompter().lastText().toStdString();
+    EXPECT_TRUE(prompter().lastText().endsWith(QStringLiteral("，需要 11"))) << prompter().lastText().toStdString();
     EXPECT_EQ(billCount(BillPosted), 0);
     EXPECT_EQ(focusedField(w), QStringLiteral("GoodsNum"));
     prompter().answers = {IDNO};

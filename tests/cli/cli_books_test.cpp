@@ -72,7 +72,7 @@ TEST_F(CliBooksTest, ScenarioGivesTheCoreFigures)
         {"type": 112, "partner": "K1", "mode": "draft", "lines": [{"goods": "G0", "qty": 1}]},
         {"type": 112, "partner": "K1", "lines": [{"goods": "G0", "qty": 99, "price": 1}]}]})")});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("bill 2: 单据第1行数量低于库存"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("bill 2: 单据第1行库存不足：现有 "))) << refused.err.toStdString();
 
     const Run reverse = cli({QStringLiteral("reverse"), QStringLiteral("102"), QStringLiteral("1")});
     ASSERT_EQ(reverse.code, 0) << reverse.err.toStdString();

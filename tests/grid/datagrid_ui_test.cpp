@@ -4,6 +4,7 @@
 #include "app/rowset.h"
 #include "app/uiservices.h"
 #include "grid/gridlayoutstore.h"
+#include "grid/ledgeramount.h"
 #include "grid/ui/columnsetupdialog.h"
 #include "grid/ui/datagrid.h"
 #include "grid/ui/datasaveasdialog.h"
@@ -413,6 +414,37 @@ TEST_F(DataGridTest, RowsAreBandedAndLedgerAmountsPaintNegativesRedWithoutDroppi
         plain = qMax(plain, redPixels(r));
     // a positive amount shows only the one red rule of the decimal point
     EXPECT_LT(plain, redPixels(0));
+}
+
+TEST_F(DataGridTest, LedgerColumnsWidenForTheirLargestAmountUnlessTheUserNarrowedThem)
+{
+    const int price = grid->columnOfField(QStringLiteral("Price"));
+    const int digit = QFontMetrics(grid->font()).horizontalAdvance(QLatin1Char('0'));
+    auto overflows = [&](double v) {
+        return LayoutLedgerAmount(v, LedgerPositionCount(grid->columnWidth(price), digit)).overflow;
+    };
+    rs.setCurrentRow(3);
+    rs.setValue(QStringLiteral("Price"), 12345.67); // a first-day sale over ten thousand
+    rs.post();
+    grid->setLedgerAmountFields({QStringLiteral("Price")});
+    EXPECT_FALSE(overflows(12345.67)) << "width " << grid->columnWidth(price);
+    // filling the grid again with a larger amount widens it again; the widening is not stored
+    rs.setCurrentRow(4);
+    rs.setValue(QStringLiteral("Price"), -98765432.1);
+    rs.post();
+    grid->setRowSet(&rs);
+    EXPECT_FALSE(overflows(-98765432.1));
+    EXPECT_FALSE(overflows(12345.67));
+
+    // a column the user made narrower keeps his width and shows the overflow mark
+    QApplication::setActiveWindow(grid);
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    grid->horizontalHeader()->resizeSection(price, LedgerColumnWidth(5, digit));
+    grid->setRowSet(&rs);
+    EXPECT_EQ(grid->columnWidth(price), LedgerColumnWidth(5, digit));
+    EXPECT_TRUE(overflows(12345.67));
+    EXPECT_FALSE(overflows(3.0));
 }
 
 } // namespace

@@ -36,6 +36,25 @@ TEST(LedgerAmount, DigitsRulesAndSign)
     }
 }
 
+TEST(LedgerAmount, PositionsNeededFitTheAmountDownToTheCent)
+{
+    const struct {
+        QVariant value;
+        int positions;
+    } cases[] = {
+        {12345.67, 7}, {10000.0, 7}, {-5.0, 4}, {QVariant(), 3}, {0.004, 3}, {1234567.891, 9}, {-98765432.1, 11},
+    };
+    for (const auto& c : cases) {
+        const int needed = LedgerPositionsNeeded(c.value);
+        EXPECT_EQ(needed, c.positions) << c.value.toString().toStdString();
+        // a column of the width for that many positions shows the amount, one position less does not
+        for (int digit : {7, 9}) {
+            EXPECT_FALSE(LayoutLedgerAmount(c.value, LedgerPositionCount(LedgerColumnWidth(needed, digit), digit)).overflow);
+            EXPECT_TRUE(LayoutLedgerAmount(c.value, LedgerPositionCount(LedgerColumnWidth(needed, digit) - 3, digit)).overflow);
+        }
+    }
+}
+
 TEST(LedgerAmount, RulesMarkThePointAndEveryThreeDigits)
 {
     const LedgerLayout l = LayoutLedgerAmount(-5.0, 20);

@@ -57,6 +57,7 @@ TEST_F(BasicDataListUiTest, AddEditAndDeleteAUnit)
     // add: an empty name is refused, then the unit is saved with the next ID
     whenModal([this](BasicItemEdit* d) {
         EXPECT_EQ(d->label(0)->text(), QStringLiteral("单位名称："));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("商品单位")) << "the dialog is named after its list";
         EXPECT_FALSE(d->edit(2)->isVisibleTo(d)) << "units have two boxes";
         d->saveExitButton()->click();
         EXPECT_EQ(prompter().lastText(), QStringLiteral("单位名称不能为空！"));

@@ -11,7 +11,15 @@
 #include "masterdata/ui/masterbrowser.h"
 #include "masterdata/ui/masterbrowserwindows.h"
 #include "masterdata/ui/masterdatawindows.h"
+#include "reports/printreport.h"
+#include "reports/reportdata.h"
 #include "support/fixture.h"
+#include "support/recordingoutput.h"
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,13 +71,13 @@ TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(p->selectButton()->isVisible());
-    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"六角螺丝", "法兰螺母"}));
+    EXPECT_EQ(names(*p->grid()->rowSet()), QStringList({"六角螺丝", "法兰螺母"}));
 
     p->findEdit()->setFocus();
     p->findEdit()->clear();
     QTest::keyClicks(p->findEdit(), QStringLiteral("fllm"));
     QTest::keyClick(p->findEdit(), Qt::Key_Return); // applies the search and highlights the text
-    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"法兰螺母"}));
+    EXPECT_EQ(names(*p->grid()->rowSet()), QStringList({"法兰螺母"}));
     EXPECT_TRUE(p->findEdit()->hasSelectedText());
     QTest::keyClick(p->findEdit(), Qt::Key_Return); // highlighted: on to the grid
     EXPECT_TRUE(p->grid()->hasFocus());
@@ -78,13 +86,32 @@ TEST_F(MasterBrowserUiTest, TypedCodeFiltersAndEnterPicks)
     EXPECT_EQ(p->result(), QStringLiteral("2"));
 }
 
+TEST_F(MasterBrowserUiTest, APickerSearchLeavesTheOpenListAlone)
+{
+    MasterBrowserWindow list(Lookup::Goods);
+    ASSERT_EQ(list.panel()->grid()->rowSet()->rowCount(), 3);
+    {
+        MasterPickDialog dialog(Lookup::Goods, QString());
+        MasterBrowserPanel* p = dialog.panel();
+        p->start();
+        p->findEdit()->setText(QStringLiteral("无此商品"));
+        p->applySearch();
+        EXPECT_EQ(p->grid()->rowSet()->rowCount(), 0);
+        EXPECT_NE(p->grid()->rowSet(), list.panel()->grid()->rowSet());
+        EXPECT_EQ(list.panel()->grid()->rowSet()->rowCount(), 3) << "the search ran in the picker's own rows";
+    }
+    // closing the picker keeps the list's rows too
+    EXPECT_TRUE(list.panel()->grid()->rowSet()->isOpen());
+    EXPECT_EQ(names(*list.panel()->grid()->rowSet()), QStringList({"六角螺丝", "法兰螺母", "胶带"}));
+}
+
 TEST_F(MasterBrowserUiTest, EscapeCancelsThePick)
 {
     MasterPickDialog dialog(Lookup::Customer, QStringLiteral("华"));
     dialog.panel()->start();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(MasterDataSet(Lookup::Customer).rowCount(), 2);
+    EXPECT_EQ(dialog.panel()->grid()->rowSet()->rowCount(), 2);
     EXPECT_FALSE(dialog.panel()->addButton()->isHidden());
     QTest::keyClick(dialog.panel()->findEdit(), Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), static_cast<int>(QDialog::Rejected)) << "rejected";
@@ -117,11 +144,11 @@ TEST_F(MasterBrowserUiTest, NumericSearchColumnRejectsText)
     EXPECT_EQ(ReadSysIni(FindIndexKey(Lookup::Goods)), QString::number(stock)) << "the chosen column is remembered";
     p->findEdit()->setText(QStringLiteral("20"));
     p->applySearch();
-    EXPECT_EQ(names(MasterDataSet(Lookup::Goods)), QStringList({"法兰螺母"}));
+    EXPECT_EQ(names(*p->grid()->rowSet()), QStringList({"法兰螺母"}));
     p->findEdit()->setText(QStringLiteral("abc"));
     p->applySearch();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("查询数据时出现错，请记录下来与技术人员联系！"));
-    EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 3) << "a fresh query after the failed search";
+    EXPECT_EQ(p->grid()->rowSet()->rowCount(), 3) << "a fresh query after the failed search";
 }
 
 TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
@@ -131,12 +158,12 @@ TEST_F(MasterBrowserUiTest, FindIdByCodeOpensTheBrowserThroughTheWidgetPicker)
         auto* dialog = qobject_cast<MasterPickDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         // not unique: the picker shows both screws, filtered by the typed text
-        EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 2);
-        MasterDataSet(Lookup::Goods).setCurrentRow(1);
+        EXPECT_EQ(dialog->panel()->grid()->rowSet()->rowCount(), 2);
+        dialog->panel()->grid()->rowSet()->setCurrentRow(1);
         QTest::keyClick(dialog->panel()->grid(), Qt::Key_Return);
     });
     EXPECT_EQ(FindIdByCode(Lookup::Goods, QStringLiteral("螺"), true), QStringLiteral("2"));
-    EXPECT_FALSE(MasterDataSet(Lookup::Goods).isOpen()) << "the picker closes the shared list";
+    EXPECT_FALSE(MasterDataSet(Lookup::Goods).isOpen()) << "the picker never opened the shared list";
 }
 
 TEST_F(MasterBrowserUiTest, LookupFormPicksBasicData)
@@ -189,6 +216,79 @@ TEST_F(MasterBrowserUiTest, AddOpensTheRegisteredEditorOnANewRow)
     EXPECT_EQ(MasterDataSet(Lookup::Goods).rowCount(), 4);
     EXPECT_EQ(MasterDataSet(Lookup::Goods).pendingCount(), 0);
     UnregisterCommand(69);
+}
+
+TEST_F(MasterBrowserUiTest, DeleteAsksFirstAndKeepsTheRowUnlessConfirmed)
+{
+    MasterBrowserWindow window(Lookup::Customer);
+    RowSet& rs = MasterDataSet(Lookup::Customer);
+    ASSERT_TRUE(rs.setCurrentRow(names(rs).indexOf(QStringLiteral("华南商行"))));
+    prompter().answers.push_back(IDCANCEL);
+    window.panel()->deleteButton()->click();
+    EXPECT_EQ(prompter().lastText(), SysMsgText(21));
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Customer WHERE ID=2")).toInt(), 1);
+
+    ASSERT_TRUE(rs.setCurrentRow(names(rs).indexOf(QStringLiteral("华南商行"))));
+    prompter().answers.push_back(IDOK);
+    window.panel()->deleteButton()->click();
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Customer WHERE ID=2")).toInt(), 0);
+}
+
+TEST_F(MasterBrowserUiTest, AListPrintsRowNumbersAndOnlyItsOwnContent)
+{
+    std::vector<RecordingOutput::Call> calls;
+    SetReportOutput(std::make_unique<RecordingOutput>(&calls));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Company (ID,UserName) VALUES (1,'柏川测试商行')")));
+    // the list as an MDI child beside a page of another window, as in the main window
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* page = new QTextBrowser;
+    page->setPlainText(QStringLiteral("导航页 进货单 销售单"));
+    area->addSubWindow(page)->show();
+    auto* list = new MasterBrowserWindow(Lookup::Customer);
+    area->addSubWindow(list)->show();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    list->panel()->printButton()->click();
+    ASSERT_EQ(calls.size(), 1u);
+    const ReportLayout& layout = calls[0].layout;
+    for (const ReportBand& band : layout.bands)
+        for (const ReportView& v : band.views) {
+            for (const char* foreign : {"导航页", "模糊查询", "过滤", "进货单"})
+                EXPECT_FALSE(v.text.contains(QString::fromUtf8(foreign))) << v.name.toStdString() << " " << v.text.toStdString();
+            if (band.name == QLatin1String(kBandReportTitle))
+                EXPECT_FALSE(v.text.trimmed().isEmpty()) << "an empty caption " << v.name.toStdString();
+        }
+    // 序号 prints the row numbers, not the reference to a field the list does not have
+    const ReportView* number = layout.findView(QStringLiteral("BodyRecNo"));
+    ASSERT_NE(number, nullptr);
+    const ReportBand* detail = layout.band(QLatin1String(kBandDetail));
+    ASSERT_NE(detail, nullptr);
+    for (int row : {0, 1}) {
+        ReportTextContext ctx;
+        ctx.data = &calls[0].data;
+        ctx.dataset = detail->dataset;
+        ctx.row = row;
+        EXPECT_EQ(SubstituteReportText(number->text, ctx), QString::number(row + 1));
+    }
+    SetReportOutput(nullptr);
+}
+
+TEST_F(MasterBrowserUiTest, PartnerColumnsFitTheirContentOnFirstShow)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Customer SET Tel='0755-88886666 转 8801',"
+                                       "Address='广东省深圳市南山区科技园南区高新南七道 18 号' WHERE ID=1")));
+    MasterBrowserWindow list(Lookup::Customer);
+    DataGrid* grid = list.panel()->grid();
+    const QFontMetrics fm(grid->font());
+    for (const char* field : {"Tel", "Address", "UserName"}) {
+        const int c = grid->columnOfField(QString::fromLatin1(field));
+        ASSERT_GE(c, 0) << field;
+        const QString text = grid->model()->index(0, c).data().toString();
+        EXPECT_FALSE(text.isEmpty()) << field;
+        EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(text)) << field;
+    }
 }
 
 TEST_F(MasterBrowserUiTest, FilterDialogAppliesTheConditions)

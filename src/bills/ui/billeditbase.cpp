@@ -241,6 +241,9 @@ BillDocument BillEditBase::currentDocument()
         for (const QString& f : fields)
             if (f.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 || lines_->value(r, f).toInt() > 0)
                 l.set(f, lines_->value(r, f));
+        // a line nobody gave a warehouse goes to the default one
+        if (l.has(QStringLiteral("DepotID")) && l.integer(QStringLiteral("DepotID")) <= 0 && defDepotId_.toInt() > 0)
+            l.set(QStringLiteral("DepotID"), defDepotId_.toInt());
         d.lines.append(l);
     }
     d.header.set(QStringLiteral("BillTotal"), LinesTotal(d.lines));

@@ -1,5 +1,6 @@
 #include "bills/ui/billlinecolumns.h"
 #include "bills/billcatalogue.h"
+#include "bills/billlines.h"
 #include "grid/gridcolumn.h"
 #include "grid/ui/datagrid.h"
 #include "grid/ui/gridservices.h"
@@ -77,11 +78,16 @@ bool SetupBillLineColumns(DataGrid* grid, int billType)
     SetupGridColumns(grid, fields, captions, QString::fromUtf8(l.widths) + QStringLiteral(",70,70,70,70,70"),
                      QString::fromUtf8(l.formats) + QStringLiteral(",0,0,0,H,H"),
                      QString::fromUtf8(l.readOnly) + QStringLiteral(",0,0,0,0,0"));
-    if (layout == LineLayout::Sale) {
+    const bool severalWarehouses = WarehouseCount() > 1;
+    if (layout == LineLayout::Sale || severalWarehouses) {
         QVector<GridColumn> cols = grid->columns();
-        for (GridColumn& c : cols)
-            if (c.field == QLatin1String("OtherGoods"))
+        for (GridColumn& c : cols) {
+            if (layout == LineLayout::Sale && c.field == QLatin1String("OtherGoods"))
                 c.checkBox = true;
+            // with one warehouse every line goes there; with more the user must see which
+            if (severalWarehouses && c.field == QLatin1String("DepotName"))
+                c.visible = true;
+        }
         grid->setColumns(cols);
         grid->setDefaultColumns(cols);
     }

@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/rowset.h"
 #include "grid/gridlayoutstore.h"
+#include "grid/ledgeramount.h"
 #include "grid/ui/gridfooterbar.h"
 #include "grid/ui/gridservices.h"
 #include "grid/ui/ledgeramountpainter.h"
@@ -44,11 +45,15 @@ DataGrid::DataGrid(QWidget* parent)
         if (sortMarking_)
             SortByTitle(this, logical);
     });
-    connect(h, &QHeaderView::sectionResized, this, [this] {
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         footer_->update();
         // widths are stored only when the user resized them: in the focused grid or by a drag
-        if (!applying_ && (hasFocus() || (QApplication::mouseButtons() & Qt::LeftButton)))
+        if (!applying_ && (hasFocus() || (QApplication::mouseButtons() & Qt::LeftButton))) {
+            const QString field = model_->columns().value(logical).field.toLower();
+            if (newSize > 0 && ledgerFields_.contains(field, Qt::CaseInsensitive))
+                narrowedFields_.insert(field);
             layoutChanged();
+        }
     });
     connect(h, &QHeaderView::sectionMoved, this, [this] {
         footer_->update();
@@ -56,10 +61,14 @@ DataGrid::DataGrid(QWidget* parent)
             layoutChanged();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
-    auto dataMoved = [this] { footer_->invalidate(); };
+    auto dataMoved = [this] {
+        footer_->invalidate();
+        fitLedgerColumns();
+    };
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         footer_->invalidate();
         marked_.clear();
+        fitLedgerColumns();
     });
     connect(model_, &QAbstractItemModel::dataChanged, this, dataMoved);
     connect(model_, &QAbstractItemModel::rowsInserted, this, dataMoved);
@@ -99,13 +108,19 @@ void DataGrid::setColumns(const QVector<GridColumn>& columns)
         if (from != v)
             h->moveSection(from, v);
     }
+    narrowedFields_.clear();
     for (int i = 0; i < columns.size(); ++i) {
         setColumnWidth(i, columns[i].width);
         setColumnHidden(i, !columns[i].visible);
+        // a stored width below the program's own is the user's choice
+        for (const GridColumn& d : defaults_)
+            if (d.field.compare(columns[i].field, Qt::CaseInsensitive) == 0 && columns[i].width < d.width)
+                narrowedFields_.insert(columns[i].field.toLower());
     }
     if (footers_.size() != columns.size())
         footers_.resize(columns.size());
     applyLedgerDelegates();
+    fitLedgerColumns();
     footer_->invalidate();
     updateGeometries();
     applying_ = false;
@@ -196,6 +211,51 @@ void DataGrid::setLedgerAmountFields(const QStringList& fields)
 {
     ledgerFields_ = fields;
     applyLedgerDelegates();
+    fitLedgerColumns();
+}
+
+void DataGrid::fitColumnsToContents(int maxRows)
+{
+    const RowSet* rs = model_->rowSet();
+    if (!rs)
+        return;
+    const QFontMetrics cellFont(font()), titleFont(horizontalHeader()->font());
+    const QVector<GridColumn>& cols = model_->columns();
+    const int rows = qMin(rs->rowCount(), maxRows);
+    const bool wasApplying = applying_;
+    applying_ = true; // a width the program chose is no layout of the user's
+    for (int c = 0; c < cols.size(); ++c) {
+        if (isColumnHidden(c) || ledgerFields_.contains(cols[c].field, Qt::CaseInsensitive))
+            continue;
+        int width = titleFont.horizontalAdvance(cols[c].title()) + 16;
+        for (int r = 0; r < rows; ++r)
+            width = qMax(width, cellFont.horizontalAdvance(GridCellText(*rs, r, cols[c], model_->signRule())) + 12);
+        if (width > columnWidth(c))
+            setColumnWidth(c, width);
+    }
+    applying_ = wasApplying;
+}
+
+void DataGrid::fitLedgerColumns()
+{
+    const RowSet* rs = model_->rowSet();
+    if (!rs || ledgerFields_.isEmpty())
+        return;
+    const int digit = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+    const QVector<GridColumn>& cols = model_->columns();
+    const bool wasApplying = applying_;
+    applying_ = true; // the program's widening is no layout of the user's
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!ledgerFields_.contains(cols[c].field, Qt::CaseInsensitive) || narrowedFields_.contains(cols[c].field.toLower()))
+            continue;
+        int positions = 0;
+        for (int r = 0; r < rs->rowCount(); ++r)
+            positions = qMax(positions, LedgerPositionsNeeded(GridCellValue(*rs, r, cols[c], model_->signRule())));
+        const int needed = LedgerColumnWidth(positions, digit);
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
+    applying_ = wasApplying;
 }
 
 void DataGrid::applyLedgerDelegates()

@@ -1,5 +1,6 @@
 #pragma once
 #include "grid/gridfooter.h"
+#include <QSet>
 #include <QTableView>
 
 class RowSet;
@@ -42,8 +43,13 @@ public:
     QWidget* footerBar() const;
 
     void setSignRule(const SignRule& rule);
-    // Columns of these fields are painted as ledger amounts.
+    // Columns of these fields are painted as ledger amounts, each as wide as its largest amount
+    // needs when the grid is filled, unless the user made it narrower.
     void setLedgerAmountFields(const QStringList& fields);
+
+    // Widens the shown columns to their titles and the texts of the first maxRows rows (a list's
+    // first show); never narrows one.
+    void fitColumnsToContents(int maxRows = 500);
 
     // The grid number under which column moves and resizes are stored for the user; 0 stores
     // nothing.
@@ -71,6 +77,8 @@ private:
     void markSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void layoutChanged();
     void applyLedgerDelegates();
+    // Widens the ledger columns to their largest amount, except those the user made narrower.
+    void fitLedgerColumns();
 
     RowSetModel* model_;
     GridFooterBar* footer_;
@@ -78,6 +86,7 @@ private:
     QVector<GridColumn> defaults_;
     QVector<FooterDef> footers_;
     QStringList ledgerFields_;
+    QSet<QString> narrowedFields_; // ledger columns the user sized: never widened for him
     QList<int> marked_;
     int gridNumber_ = 0;
     bool sortMarking_ = true;

@@ -13,7 +13,9 @@ BasicItemEdit::BasicItemEdit(DataGrid* grid, RowSet* rs, int kind, QWidget* pare
     : BaseEdit(parent), kind_(kind)
 {
     setObjectName(QStringLiteral("frmBaseInfoEdit"));
-    setWindowTitle(CommandCaption(kind));
+    // named after its list: the basic data kinds have no command of their own to take a title from
+    const BasicKindInfo* info = FindBasicKind(kind);
+    setWindowTitle(info ? QString::fromUtf8(info->tab) : CommandCaption(kind));
     auto* banner = new QLabel;
     banner->setFixedHeight(8);
     banner->setStyleSheet(QStringLiteral("background-color: #2E8B57;"));

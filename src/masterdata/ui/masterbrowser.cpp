@@ -12,6 +12,7 @@
 #include "app/ui/windowhost.h"
 #include "masterdata/categorylevels.h"
 #include "grid/gridcolumn.h"
+#include "grid/printroles.h"
 #include "masterdata/masterdelete.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/mastersearch.h"
@@ -40,7 +41,9 @@ const char kSearchFailed[] = "查询数据时出现错，请记录下来与技�
 }
 
 MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& initialText, QWidget* parent)
-    : QWidget(parent), kind_(kind), pickMode_(pickMode), rs_(&MasterDataSet(kind)), categories_(new RowSet(this))
+    : QWidget(parent), kind_(kind), pickMode_(pickMode),
+      // a picker searches its own rows, so a search in it never empties an open list of the kind
+      rs_(pickMode ? new RowSet(this) : &MasterDataSet(kind)), categories_(new RowSet(this))
 {
     const MasterKindInfo* k = FindMasterKind(kind);
     auto* tools = new QHBoxLayout;
@@ -69,11 +72,11 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
     for (const auto& i : items) {
         const int tag = i.tag;
         connect(printMenu_->addAction(QString::fromUtf8(i.text)), &QAction::triggered, this,
-                [this, tag] { PrintReportByMenuTag(kind_, window(), tag); });
+                [this, tag] { PrintReportByMenuTag(kind_, printedForm(), tag); });
     }
     printButton_->setMenu(printMenu_);
     // The main part of the button prints at once, as the first menu entry does.
-    connect(printButton_, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, window(), 1); });
+    connect(printButton_, &QToolButton::clicked, this, [this] { PrintReportByMenuTag(kind_, printedForm(), 1); });
 
     auto* searchBar = new QHBoxLayout;
     fieldBox_ = new QComboBox;
@@ -83,8 +86,11 @@ MasterBrowserPanel::MasterBrowserPanel(int kind, bool pickMode, const QString& i
     auto* bbGo = new QPushButton(QStringLiteral("..."));
     bbGo->setObjectName(QStringLiteral("bbGo"));
     bbGo->setAutoDefault(false);
+    auto* filterLabel = new QLabel(QStringLiteral("过滤："));
+    for (QWidget* w : std::initializer_list<QWidget*>{fieldBox_, filterLabel, findEdit_})
+        w->setProperty(kNoPrintProperty, true); // the search row is a tool, not part of the list
     searchBar->addWidget(fieldBox_);
-    searchBar->addWidget(new QLabel(QStringLiteral("过滤：")));
+    searchBar->addWidget(filterLabel);
     searchBar->addWidget(findEdit_, 1);
     searchBar->addWidget(bbGo);
 
@@ -210,6 +216,11 @@ void MasterBrowserPanel::runQuery(bool allGoods)
     SetupGridFooters(grid_, QLatin1String(k->footerFields), QLatin1String(k->footerKinds));
     grid_->setSelectionMode(kind_ == Lookup::Goods && pickMode_ ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
+    // phone numbers and addresses must not be cut off when a partner list first shows
+    if (!columnsFitted_ && Lookup::IsPartnerKind(kind_)) {
+        grid_->fitColumnsToContents();
+        columnsFitted_ = true;
+    }
     syncGridToRowSet();
 }
 
@@ -333,6 +344,44 @@ bool MasterBrowserPanel::editorAvailable(int tag)
     return false;
 }
 
+QWidget* MasterBrowserPanel::printedForm()
+{
+    // the window the panel fills; window() would be the main window around an MDI child
+    return parentWidget() ? parentWidget() : this;
+}
+
+RowSet* MasterBrowserPanel::editorSet(const QVariant& id)
+{
+    if (!pickMode_)
+        return rs_;
+    // Editors work on the kind's shared set; a picker lends them that set at its row.
+    RowSet& shared = MasterDataSet(kind_);
+    if (!shared.isOpen() && !OpenMasterQuery(shared, kind_, true)) {
+        ShowSysMsg(11);
+        return nullptr;
+    }
+    if (id.isValid()) {
+        for (int r = 0; r < shared.rowCount(); ++r)
+            if (shared.value(r, QStringLiteral("ID")) == id)
+                return shared.setCurrentRow(r) ? &shared : nullptr;
+        return nullptr;
+    }
+    return &shared;
+}
+
+void MasterBrowserPanel::rereadAfterEditor(const QVariant& id)
+{
+    if (!pickMode_)
+        return;
+    runQuery();
+    for (int r = 0; id.isValid() && r < rs_->rowCount(); ++r)
+        if (rs_->value(r, QStringLiteral("ID")) == id) {
+            rs_->setCurrentRow(r);
+            break;
+        }
+    syncGridToRowSet();
+}
+
 void MasterBrowserPanel::addRecord()
 {
     const MasterKindInfo* k = FindMasterKind(kind_);
@@ -340,21 +389,26 @@ void MasterBrowserPanel::addRecord()
         return;
     if (!rs_->isOpen())
         runQuery();
-    rs_->last();
-    rs_->append();
-    rs_->setValue(QStringLiteral("ID"), GetMaxId(QLatin1String(k->table)) + 1);
+    RowSet* es = editorSet(QVariant());
+    if (!es)
+        return;
+    es->last();
+    es->append();
+    const int id = GetMaxId(QLatin1String(k->table)) + 1;
+    es->setValue(QStringLiteral("ID"), id);
     if (Lookup::IsPartnerKind(kind_))
-        rs_->setValue(QStringLiteral("Mode"), kind_);
+        es->setValue(QStringLiteral("Mode"), kind_);
     const bool opened = OpenCommand(k->editorTag, QVariant());
     // A child-window editor keeps the new row while it is open; a dialog has finished with it.
     if (opened && FindChildFactory(k->editorTag))
         return;
     // Drop the new row only while it is still there: an editor that gave up may have dropped
     // it already, and the current row is then another, saved one.
-    if (rs_->state() == RowSet::Insert)
-        rs_->cancel();
-    else if (rs_->rowState(rs_->currentRow()) == RowSet::Inserted)
-        rs_->removeCurrent();
+    if (es->state() == RowSet::Insert)
+        es->cancel();
+    else if (es->rowState(es->currentRow()) == RowSet::Inserted)
+        es->removeCurrent();
+    rereadAfterEditor(id);
 }
 
 void MasterBrowserPanel::editRecord()
@@ -362,10 +416,15 @@ void MasterBrowserPanel::editRecord()
     const MasterKindInfo* k = FindMasterKind(kind_);
     if (!k || !rs_->isOpen() || rs_->isEmpty() || !editorAvailable(k->editorTag))
         return;
-    rs_->edit();
-    OpenCommand(k->editorTag, rs_->value(QStringLiteral("ID")));
-    if (!FindChildFactory(k->editorTag) && rs_->state() == RowSet::Edit)
-        rs_->cancel();
+    const QVariant id = rs_->value(QStringLiteral("ID"));
+    RowSet* es = editorSet(id);
+    if (!es)
+        return;
+    es->edit();
+    OpenCommand(k->editorTag, id);
+    if (!FindChildFactory(k->editorTag) && es->state() == RowSet::Edit)
+        es->cancel();
+    rereadAfterEditor(id);
 }
 
 void MasterBrowserPanel::deleteRecord()
@@ -377,6 +436,9 @@ void MasterBrowserPanel::deleteRecord()
         ShowMsgBox(refusal, QStringLiteral("提示"));
         return;
     }
+    // a delete cannot be undone: one stray click must not take a customer away
+    if (ShowSysMsg(21) != IDOK)
+        return;
     if (!DeleteMasterRow(kind_, *rs_))
         ShowSysMsg(13);
 }

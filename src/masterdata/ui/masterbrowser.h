@@ -33,7 +33,9 @@ public:
     QLineEdit* findEdit() const { return findEdit_; }
     QPushButton* selectButton() const { return selectButton_; }
     QPushButton* addButton() const { return addButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
     QPushButton* categoryButton() const { return categoryButton_; }
+    QToolButton* printButton() const { return printButton_; }
 
     void runQuery(bool allGoods = false);
     void applySearch();
@@ -53,6 +55,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The set an editor of the kind works on, at the row of id (invalid: for a new row);
+    // null when that row is not there.
+    RowSet* editorSet(const QVariant& id);
+    QWidget* printedForm();
+    // A picker reads its rows again after an editor changed the shared set.
+    void rereadAfterEditor(const QVariant& id);
+
     void setupColumns();
     void fillSearchFields();
     void changeSearchField(int index);
@@ -69,7 +78,8 @@ private:
 
     int kind_;
     bool pickMode_;
-    RowSet* rs_;
+    bool columnsFitted_ = false;
+    RowSet* rs_; // a list shares its kind's set with the editors; a picker has its own
     RowSet* categories_;
     int categoryLevel_ = -1;
     QString result_;

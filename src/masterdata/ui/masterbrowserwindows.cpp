@@ -41,10 +41,8 @@ MasterPickDialog::MasterPickDialog(int kind, const QString& initialText, QWidget
     connect(panel_, &MasterBrowserPanel::closeRequested, this, [this](bool picked) { picked ? accept() : reject(); });
 }
 
-MasterPickDialog::~MasterPickDialog()
-{
-    MasterDataSet(panel_->kind()).close();
-}
+// The picker's rows are its own: the kind's shared set belongs to the lists and editors.
+MasterPickDialog::~MasterPickDialog() = default;
 
 QString MasterPickDialog::pickedIds() const
 {

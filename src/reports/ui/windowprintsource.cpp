@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -38,14 +39,23 @@ ReportAlign reportAlign(const QVariant& v, ReportAlign fallback)
     return ReportAlign::Left;
 }
 
+bool notPrinted(const QWidget* w)
+{
+    return w->property(kNoPrintProperty).toBool();
+}
+
 // Parts of other widgets (the line edit inside a combo box, a table's editors, tool bars) are
-// not controls of the window.
+// not controls of the window, nor is anything of another window (a dialog it owns, a child
+// window of an MDI area) or a part the window marked as not printed.
 bool insideCompound(const QWidget* w, const QWidget* window)
 {
+    if (w->isWindow() || notPrinted(w) || qobject_cast<const QMdiSubWindow*>(w))
+        return true;
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
             qobject_cast<const QComboBox*>(p) || qobject_cast<const QToolBar*>(p) ||
-            qobject_cast<const QStatusBar*>(p) || qobject_cast<const QMenuBar*>(p))
+            qobject_cast<const QStatusBar*>(p) || qobject_cast<const QMenuBar*>(p) ||
+            qobject_cast<const QMdiSubWindow*>(p) || p->isWindow() || notPrinted(p))
             return true;
     return false;
 }
