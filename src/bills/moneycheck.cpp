@@ -26,8 +26,8 @@ bool addPostedBills(Expected& e)
             continue;
         bool ok = false;
         QSqlQuery q = RunSql(AccountDb(),
-                             QStringLiteral("SELECT CustomerID,BillTotal,OverTotal,BankID,OutBankID FROM %1 WHERE BillType=? AND BillMode=?")
-                                 .arg(QLatin1String(kind.headerTable)),
+                             QStringLiteral("SELECT CustomerID,BillTotal,OverTotal,BankID,%1 FROM %2 WHERE BillType=? AND BillMode=?")
+                                 .arg(kind.twoBanks() ? QStringLiteral("OutBankID") : QStringLiteral("0"), QLatin1String(kind.headerTable)),
                              {kind.type, int(BillPosted)}, &ok);
         if (!ok)
             return false;

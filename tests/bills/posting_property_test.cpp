@@ -68,6 +68,8 @@ void expectedEffect(int type, int id, int sign, StockMap& qty, double& value)
 class PostingPropertyTest : public BooksTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     std::mt19937 rng;
+    // Its own stream, so that the other draws keep the sequences of the seeds.
+    std::mt19937 returnDraws;
     int pick(int n) { return int(rng() % unsigned(n)); }
     double amount(int lo, int hi) { return double(lo + pick(hi - lo + 1)); }
 
@@ -90,7 +92,7 @@ protected:
             const int partner = FindBillKind(type)->partnerMode == 62 ? supplier : customer;
             BillDocument d = trade(type, partner, randomLines(true), 0, pick(2) ? cash : bank);
             // Returns of goods whose cost is 0, as after a surplus brought them in at no cost.
-            if (type == Bill::SalesReturn && pick(3) == 0)
+            if (type == Bill::SalesReturn && returnDraws() % 3 == 0)
                 for (BillRecord& l : d.lines)
                     l.set(QStringLiteral("ConstPrice"), 0.0);
             double total = 0;
@@ -209,6 +211,7 @@ protected:
 TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
 {
     rng.seed(GetParam());
+    returnDraws.seed(GetParam());
     start();
     for (int step = 0; step < 70; ++step) {
         const std::string when = "seed " + std::to_string(GetParam()) + " step " + std::to_string(step);
@@ -238,9 +241,11 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             const BillResult r = SaveBill(doc, 2);
             ASSERT_TRUE(r.ok()) << when << " type " << type << " " << r.message().toStdString();
             expectedEffect(type, r.billId, 1, expectQty, expectValue);
-            if (type == Bill::SalesReturn)
-                for (int i = 0; i < doc.lines.size(); ++i)
+            if (type == Bill::SalesReturn) {
+                for (int i = 0; i < doc.lines.size(); ++i) {
                     EXPECT_NEAR(doc.lines[i].number(QStringLiteral("ConstPrice")), returnCost[size_t(i)], 1e-9) << when << " return cost";
+                }
+            }
         } else if (action == 6) { // a draft, posted later or not
             int type = 0;
             BillDocument doc = randomBill(type);

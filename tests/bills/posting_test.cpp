@@ -96,6 +96,9 @@ TEST_F(PostingTest, TransferMovesIntoTheLineWarehouseOutOfTheSendingOne)
 
 TEST_F(PostingTest, FailingSecondLineLeavesNothing)
 {
+    // Even with negative stock allowed a batch cannot go below 0: the second line fails in the
+    // ledger after the first has moved.
+    ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
     const QString before = books::DumpAllTables();
     BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 11, 9}}, 100);
     const BillDocument copy = doc;

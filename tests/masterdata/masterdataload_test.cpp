@@ -84,7 +84,7 @@ TEST_F(MasterDataLoadTest, ReloadReplacesOpeningStockWithOrWithoutBatch)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(LoadMasterData(json(file)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM GoodsStock0 S JOIN Goods G ON G.ID=S.GoodsID WHERE G.UserCode IN ('G0','G1')"), 3);
-    EXPECT_EQ(count("SELECT SUM(Number) FROM GoodsStock0 G JOIN Goods ON Goods.ID=G.GoodsID WHERE Goods.UserCode='G0'"), 1000);
+    EXPECT_EQ(count("SELECT SUM(S.Number) FROM GoodsStock0 S JOIN Goods G ON G.ID=S.GoodsID WHERE G.UserCode='G0'"), 1000);
     EXPECT_EQ(count("SELECT Number FROM Goods WHERE UserCode='G0'"), 1000);
     EXPECT_EQ(count("SELECT Number FROM Goods WHERE UserCode='G1'"), 12);
     // a row without a batch and one with an empty batch are the same row
