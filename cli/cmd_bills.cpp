@@ -5,10 +5,13 @@
 #include "bills/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "bills/billjson.h"
+#include "bills/billnumber.h"
+#include "bills/moneycheck.h"
 #include "bills/posting.h"
 #include "bills/stockledger.h"
 #include "reports/accountstart.h"
 #include <QFile>
+#include <cstdio>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -30,9 +33,13 @@ bool needStarted(CliContext& ctx)
     return false;
 }
 
+// Printed, and flushed, as soon as the bill's transaction has committed: a run killed after
+// this line has its bill, one killed before has not.
 void printBill(CliContext& ctx, const BillResult& r)
 {
     ctx.out << r.billType << ' ' << r.billId << ' ' << r.billCode << Qt::endl;
+    ctx.out.flush();
+    fflush(stdout);
 }
 
 // The first refused bill stops the run; the ones before it stay saved.
@@ -42,8 +49,11 @@ int refused(CliContext& ctx, int index, const QString& message)
     return CliFailed;
 }
 
+// post [--skip-existing] FILE.json. With --skip-existing a bill whose kind and own number
+// are already in the books is reported and skipped, so a run that was cut off can be repeated.
 int runPost(CliContext& ctx)
 {
+    const bool skipExisting = ctx.args.removeAll(QStringLiteral("--skip-existing")) > 0;
     if (ctx.args.size() != 1)
         return CliUsage;
     QJsonObject root;
@@ -57,6 +67,12 @@ int runPost(CliContext& ctx)
         JsonBill b = bill.value();
         if (!allowed(ctx, b.doc.billType))
             return CliFailed;
+        const QString number = b.doc.header.text(QStringLiteral("BillCode"));
+        if (skipExisting && number != b.doc.previewedNumber
+            && BillNumberExists(b.doc.billType, number)) {
+            ctx.out << b.doc.billType << " skipped " << number << Qt::endl;
+            continue;
+        }
         if (b.mode == BillPosted && !needStarted(ctx))
             return CliFailed;
         if (const QString message = CheckBill(b.doc, b.mode); !message.isEmpty())
@@ -109,10 +125,17 @@ int runCheck(CliContext& ctx)
         return CliFailed;
     }
     ctx.out << "数据校验完成：" << r.rows << " 行库存，" << r.corrected << " 行已更正" << Qt::endl;
-    return CliOk;
+    const ResultOf<QStringList> money = FindMoneyDifferences();
+    if (!money) {
+        ctx.err << money.message() << Qt::endl;
+        return CliFailed;
+    }
+    for (const QString& line : money.value())
+        ctx.err << line << Qt::endl;
+    return money.value().isEmpty() ? CliOk : CliFailed;
 }
 
-CliRegistration post{{"post", "FILE.json", true, runPost}};
+CliRegistration post{{"post", "[--skip-existing] FILE.json", true, runPost}};
 CliRegistration reverse{{"reverse", "TYPE ID", true, [](CliContext& c) { return runCopy(c, BillReversal); }}};
 CliRegistration copy{{"copy", "TYPE ID", true, [](CliContext& c) { return runCopy(c, BillDraft); }}};
 CliRegistration start{{"start", "", true, runStart}};

@@ -12,7 +12,9 @@ bool ReadJsonArgument(CliContext& ctx, QJsonObject& out)
     QJsonParseError pe;
     const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &pe);
     if (!json.isObject()) {
-        ctx.err << ctx.args.first() << ": " << pe.errorString() << Qt::endl;
+        // a well-formed file whose root is no object has no parse error to tell
+        ctx.err << ctx.args.first() << ": "
+                << (pe.error == QJsonParseError::NoError ? QStringLiteral("JSON 的根必须是对象") : pe.errorString()) << Qt::endl;
         return false;
     }
     out = json.object();

@@ -26,3 +26,7 @@ quint32 AlternateRowColor(int recordNumber);
 // Money and quantity comparisons use half the smallest displayed unit as tolerance.
 double MoneyTolerance();
 bool MoneyIsZero(double v);
+
+// Largest magnitude a quantity, price or amount may have: far above any real trade and far
+// below where doubles stop holding cents, so a posting and its reversal cancel exactly.
+constexpr double kFigureLimit = 1e12;

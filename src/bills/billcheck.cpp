@@ -4,16 +4,10 @@
 #include "app/lookupkind.h"
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
+#include "bills/billfigures.h"
 #include <QDate>
 
 namespace {
-double stockOf(int goods, int depot)
-{
-    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
-                       {goods, depot})
-        .toDouble();
-}
-
 bool exists(const QString& sql, int id)
 {
     return id > 0 && !IsQueryEmpty(sql, {id});
@@ -113,19 +107,15 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
                 && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
                 return lineMessage(i + 1, "行收支项目不能为空", "SubjectID");
         }
-        return {};
+        return FindFigureProblem(doc, mode);
     }
     if (doc.lines.isEmpty())
         return headerMessage(QStringLiteral("单据没有商品！"));
     const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != Bill::Purchase
                             && (kind->family == BillFamily::Trade || kind->family == BillFamily::PointOfSale);
-    const bool negativeAllowed = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
-    const bool issues = kind->stock == StockEffect::OutAtCost || kind->stock == StockEffect::Transfer
-                        || (kind->stock == StockEffect::Production && h.integer(QStringLiteral("WorkType")) == 0);
     for (int i = 0; i < doc.lines.size(); ++i) {
         const BillRecord& l = doc.lines[i];
         const int goods = l.integer(QStringLiteral("GoodsID"));
-        const int depot = kind->type == Bill::Transfer ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), goods))
             return lineMessage(i + 1, "行商品名称不能为空", "GoodsName");
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), l.integer(QStringLiteral("DepotID"))))
@@ -135,16 +125,9 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         const double qty = l.number(QStringLiteral("GoodsNum"));
         if (qty == 0)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
-        if (mode == BillPosted && issues && !negativeAllowed && l.integer(QStringLiteral("OtherGoods")) != 1) {
-            const double onHand = stockOf(goods, depot);
-            if (qty > onHand + 1e-9) // the user needs both figures to decide what to change
-                return {QStringLiteral("单据第%1行库存不足：现有 %2，需要 %3")
-                            .arg(i + 1).arg(FormatFloat(onHand, true), FormatFloat(qty, true)),
-                        QStringLiteral("GoodsNum"), i + 1};
-        }
     }
-    if (mode == BillPosted && kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1 && !negativeAllowed
-        && h.number(QStringLiteral("Number")) > stockOf(h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))) + 1e-9)
-        return headerMessage(QStringLiteral("拆卸商品数量低于库存"));
-    return {};
+    if (BillProblem figures = FindFigureProblem(doc, mode); !figures.ok())
+        return figures;
+    // the bill's whole demand per goods and warehouse; posting repeats this under its lock
+    return mode == BillPosted ? FindStockShortage(doc) : BillProblem{};
 }

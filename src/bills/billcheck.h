@@ -15,8 +15,8 @@ BillProblem CheckBillEntry(const BillDocument& doc);
 
 // The checks a bill must pass before it is saved: the entry checks, then the warehouse and
 // accounts a kind needs, and per line goods, warehouse, a price other than 0 (unless
-// PriceCan0), a quantity other than 0 and, for issues, enough stock in the warehouse (unless
-// NumberCan0; lines bought in for one sale are not checked).
+// PriceCan0), a quantity other than 0, the figures' range and sign (FindFigureProblem) and,
+// when posting, enough stock for the bill's whole demand (FindStockShortage).
 BillProblem FindBillProblem(const BillDocument& doc, int mode);
 // FindBillProblem's message: empty when the bill passes, else the program's message
 // ("单据第2行库存不足：现有 3，需要 5").

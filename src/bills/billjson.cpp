@@ -1,5 +1,7 @@
 #include "bills/billjson.h"
+#include "app/appstate.h"
 #include "app/dataservices.h"
+#include "app/jsonfields.h"
 #include "app/lookupkind.h"
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
@@ -16,13 +18,21 @@ struct JsonError {
 
 QString str(const QJsonObject& o, const char* key)
 {
-    return o.value(QLatin1String(key)).toVariant().toString().trimmed();
+    return JsonText(o, key);
 }
 
 double num(const QJsonObject& o, const char* key, double fallback = 0)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : fallback;
+    return JsonNumber(o, key, fallback);
+}
+
+// The objects of the bill's array key.
+QList<QJsonObject> rows(const QJsonObject& o, const char* key)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue& v : JsonArray(o, key))
+        out.append(JsonObjectOf(v, key));
+    return out;
 }
 
 // The ID the statement finds for key; 0 for an empty key, refused when nothing is found.
@@ -65,11 +75,24 @@ int partnerId(const QString& code, const BillKind& kind)
     return id;
 }
 
+// An expense or income may name the partner it concerns, of either side: an expense is
+// looked for among suppliers first, an income among customers.
+int otherPartnerId(const QString& code, int type)
+{
+    const int first = type == Bill::Expense ? Lookup::Supplier : Lookup::Customer;
+    const int second = type == Bill::Expense ? Lookup::Customer : Lookup::Supplier;
+    int id = PartnerIdByCode(code, first);
+    if (id == 0)
+        id = PartnerIdByCode(code, second);
+    if (id == 0)
+        throw JsonError{QStringLiteral("往来单位不存在：") + code};
+    return id;
+}
+
 void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner, int billDepot)
 {
     const int defDepot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
-    for (const QJsonValue& v : o.value(QLatin1String("lines")).toArray()) {
-        const QJsonObject j = v.toObject();
+    for (const QJsonObject& j : rows(o, "lines")) {
         const int g = goodsId(str(j, "goods"));
         if (g == 0)
             throw JsonError{QStringLiteral("商品不能为空")};
@@ -101,8 +124,7 @@ void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, i
 void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner)
 {
     const QString table = QString::fromLatin1(kind.settles); // the catalogue's table name
-    for (const QJsonValue& v : o.value(QLatin1String("settle")).toArray()) {
-        const QJsonObject j = v.toObject();
+    for (const QJsonObject& j : rows(o, "settle")) {
         const QString code = str(j, "bill");
         BillRecord l;
         l.set(QStringLiteral("Total"), num(j, "amount"));
@@ -128,8 +150,7 @@ void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, 
 // Expenses and other income: one line per subject.
 void subjectLines(const QJsonObject& o, BillDocument& doc)
 {
-    for (const QJsonValue& v : o.value(QLatin1String("lines")).toArray()) {
-        const QJsonObject j = v.toObject();
+    for (const QJsonObject& j : rows(o, "lines")) {
         BillRecord l;
         l.set(QStringLiteral("SubjectID"), lookup(QStringLiteral("SELECT ID FROM Subject WHERE UserCode=?"), {str(j, "subject")},
                                                   QStringLiteral("收支项目"), str(j, "subject")));
@@ -153,10 +174,10 @@ int modeFromJson(const QJsonObject& o)
 
 JsonBill billFromJson(const QJsonObject& o)
 {
-    const int type = o.value(QLatin1String("type")).toInt();
+    const int type = JsonInteger(o, "type");
     const BillKind* kind = FindBillKind(type);
     if (!kind || kind->family == BillFamily::Group)
-        throw JsonError{QStringLiteral("单据类型不存在：") + str(o, "type")};
+        throw JsonError{QStringLiteral("单据类型不存在：") + QString::number(type)};
     JsonBill bill;
     bill.mode = modeFromJson(o);
     BillDocument& doc = bill.doc;
@@ -171,9 +192,14 @@ JsonBill billFromJson(const QJsonObject& o)
     if (!str(o, "number").isEmpty())
         h.set(QStringLiteral("BillCode"), str(o, "number"));
     h.set(QStringLiteral("Memo"), str(o, "memo"));
+    // The handler is whoever is logged in, as in the editors.
+    h.set(QStringLiteral("PersonID"), App().CurrentUserId);
     int partner = 0;
     if (kind->partnerMode) {
         partner = partnerId(str(o, "partner"), *kind);
+        h.set(QStringLiteral("CustomerID"), partner);
+    } else if ((type == Bill::Expense || type == Bill::Income) && !str(o, "partner").isEmpty()) {
+        partner = otherPartnerId(str(o, "partner"), type);
         h.set(QStringLiteral("CustomerID"), partner);
     }
     if (!str(o, "bank").isEmpty())
@@ -229,6 +255,8 @@ ResultOf<JsonBill> BillFromJson(const QJsonObject& o)
     try {
         return billFromJson(o);
     } catch (const JsonError& e) {
+        return ResultOf<JsonBill>::failure(e.message);
+    } catch (const JsonFieldError& e) {
         return ResultOf<JsonBill>::failure(e.message);
     }
 }

@@ -75,3 +75,12 @@ ResultOf<QString> NewBillNumber(int type, bool store)
                             ReadSysIni(QStringLiteral("BillSep"), type), ReadSysIni(QStringLiteral("BillCustom"), type),
                             serial);
 }
+
+bool BillNumberExists(int type, const QString& number)
+{
+    const BillKind* kind = FindBillKind(type);
+    if (!kind || kind->family == BillFamily::Group || number.trimmed().isEmpty())
+        return false;
+    return !IsQueryEmpty(QStringLiteral("SELECT ID FROM %1 WHERE BillType=? AND BillCode=?").arg(QLatin1String(kind->headerTable)),
+                         {type, number.trimmed()});
+}

@@ -19,3 +19,7 @@ ResultOf<QString> NextBillSerial(int type, bool store);
 // The number for a new bill of the kind, dated by the program's clock. Without store it only
 // previews. Refused on a broken serial setting.
 ResultOf<QString> NewBillNumber(int type, bool store);
+
+// Whether a bill of the kind already carries the number (in any mode): a caller that numbers
+// its own bills can then repeat a run without posting one twice.
+bool BillNumberExists(int type, const QString& number);

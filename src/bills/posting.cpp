@@ -7,6 +7,7 @@
 #include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
+#include "bills/billfigures.h"
 #include "bills/billnumber.h"
 #include "bills/ledgerrows.h"
 #include "bills/moneyeffects.h"
@@ -199,7 +200,11 @@ private:
             l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, price, l).unitCost);
             break;
         case StockEffect::InAtCost: {
-            const double c = cost > 0 ? cost : (price > 0 ? price : goodsCost(g));
+            // A sales return comes back at the cost its line records, even 0: at its selling
+            // price it would create value.
+            const bool atLineCost = kind_.type == Bill::SalesReturn;
+            const double c = atLineCost ? (l.has(QStringLiteral("ConstPrice")) ? cost : goodsCost(g))
+                                        : cost > 0 ? cost : (price > 0 ? price : goodsCost(g));
             l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, c, l).unitCost);
             break;
         }
@@ -363,6 +368,13 @@ BillResult SaveBill(BillDocument& doc, int mode)
     if (!tx.isActive())
         return Result::failure(kRetry);
     try {
+        // Under the write lock: another poster may have taken the stock or settled the same
+        // bill since the bill was checked.
+        if (const BillProblem p = FindFigureProblem(work, mode); !p.ok())
+            throw Fail{p.message};
+        if (mode == BillPosted)
+            if (const BillProblem p = FindStockShortage(work); !p.ok())
+                throw Fail{p.message};
         Poster(work, *kind, mode).run();
     } catch (const Fail& f) {
         tx.rollback();

@@ -73,7 +73,7 @@ StockMoveResult MoveStock(const StockMoveRequest& m)
     // (a receipt adds to them). Emptied batch rows pile up over the years and are left out.
     const bool batch = m.costMethod == CostFifo || m.costMethod == CostLifo;
     QSqlQuery& q = batch ? RunCachedSql(AccountDb(),
-                                 QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND (Number>? OR COALESCE(Batch,'')=?) "
+                                 QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND (Number>? OR COALESCE(Batch,'')=COALESCE(?,'')) "
                                                 "ORDER BY ID")
                                      .arg(QLatin1String(kRowFields)),
                                  {m.goodsId, m.depotId, kQtyEpsilon, m.batch}, &ok)

@@ -1,5 +1,6 @@
 #include "masterdata/masterdataload.h"
 #include "app/dataservices.h"
+#include "app/jsonfields.h"
 #include "app/lookupkind.h"
 #include "app/prompter.h"
 #include "app/settings.h"
@@ -46,7 +47,16 @@ int upsertId(const QString& table, const QString& keyField, const QString& key, 
 
 QString str(const QJsonObject& o, const char* key)
 {
-    return o.value(QLatin1String(key)).toVariant().toString().trimmed();
+    return JsonText(o, key);
+}
+
+// The objects of the root's array key.
+QList<QJsonObject> rows(const QJsonObject& root, const char* key)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue& v : JsonArray(root, key))
+        out.append(JsonObjectOf(v, key));
+    return out;
 }
 
 bool has(const QJsonObject& o, const char* key)
@@ -74,16 +84,16 @@ int basicIdByName(const QString& name, Lookup::Kind kind, const char* what)
 
 void names(const QJsonObject& root, const char* key, Lookup::Kind kind)
 {
-    for (const QJsonValue& v : root.value(QLatin1String(key)).toArray())
-        if (!v.toString().trimmed().isEmpty())
-            upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), v.toString().trimmed(), kind);
+    for (const QJsonValue& v : JsonArray(root, key))
+        if (const QString name = JsonTextOf(v, key); !name.isEmpty())
+            upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), name, kind);
 }
 
 void company(const QJsonObject& root)
 {
     if (!has(root, "company"))
         return;
-    const QJsonObject c = root.value(QLatin1String("company")).toObject();
+    const QJsonObject c = JsonObject(root, "company");
     if (!scalar(QStringLiteral("SELECT ID FROM Company WHERE ID=1"), {}).isValid())
         exec(QStringLiteral("INSERT INTO Company (ID) VALUES (1)"), {});
     exec(QStringLiteral("UPDATE Company SET UserName=?,Address=?,Tel=?,Fax=? WHERE ID=1"),
@@ -92,23 +102,22 @@ void company(const QJsonObject& root)
 
 void settlements(const QJsonObject& root)
 {
-    for (const QJsonValue& v : root.value(QLatin1String("settlements")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, "settlements")) {
         const int id = upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), need(o, "name", "settlements"), Lookup::Settlement);
-        exec(QStringLiteral("UPDATE BaseInfo SET Name2=? WHERE ID=?"), {QString::number(o.value(QLatin1String("days")).toInt()), id});
+        exec(QStringLiteral("UPDATE BaseInfo SET Name2=? WHERE ID=?"), {QString::number(JsonInteger(o, "days")), id});
     }
 }
 
 void banks(const QJsonObject& root, bool started)
 {
-    for (const QJsonValue& v : root.value(QLatin1String("banks")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, "banks")) {
         const int id = upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), need(o, "name", "banks"), Lookup::CashBank);
         exec(QStringLiteral("UPDATE BaseInfo SET Name2=?,Name3=? WHERE ID=?"), {str(o, "bank"), str(o, "account"), id});
         if (has(o, "balance")) {
+            const double balance = JsonNumber(o, "balance");
             if (started)
                 throw LoadError{QStringLiteral("账套已经启用，不能再修改期初余额！")};
-            exec(QStringLiteral("UPDATE BaseInfo SET sValues=? WHERE ID=?"), {o.value(QLatin1String("balance")).toDouble(), id});
+            exec(QStringLiteral("UPDATE BaseInfo SET sValues=? WHERE ID=?"), {balance, id});
         }
         // Without a default cash account the first one loaded becomes it.
         const int def = ReadSysIni(QStringLiteral("DefBank")).toInt();
@@ -119,11 +128,10 @@ void banks(const QJsonObject& root, bool started)
 
 void warehouses(const QJsonObject& root)
 {
-    for (const QJsonValue& v : root.value(QLatin1String("warehouses")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, "warehouses")) {
         const int id = upsertId(QStringLiteral("Depot"), QStringLiteral("UserCode"), need(o, "code", "warehouses"));
         exec(QStringLiteral("UPDATE Depot SET UserName=?,Mode=? WHERE ID=?"), {str(o, "name"), Lookup::Warehouse, id});
-        if (o.value(QLatin1String("default")).toBool()) {
+        if (JsonBool(o, "default")) {
             exec(QStringLiteral("UPDATE Depot SET DefDepot=CASE WHEN ID=? THEN 1 ELSE 0 END"), {id});
             WriteSysIni(QStringLiteral("DefDepot"), QString::number(id));
         }
@@ -132,8 +140,7 @@ void warehouses(const QJsonObject& root)
 
 void subjects(const QJsonObject& root)
 {
-    for (const QJsonValue& v : root.value(QLatin1String("subjects")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, "subjects")) {
         const QString kind = str(o, "kind");
         if (kind != QLatin1String("income") && kind != QLatin1String("expense"))
             throw LoadError{QStringLiteral("收支项目类别必须是 income 或 expense：") + kind};
@@ -145,19 +152,17 @@ void subjects(const QJsonObject& root)
 
 void employees(const QJsonObject& root)
 {
-    for (const QJsonValue& v : root.value(QLatin1String("employees")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, "employees")) {
         const int id = upsertId(QStringLiteral("Person"), QStringLiteral("UserCode"), need(o, "code", "employees"));
         exec(QStringLiteral("UPDATE Person SET UserName=?,IfSale=? WHERE ID=?"),
-             {str(o, "name"), o.value(QLatin1String("salesman")).toBool() ? 1 : 0, id});
+             {str(o, "name"), JsonBool(o, "salesman") ? 1 : 0, id});
     }
 }
 
 // Partners go through the routines the bill editors use for a partner typed into a bill.
 void partners(const QJsonObject& root, const char* key, Lookup::Kind side, bool started)
 {
-    for (const QJsonValue& v : root.value(QLatin1String(key)).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, key)) {
         const QString code = need(o, "code", key);
         int id = PartnerIdByCode(code, side);
         if (id == 0) {
@@ -172,9 +177,9 @@ void partners(const QJsonObject& root, const char* key, Lookup::Kind side, bool 
             exec(QStringLiteral("UPDATE Customer SET MoneyMode=? WHERE ID=?"),
                  {basicIdByName(str(o, "settlement"), Lookup::Settlement, "结算方式"), id});
         if (has(o, "initMoney")) {
+            const double init = JsonNumber(o, "initMoney");
             if (started)
                 throw LoadError{QStringLiteral("账套已经启用，不能再修改期初应收应付款！")};
-            const double init = o.value(QLatin1String("initMoney")).toDouble();
             exec(QStringLiteral("UPDATE Customer SET InitMoney=?,NowMoney=? WHERE ID=?"), {init, init, id});
         }
     }
@@ -182,40 +187,43 @@ void partners(const QJsonObject& root, const char* key, Lookup::Kind side, bool 
 
 void goods(const QJsonObject& root)
 {
-    for (const QJsonValue& v : root.value(QLatin1String("goods")).toArray()) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : rows(root, "goods")) {
         const int id = upsertId(QStringLiteral("Goods"), QStringLiteral("UserCode"), need(o, "code", "goods"));
-        const QJsonArray prices = o.value(QLatin1String("prices")).toArray();
-        const int method = o.value(QLatin1String("costMethod")).toInt();
+        double prices[4] = {0, 0, 0, 0};
+        const QJsonArray list = JsonArray(o, "prices");
+        for (int i = 0; i < 4 && i < list.size(); ++i)
+            prices[i] = JsonNumber(QJsonObject{{QStringLiteral("prices"), list.at(i)}}, "prices");
+        const int method = JsonInteger(o, "costMethod");
+        const double inPrice = JsonNumber(o, "inPrice"), outPrice = JsonNumber(o, "outPrice");
         if (method < 0 || method > 3)
             throw LoadError{QStringLiteral("商品出库顺序不正确：") + str(o, "code")};
         exec(QStringLiteral("UPDATE Goods SET UserName=?,Unit=?,Unit2=?,UnitScale=?,ConstMode=?,InPrice=?,OutPrice=?,Price1=?,"
                             "Price2=?,Price3=?,Price4=?,Sort=?,BarCode=?,Spec=?,Model=? WHERE ID=?"),
-             {str(o, "name"), str(o, "unit"), str(o, "unit2"), o.value(QLatin1String("unitScale")).toDouble(1), method,
-              o.value(QLatin1String("inPrice")).toDouble(), o.value(QLatin1String("outPrice")).toDouble(), prices.at(0).toDouble(),
-              prices.at(1).toDouble(), prices.at(2).toDouble(), prices.at(3).toDouble(), str(o, "category"), str(o, "barcode"),
+             {str(o, "name"), str(o, "unit"), str(o, "unit2"), JsonNumber(o, "unitScale", 1), method, inPrice, outPrice,
+              prices[0], prices[1], prices[2], prices[3], str(o, "category"), str(o, "barcode"),
               str(o, "spec"), str(o, "model"), id});
         if (method == 3 && has(o, "inPrice"))
-            exec(QStringLiteral("UPDATE Goods SET ConstPrice=? WHERE ID=?"), {o.value(QLatin1String("inPrice")).toDouble(), id});
+            exec(QStringLiteral("UPDATE Goods SET ConstPrice=? WHERE ID=?"), {inPrice, id});
     }
 }
 
 void openingStock(const QJsonObject& root, bool started)
 {
-    const QJsonArray opening = root.value(QLatin1String("openingStock")).toArray();
+    const QList<QJsonObject> opening = rows(root, "openingStock");
     if (opening.isEmpty())
         return;
     if (started)
         throw LoadError{QStringLiteral("账套已经启用，不能再修改期初库存！")};
-    for (const QJsonValue& v : opening) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject& o : opening) {
         const QVariant g = scalar(QStringLiteral("SELECT ID FROM Goods WHERE UserCode=?"), {str(o, "goods")});
         const QVariant d = scalar(QStringLiteral("SELECT ID FROM Depot WHERE UserCode=?"), {str(o, "warehouse")});
         if (!g.isValid() || !d.isValid())
             throw LoadError{QStringLiteral("期初库存的商品或仓库不存在：") + str(o, "goods") + QLatin1Char('/') + str(o, "warehouse")};
-        const double qty = o.value(QLatin1String("qty")).toDouble(), price = o.value(QLatin1String("price")).toDouble();
+        const double qty = JsonNumber(o, "qty"), price = JsonNumber(o, "price");
         const QString batch = str(o, "batch");
-        const QVariant row = scalar(QStringLiteral("SELECT ID FROM GoodsStock0 WHERE GoodsID=? AND DepotID=? AND COALESCE(Batch,'')=?"),
+        // No batch is bound as NULL: both sides read NULL as empty, so a reload replaces the
+        // row instead of adding the opening stock again.
+        const QVariant row = scalar(QStringLiteral("SELECT ID FROM GoodsStock0 WHERE GoodsID=? AND DepotID=? AND COALESCE(Batch,'')=COALESCE(?,'')"),
                                     {g, d, batch});
         if (row.isValid())
             exec(QStringLiteral("UPDATE GoodsStock0 SET Number=?,Price=?,Total=? WHERE ID=?"), {qty, price, qty * price, row});
@@ -250,6 +258,8 @@ Result LoadMasterData(const QJsonObject& root)
         goods(root);
         openingStock(root, started);
     } catch (const LoadError& e) {
+        return Result::failure(e.message);
+    } catch (const JsonFieldError& e) {
         return Result::failure(e.message);
     }
     if (!tx.commit())

@@ -4,6 +4,7 @@
 #include "app/prompter.h"
 #include "app/routinehooks.h"
 #include "app/uiservices.h"
+#include "bills/moneycheck.h"
 #include "bills/stockledger.h"
 #include "reports/accountstart.h"
 #include "reports/reverseopening.h"
@@ -53,7 +54,17 @@ void InstallPeriodRoutines()
     SetRoutine(Routine::DataCheck, [] {
         ShowProgress(QStringLiteral("正在校验数据..."), 0);
         const StockCheckResult r = RebuildStock();
+        const ResultOf<QStringList> money = r.ok() ? FindMoneyDifferences() : ResultOf<QStringList>(QStringList());
         HideProgress();
+        if (!money) {
+            ShowMsgBox(money.message(), QStringLiteral("数据校验"), MB_ICONERROR);
+            return false;
+        }
+        // Money that the bills do not explain is shown, never corrected here.
+        if (!money.value().isEmpty()) {
+            ShowMsgBox(money.value().join(QLatin1Char('\n')), QStringLiteral("数据校验"), MB_ICONWARNING);
+            return false;
+        }
         return r.ok();
     });
 }

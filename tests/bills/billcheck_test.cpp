@@ -2,7 +2,10 @@
 #include "bills/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "support/booksfixture.h"
+#include "bills/posting.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 namespace {
 class BillCheckTest : public BooksTest {
@@ -66,5 +69,118 @@ TEST_F(BillCheckTest, EntryChecksLeaveStockAndPricesToThePostingCheck)
     const BillProblem p = FindBillProblem(doc, BillPosted);
     EXPECT_EQ(p.message, QStringLiteral("单据第1行单价不能为零"));
     EXPECT_EQ(p.line, 1);
+}
+}
+
+namespace {
+// Figures the books cannot hold: a posting and its reversal of a huge or non-finite amount do
+// not cancel, and an infinite total turns balances into NULL. Each refusal names the line and
+// the field; nothing reaches the books.
+TEST_F(BillCheckTest, FiguresOutOfRangeAreRefusedWithTheirLineAndField)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    auto line = [&](int type, double qty, double price) {
+        return trade(type, type == Bill::Purchase ? supplier : customer, {{goodsAvg, depotA, qty, price}});
+    };
+    BillDocument paid = line(Bill::Purchase, 1, 10);
+    paid.header.set(QStringLiteral("OverTotal"), 1e13);
+    const struct {
+        BillDocument doc;
+        const char* message;
+        const char* field;
+        int line;
+    } cases[] = {
+        {line(Bill::Purchase, 1e17, 5), "单据第1行数量超出范围", "GoodsNum", 1},
+        {line(Bill::Sale, 1, 1e308), "单据第1行单价超出范围", "RpPrice", 1},
+        {line(Bill::Purchase, std::nan(""), 5), "单据第1行数量超出范围", "GoodsNum", 1},
+        {line(Bill::Purchase, 1, inf), "单据第1行单价超出范围", "RpPrice", 1},
+        {trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 5}, {goodsFifo, depotA, 1, 9e11}, {goodsLifo, depotA, 1, 9e11}}),
+         "单据金额超出范围！", "BillTotal", 0},
+        {paid, "已付金额超出范围！", "OverTotal", 0},
+        {money(Bill::Expense, {{expense, inf}}), "单据第1行金额超出范围", "Total", 1},
+        {bankTransfer(bank, cash, 1e15), "单据金额超出范围！", "BillTotal", 0},
+    };
+    for (const auto& c : cases) {
+        for (int mode : {int(BillPosted), int(BillDraft)}) {
+            const BillProblem p = FindBillProblem(c.doc, mode);
+            EXPECT_EQ(p.message, QString::fromUtf8(c.message)) << c.message << " mode " << mode;
+            EXPECT_EQ(p.field, QString::fromLatin1(c.field)) << c.message;
+            EXPECT_EQ(p.line, c.line) << c.message;
+        }
+        // the posting engine refuses them too, whoever calls it
+        const QString before = books::DumpAllTables();
+        BillDocument doc = c.doc;
+        EXPECT_EQ(SaveBill(doc, BillPosted).message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(books::DumpAllTables(), before) << c.message;
+    }
+}
+
+// Nothing needs a negative figure (returns are bill kinds of their own), money bills move
+// money, a transfer goes somewhere else, and a bill is settled once and no further than open.
+TEST_F(BillCheckTest, NegativeAndEmptyFiguresAreRefused)
+{
+    const int purchase = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 10}}, 30)); // 70 open
+    auto with = [](BillDocument d, const char* field, double v, bool header = false) {
+        (header ? d.header : d.lines[0]).set(QString::fromLatin1(field), v);
+        return d;
+    };
+    const BillDocument buy = trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 10}});
+    const struct {
+        BillDocument doc;
+        const char* message;
+    } cases[] = {
+        {trade(Bill::Purchase, supplier, {{goodsAvg, depotA, -5, 10}}), "单据第1行数量不能为负数"},
+        {trade(Bill::Sale, customer, {{goodsAvg, depotA, -1, 10}}), "单据第1行数量不能为负数"},
+        {trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 2, -3}}), "单据第1行单价不能为负数"},
+        {with(buy, "OverTotal", -10, true), "已付金额不能为负数！"},
+        {with(buy, "Rebate", -1), "单据第1行折扣不能为负数"},
+        {with(buy, "Taxrate", -0.1), "单据第1行税率不能为负数"},
+        {money(Bill::Expense, {{expense, -50}}), "单据第1行金额不能为负数"},
+        {money(Bill::Income, {{income, -50}}), "单据第1行金额不能为负数"},
+        {money(Bill::Expense, {}), "单据没有明细！"},
+        {money(Bill::Expense, {{expense, 0}}), "单据第1行金额不能为零"},
+        {bankTransfer(bank, cash, -100), "单据金额不能为负数！"},
+        {bankTransfer(cash, cash, 100), "转入和转出不能是同一个账户！"},
+        {warehouse(Bill::Transfer, {{goodsAvg, depotA, 1}}, depotA), "单据第1行调入仓库不能与调出仓库相同"},
+        {payment(Bill::Payment, supplier, {{purchase, -10}}), "单据第1行金额不能为负数"},
+        {payment(Bill::Payment, supplier, {{purchase, 0}}), "单据第1行金额不能为零"},
+        {payment(Bill::Payment, supplier, {{purchase, 70.5}}), "单据第1行结算金额超过未结算金额"},
+        {payment(Bill::Payment, supplier, {{0, 301}}), "单据第1行结算金额超过未结算金额"},
+        {payment(Bill::Payment, supplier, {{purchase, 20}, {purchase, 20}}), "单据第2行结算的单据重复"},
+        {payment(Bill::Payment, supplier, {{0, 20}, {0, 20}}), "单据第2行结算的单据重复"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckBill(c.doc, BillPosted), QString::fromUtf8(c.message)) << c.message;
+    // What is open shrinks with every posted settlement.
+    save(payment(Bill::Payment, supplier, {{purchase, 50}, {0, 300}}));
+    EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{purchase, 20}}), BillPosted), QString());
+    EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{purchase, 21}}), BillPosted), QStringLiteral("单据第1行结算金额超过未结算金额"));
+    EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{0, 1}}), BillPosted), QStringLiteral("单据第1行结算金额超过未结算金额"));
+}
+
+// Two lines of one goods in one warehouse each fit the stock alone; together they do not.
+TEST_F(BillCheckTest, StockIsCheckedForTheBillsWholeDemand)
+{
+    const struct {
+        BillDocument doc;
+        const char* message;
+    } cases[] = {
+        {trade(Bill::Sale, customer, {{goodsAvg, depotA, 6, 10}, {goodsAvg, depotA, 6, 10}}), "单据第1行库存不足"},
+        {trade(Bill::Sale, customer, {{goodsFifo, depotA, 4, 10, QStringLiteral("P1")}, {goodsFifo, depotA, 7, 10, QStringLiteral("P2")}}),
+         "单据第1行库存不足"},
+        {warehouse(Bill::Transfer, {{goodsAvg, depotB, 6}, {goodsAvg, depotB, 5}}, depotA), "单据第1行库存不足"},
+        {warehouse(Bill::Loss, {{goodsFixed, depotA, 3}, {goodsLifo, depotA, 2}, {goodsFixed, depotA, 8}}), "单据第1行库存不足"},
+        {trade(Bill::Sale, customer, {{goodsAvg, depotA, 5, 10}, {goodsAvg, depotA, 5, 10}}), ""},
+    };
+    for (const auto& c : cases) {
+        // the message goes on with the figures: "…库存不足：现有 10，需要 12"
+        const auto head = [](const QString& m) { return m.section(QStringLiteral("："), 0, 0); };
+        EXPECT_EQ(head(CheckBill(c.doc, BillPosted)), QString::fromUtf8(c.message)) << c.message;
+        EXPECT_EQ(CheckBill(c.doc, BillDraft), QString());
+        // the posting engine repeats the check under its write lock
+        BillDocument doc = c.doc;
+        EXPECT_EQ(head(SaveBill(doc, BillPosted).message()), QString::fromUtf8(c.message));
+    }
+    EXPECT_GE(stockOf(goodsAvg, depotA), 0);
 }
 }

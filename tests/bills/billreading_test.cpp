@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "bills/billcatalogue.h"
@@ -37,6 +38,8 @@ TEST_F(BillReadingTest, NeighboursAreBillsOfTheSameTypeOnly)
 
 TEST_F(BillReadingTest, LinesComeWithTheGoodsAndWarehouseNamesOfTheirKind)
 {
+    // the sale takes from a warehouse without stock; only the lines read back matter here
+    ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
     const struct { int type; BillDocument doc; bool boughtInTick; } cases[] = {
         {Bill::Sale, trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 10}, {goodsFixed, depotB, 1, 8}}), true},
         {Bill::Purchase, trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 2, 10}, {goodsFixed, depotB, 1, 8}}), false},

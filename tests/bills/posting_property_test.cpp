@@ -68,6 +68,8 @@ void expectedEffect(int type, int id, int sign, StockMap& qty, double& value)
 class PostingPropertyTest : public BooksTest, public ::testing::WithParamInterface<unsigned> {
 protected:
     std::mt19937 rng;
+    // Its own stream, so that the other draws keep the sequences of the seeds.
+    std::mt19937 returnDraws;
     int pick(int n) { return int(rng() % unsigned(n)); }
     double amount(int lo, int hi) { return double(lo + pick(hi - lo + 1)); }
 
@@ -89,6 +91,10 @@ protected:
         case 102: case 104: case 112: case 115: case 116: {
             const int partner = FindBillKind(type)->partnerMode == 62 ? supplier : customer;
             BillDocument d = trade(type, partner, randomLines(true), 0, pick(2) ? cash : bank);
+            // Returns of goods whose cost is 0, as after a surplus brought them in at no cost.
+            if (type == Bill::SalesReturn && returnDraws() % 3 == 0)
+                for (BillRecord& l : d.lines)
+                    l.set(QStringLiteral("ConstPrice"), 0.0);
             double total = 0;
             for (const BillRecord& l : d.lines)
                 total += l.number(QStringLiteral("Total"));
@@ -205,6 +211,7 @@ protected:
 TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
 {
     rng.seed(GetParam());
+    returnDraws.seed(GetParam());
     start();
     for (int step = 0; step < 70; ++step) {
         const std::string when = "seed " + std::to_string(GetParam()) + " step " + std::to_string(step);
@@ -222,9 +229,23 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             BillDocument doc = randomBill(type);
             if (!CheckBill(doc, 2).isEmpty())
                 continue;
+            // A sales return comes back at the cost its line gives, or else the goods' current
+            // cost, never at its price; a fixed cost is the cost of every move of the goods.
+            std::vector<double> returnCost;
+            for (const BillRecord& l : doc.lines) {
+                const int g = l.integer(QStringLiteral("GoodsID"));
+                const double current = scalar(QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {g});
+                const double given = l.has(QStringLiteral("ConstPrice")) ? l.number(QStringLiteral("ConstPrice")) : current;
+                returnCost.push_back(g == goodsFixed && current > 0 ? current : given);
+            }
             const BillResult r = SaveBill(doc, 2);
             ASSERT_TRUE(r.ok()) << when << " type " << type << " " << r.message().toStdString();
             expectedEffect(type, r.billId, 1, expectQty, expectValue);
+            if (type == Bill::SalesReturn) {
+                for (int i = 0; i < doc.lines.size(); ++i) {
+                    EXPECT_NEAR(doc.lines[i].number(QStringLiteral("ConstPrice")), returnCost[size_t(i)], 1e-9) << when << " return cost";
+                }
+            }
         } else if (action == 6) { // a draft, posted later or not
             int type = 0;
             BillDocument doc = randomBill(type);

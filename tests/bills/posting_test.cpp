@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
 #include "bills/billexchange.h"
+#include "bills/moneycheck.h"
 #include "bills/posting.h"
 #include "bills/receivables.h"
 #include "bills/stockledger.h"
@@ -95,6 +96,9 @@ TEST_F(PostingTest, TransferMovesIntoTheLineWarehouseOutOfTheSendingOne)
 
 TEST_F(PostingTest, FailingSecondLineLeavesNothing)
 {
+    // Even with negative stock allowed a batch cannot go below 0: the second line fails in the
+    // ledger after the first has moved.
+    ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
     const QString before = books::DumpAllTables();
     BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 11, 9}}, 100);
     const BillDocument copy = doc;
@@ -265,5 +269,63 @@ TEST_F(PostingTest, ProductionKeepsValue)
     EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT Price FROM BillWork WHERE ID=?"), {id}).toDouble(), 14);
     save(production(goodsAvg, depotA, 1, 1, {{goodsLifo, depotA, 2, 3}}));
     EXPECT_NEAR(field(QStringLiteral("SELECT SUM(Total) FROM GoodsStock")).toDouble(), value0, 1e-9);
+}
+}
+
+namespace {
+// A sales return never creates value: it comes back at the cost its line records, even 0 (as
+// for goods a surplus brought in at no cost), or at the goods' current cost when the line
+// records none; never at its selling price.
+TEST_F(PostingTest, SalesReturnComesBackAtItsLinesCostEvenZero)
+{
+    struct Case {
+        const char* what;
+        bool lineCost;
+        double cost;     // on the line, when lineCost
+        double expected; // the unit cost the return comes back at
+    };
+    for (const Case& c : {Case{"cost 0 on the line", true, 0, 0}, Case{"cost 3 on the line", true, 3, 3},
+                          Case{"no cost on the line", false, 0, 5}}) {
+        const double qty0 = stockOf(goodsAvg, depotA);
+        const double value0 = field(QStringLiteral("SELECT SUM(Total) FROM GoodsStock WHERE GoodsID=?"), {goodsAvg}).toDouble();
+        BillDocument doc = trade(Bill::SalesReturn, customer, {{goodsAvg, depotA, 1, 10}});
+        if (c.lineCost)
+            doc.lines[0].set(QStringLiteral("ConstPrice"), c.cost);
+        const int id = save(doc);
+        EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), qty0 + 1) << c.what;
+        EXPECT_NEAR(field(QStringLiteral("SELECT SUM(Total) FROM GoodsStock WHERE GoodsID=?"), {goodsAvg}).toDouble(), value0 + c.expected, 1e-9)
+            << c.what;
+        EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT ConstPrice FROM BillSaleList WHERE BillID=?"), {id}).toDouble(), c.expected) << c.what;
+        // reversed, it takes out what it brought in
+        ASSERT_TRUE(CopyBill(Bill::SalesReturn, id, BillReversal).ok()) << c.what;
+        EXPECT_NEAR(field(QStringLiteral("SELECT SUM(Total) FROM GoodsStock WHERE GoodsID=?"), {goodsAvg}).toDouble(), value0, 1e-9) << c.what;
+    }
+}
+
+// The data check compares what partners owe and what the accounts hold with the posted bills,
+// reversals included, and reports a difference without touching it.
+TEST_F(PostingTest, MoneyCheckReportsBalancesThatDisagreeWithTheBills)
+{
+    const int purchase = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 10}}, 30));
+    save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 5, 12}}, 20, bank));
+    save(payment(Bill::Payment, supplier, {{purchase, 40}}));
+    save(money(Bill::Expense, {{expense, 15}}));
+    save(bankTransfer(bank, cash, 100));
+    const int reversed = save(trade(Bill::Purchase, supplier, {{goodsFifo, depotA, 2, 4}}, 8));
+    ASSERT_TRUE(CopyBill(Bill::Purchase, reversed, BillReversal).ok());
+    ResultOf<QStringList> r = FindMoneyDifferences();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value(), QStringList());
+
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Customer SET NowMoney=NowMoney+4 WHERE ID=?"), {supplier}));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Customer SET NowMoney=NULL WHERE ID=?"), {customer}));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE BaseInfo SET sValues=sValues-1 WHERE ID=?"), {cash}));
+    const QString before = books::DumpAllTables();
+    r = FindMoneyDifferences();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value(), QStringList({QStringLiteral("往来单位 K1 华联超市：应收应付 空，按单据应为 540.00"),
+                                      QStringLiteral("往来单位 S1 青果批发：应收应付 334.00，按单据应为 330.00"),
+                                      QStringLiteral("现金银行账户 现金：余额 814.00，按单据应为 815.00")}));
+    EXPECT_EQ(books::DumpAllTables(), before);
 }
 }

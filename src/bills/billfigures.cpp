@@ -1,0 +1,198 @@
+#include "bills/billfigures.h"
+#include "app/conversions.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
+#include "bills/billcatalogue.h"
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+BillProblem atLine(int n, const QString& what, const QString& field)
+{
+    return {QStringLiteral("单据第%1行%2").arg(n).arg(what), field, n};
+}
+
+BillProblem atHeader(const QString& message, const QString& field = QString())
+{
+    return {message, field, 0};
+}
+
+bool inRange(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < kFigureLimit;
+}
+
+// The numeric fields a bill can carry, with the name a message gives them and whether a value
+// below 0 has a meaning (a cost can be, a stock count's change is).
+struct Figure {
+    const char* field;
+    const char* label;
+    bool mayBeNegative;
+};
+
+const Figure kLineFigures[] = {
+    {"GoodsNum", "数量", false}, {"RpPrice", "单价", false},     {"Price", "单价", false},      {"Total", "金额", false},
+    {"Rebate", "折扣", false},   {"Taxrate", "税率", false},     {"TaxTotal", "税额", false},   {"Number2", "数量", false},
+    {"Price2", "单价", false},   {"ConstPrice", "成本价", true}, {"ARTotal", "未结金额", true}, {"RpTotal", "单据金额", true},
+};
+
+const Figure kHeaderFigures[] = {
+    {"BillTotal", "单据金额", false}, {"OverTotal", "已付金额", false}, {"Number", "数量", false}, {"Price", "单价", true},
+};
+
+QString label(const Figure& f)
+{
+    return QString::fromUtf8(f.label);
+}
+
+BillProblem lineFigures(const BillKind& kind, const BillRecord& l, int n)
+{
+    // A stock count records the change found, which may be a loss.
+    const bool signedKind = kind.type == Bill::StockCount;
+    for (const Figure& f : kLineFigures) {
+        const QString field = QString::fromLatin1(f.field);
+        if (!l.has(field) || l.value(field).isNull())
+            continue;
+        const double v = l.number(field);
+        if (!inRange(v))
+            return atLine(n, label(f) + QStringLiteral("超出范围"), field);
+        if (v < 0 && !f.mayBeNegative && !signedKind)
+            return atLine(n, label(f) + QStringLiteral("不能为负数"), field);
+    }
+    return {};
+}
+
+// What a payment or receipt may still settle on the bill it names (0: the partner's opening
+// balance), before this one is posted.
+double openAmount(const BillKind& kind, int customer, int other)
+{
+    QSqlDatabase db = AccountDb();
+    const QString settled = QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M ON M.ID=L.BillID "
+                                           "WHERE L.OtherBillID=? AND M.BillType=? AND M.BillMode=?");
+    if (other == 0) {
+        const double init = QueryScalar(db, QStringLiteral("SELECT COALESCE(InitMoney,0) FROM Customer WHERE ID=?"), {customer}).toDouble();
+        const double done = QueryScalar(db, settled + QStringLiteral(" AND M.CustomerID=?"), {0, kind.type, int(BillPosted), customer})
+                                .toDouble();
+        return init - done;
+    }
+    const QString table = QString::fromLatin1(kind.settles); // the catalogue's table name
+    const QVariant total = QueryScalar(db, QStringLiteral("SELECT ABS(COALESCE(BillTotal,0))-ABS(COALESCE(OverTotal,0)) FROM %1 "
+                                                          "WHERE ID=? AND BillMode=?")
+                                               .arg(table),
+                                       {other, int(BillPosted)});
+    if (!total.isValid())
+        return 0; // not a posted bill: nothing to settle
+    return total.toDouble() - QueryScalar(db, settled, {other, kind.type, int(BillPosted)}).toDouble();
+}
+
+BillProblem settleProblem(const BillKind& kind, const BillDocument& doc, int mode)
+{
+    const int customer = doc.header.integer(QStringLiteral("CustomerID"));
+    QSet<int> seen;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const BillRecord& l = doc.lines[i];
+        const int other = l.integer(QStringLiteral("OtherBillID"));
+        if (seen.contains(other))
+            return atLine(i + 1, QStringLiteral("结算的单据重复"), QStringLiteral("OtherBillID"));
+        seen.insert(other);
+        if (mode == BillPosted && l.number(QStringLiteral("Total")) > openAmount(kind, customer, other) + MoneyTolerance())
+            return atLine(i + 1, QStringLiteral("结算金额超过未结算金额"), QStringLiteral("Total"));
+    }
+    return {};
+}
+
+BillProblem moneyProblem(const BillKind& kind, const BillDocument& doc, int mode)
+{
+    const BillRecord& h = doc.header;
+    if (kind.twoBanks()) {
+        if (h.number(QStringLiteral("BillTotal")) <= 0 || MoneyIsZero(h.number(QStringLiteral("BillTotal"))))
+            return atHeader(QStringLiteral("金额必须大于零！"), QStringLiteral("BillTotal"));
+        if (h.integer(QStringLiteral("BankID")) == h.integer(QStringLiteral("OutBankID")))
+            return atHeader(QStringLiteral("转入和转出不能是同一个账户！"), QStringLiteral("BankID"));
+        return {};
+    }
+    if (doc.lines.isEmpty())
+        return atHeader(QStringLiteral("单据没有明细！"));
+    for (int i = 0; i < doc.lines.size(); ++i)
+        if (MoneyIsZero(doc.lines[i].number(QStringLiteral("Total"))))
+            return atLine(i + 1, QStringLiteral("金额不能为零"), QStringLiteral("Total"));
+    return kind.settles ? settleProblem(kind, doc, mode) : BillProblem{};
+}
+}
+
+BillProblem FindFigureProblem(const BillDocument& doc, int mode)
+{
+    const BillKind* kind = FindBillKind(doc.billType);
+    if (!kind)
+        return atHeader(QStringLiteral("单据类型不存在！"));
+    const BillRecord& h = doc.header;
+    for (const Figure& f : kHeaderFigures) {
+        const QString field = QString::fromLatin1(f.field);
+        if (!h.has(field) || h.value(field).isNull())
+            continue;
+        const double v = h.number(field);
+        if (!inRange(v))
+            return atHeader(label(f) + QStringLiteral("超出范围！"), field);
+        if (v < 0 && !f.mayBeNegative && kind->type != Bill::StockCount)
+            return atHeader(label(f) + QStringLiteral("不能为负数！"), field);
+    }
+    double total = 0;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        if (BillProblem p = lineFigures(*kind, doc.lines[i], i + 1); !p.ok())
+            return p;
+        total += doc.lines[i].number(QStringLiteral("Total"));
+    }
+    if (!inRange(total))
+        return atHeader(QStringLiteral("单据金额超出范围！"), QStringLiteral("BillTotal"));
+    if (kind->type == Bill::Transfer)
+        for (int i = 0; i < doc.lines.size(); ++i)
+            if (doc.lines[i].integer(QStringLiteral("DepotID")) == h.integer(QStringLiteral("Depot2")))
+                return atLine(i + 1, QStringLiteral("调入仓库不能与调出仓库相同"), QStringLiteral("DepotName"));
+    // a draft may still be incomplete; what reaches the books may not
+    if (mode == BillPosted && (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit))
+        return moneyProblem(*kind, doc, mode);
+    return {};
+}
+
+BillProblem FindStockShortage(const BillDocument& doc)
+{
+    const BillKind* kind = FindBillKind(doc.billType);
+    if (!kind || StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0"))))
+        return {};
+    const BillRecord& h = doc.header;
+    const bool assembly = kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 0;
+    const bool linesIssue = kind->stock == StockEffect::OutAtCost || kind->stock == StockEffect::Transfer || assembly;
+    // Demand per goods and warehouse, with the first line that asks for it.
+    struct Demand {
+        double qty = 0;
+        int line = 0;
+    };
+    QHash<QPair<int, int>, Demand> demand;
+    if (linesIssue) {
+        for (int i = 0; i < doc.lines.size(); ++i) {
+            const BillRecord& l = doc.lines[i];
+            if (l.integer(QStringLiteral("OtherGoods")) == 1)
+                continue; // bought in for one sale: never in stock
+            const int depot = kind->type == Bill::Transfer ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
+            Demand& d = demand[{l.integer(QStringLiteral("GoodsID")), depot}];
+            d.qty += l.number(QStringLiteral("GoodsNum"));
+            if (d.line == 0)
+                d.line = i + 1;
+        }
+    }
+    if (kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1)
+        demand[{h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))}].qty += h.number(QStringLiteral("Number"));
+    for (auto it = demand.cbegin(); it != demand.cend(); ++it) {
+        const double onHand = QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
+                                          {it.key().first, it.key().second})
+                                  .toDouble();
+        // the user needs both figures to decide what to change
+        if (it->qty > onHand + 1e-9)
+            return it->line ? atLine(it->line,
+                                     QStringLiteral("库存不足：现有 %1，需要 %2").arg(FormatFloat(onHand, true), FormatFloat(it->qty, true)),
+                                     QStringLiteral("GoodsNum"))
+                            : atHeader(QStringLiteral("拆卸商品数量低于库存"));
+    }
+    return {};
+}

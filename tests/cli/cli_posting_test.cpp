@@ -1,0 +1,102 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+#include "support/clirunner.h"
+
+// Posting through the command-line program as several users would: at the same time, again
+// after a cut-off run, and the data check of the money afterwards.
+namespace {
+class CliPostingTest : public ::testing::Test {
+protected:
+    using Run = CliRunner::Run;
+    void SetUp() override
+    {
+        ASSERT_TRUE(runner.available());
+        ASSERT_EQ(cli({QStringLiteral("init")}).code, 0);
+        const Run load = cli({QStringLiteral("load"), file("load.json", R"({
+            "warehouses": [{"code": "A", "name": "一号仓", "default": true}],
+            "customers": [{"code": "K1", "name": "华联超市", "initMoney": 500}],
+            "goods": [{"code": "G0", "name": "苹果", "costMethod": 0, "inPrice": 5, "outPrice": 8}],
+            "openingStock": [{"goods": "G0", "warehouse": "A", "qty": 1000, "price": 5}]})")});
+        ASSERT_EQ(load.code, 0) << load.err.toStdString();
+        ASSERT_EQ(cli({QStringLiteral("start")}).code, 0);
+    }
+    Run cli(const QStringList& args) { return runner.run(args); }
+    QString file(const QString& name, const QByteArray& text) { return runner.writeFile(name, text); }
+    QString sql(const char* query) { return runner.sql(QString::fromUtf8(query)); }
+    CliRunner runner;
+};
+
+// Six posters each sell 300 of 1000 in two lines of 150 at once; negative stock is not
+// allowed, so at most three get through and the stock is what they left.
+TEST_F(CliPostingTest, ParallelPostersNeverOversell)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../shangtong-cli"));
+    std::vector<std::unique_ptr<QProcess>> posters;
+    for (int i = 0; i < 6; ++i) {
+        const QString path = file(QStringLiteral("sale%1.json").arg(i), R"({"bills": [{"type": 112, "partner": "K1",
+            "lines": [{"goods": "G0", "qty": 150, "price": 10}, {"goods": "G0", "qty": 150, "price": 10}]}]})");
+        auto p = std::make_unique<QProcess>();
+        p->start(program, {QStringLiteral("--home"), runner.home(), QStringLiteral("post"), path});
+        posters.push_back(std::move(p));
+    }
+    int posted = 0;
+    for (auto& p : posters) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        if (p->exitCode() == 0)
+            ++posted;
+        else
+            EXPECT_FALSE(QString::fromUtf8(p->readAllStandardError()).isEmpty());
+    }
+    EXPECT_GE(posted, 1);
+    EXPECT_LE(posted, 3);
+    EXPECT_EQ(sql("SELECT printf('%g',SUM(Number)) FROM GoodsStock"), QString::number(1000 - 300 * posted));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM BillSale WHERE BillMode=2"), QString::number(posted));
+    const Run check = cli({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("0 行已更正"))) << check.out.toStdString();
+}
+
+// A caller that numbers its own bills repeats a cut-off run with --skip-existing: the bills
+// already in the books are reported and skipped, the rest are posted.
+TEST_F(CliPostingTest, SkipExistingRepeatsARunWithoutPostingTwice)
+{
+    const QString first = file(QStringLiteral("first.json"), R"({"bills": [
+        {"type": 112, "partner": "K1", "number": "XS-1", "lines": [{"goods": "G0", "qty": 1, "price": 10}]}]})");
+    ASSERT_EQ(cli({QStringLiteral("post"), first}).code, 0);
+    const QString again = file(QStringLiteral("again.json"), R"({"bills": [
+        {"type": 112, "partner": "K1", "number": "XS-1", "lines": [{"goods": "G0", "qty": 1, "price": 10}]},
+        {"type": 112, "partner": "K1", "number": "XS-2", "lines": [{"goods": "G0", "qty": 2, "price": 10}]},
+        {"type": 112, "partner": "K1", "lines": [{"goods": "G0", "qty": 3, "price": 10}]}]})");
+    const Run r = cli({QStringLiteral("post"), QStringLiteral("--skip-existing"), again});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList printed = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(printed.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(printed[0], QStringLiteral("112 skipped XS-1"));
+    EXPECT_TRUE(printed[1].endsWith(QStringLiteral(" XS-2"))) << printed[1].toStdString();
+    EXPECT_EQ(sql("SELECT BillCode||'='||printf('%g',BillTotal) FROM BillSale WHERE BillCode LIKE 'XS-_' ORDER BY BillCode"),
+              QStringLiteral("XS-1=10\nXS-2=20"));
+    EXPECT_EQ(sql("SELECT printf('%g',SUM(Number)) FROM GoodsStock"), QStringLiteral("994"));
+}
+
+// The data check reports partner and account balances that the posted bills do not explain,
+// and leaves them as they are; a file whose root is no object is refused with a reason.
+TEST_F(CliPostingTest, CheckReportsMoneyTheBillsDoNotExplain)
+{
+    ASSERT_EQ(cli({QStringLiteral("post"), file(QStringLiteral("sale.json"), R"({"bills": [
+        {"type": 112, "partner": "K1", "paid": 4, "lines": [{"goods": "G0", "qty": 1, "price": 10}]}]})")}).code, 0);
+    EXPECT_EQ(cli({QStringLiteral("check")}).code, 0);
+    ASSERT_TRUE(runner.execOnAccountSet(QStringLiteral("UPDATE Customer SET NowMoney=NowMoney+4 WHERE UserCode='K1'")));
+    const Run check = cli({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(check.err.contains(QStringLiteral("往来单位 K1 华联超市：应收应付 510.00，按单据应为 506.00"))) << check.err.toStdString();
+    EXPECT_EQ(sql("SELECT printf('%g',NowMoney) FROM Customer WHERE UserCode='K1'"), QStringLiteral("510"));
+
+    const Run array = cli({QStringLiteral("post"), file(QStringLiteral("array.json"), "[{\"type\": 112}]")});
+    EXPECT_EQ(array.code, 1);
+    EXPECT_TRUE(array.err.contains(QStringLiteral("JSON 的根必须是对象"))) << array.err.toStdString();
+}
+}
