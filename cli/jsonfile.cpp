@@ -12,7 +12,10 @@ bool ReadJsonArgument(CliContext& ctx, QJsonObject& out)
     QJsonParseError pe;
     const QJsonDocument json = QJsonDocument::fromJson(f.readAll(), &pe);
     if (!json.isObject()) {
-        ctx.err << ctx.args.first() << ": " << pe.errorString() << Qt::endl;
+        // A document that parsed but is no object (an array) has no parse error to tell.
+        ctx.err << ctx.args.first() << ": "
+                << (pe.error == QJsonParseError::NoError ? QStringLiteral("JSON 的根必须是对象 {…}") : pe.errorString())
+                << Qt::endl;
         return false;
     }
     out = json.object();
