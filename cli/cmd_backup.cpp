@@ -30,7 +30,7 @@ int runBackup(CliContext& ctx)
     };
     const ResultOf<QString> written = backUp();
     if (!written) {
-        ctx.err << "账套" << accountName() << "备份失败！" << written.message() << Qt::endl;
+        ctx.err << "账套" << accountName() << "：" << written.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "账套" << accountName() << "备份成功！文件路径是" << written.value() << Qt::endl;
@@ -44,7 +44,7 @@ int runRestore(CliContext& ctx)
     if (!CheckCommandRight(kTagRestore))
         return CliFailed;
     if (const Result r = RestoreAccountFile(QFileInfo(ctx.args.first()).absoluteFilePath(), CurrentAccountFile()); !r) {
-        ctx.err << "账套" << accountName() << "恢复失败！" << r.message() << Qt::endl;
+        ctx.err << "账套" << accountName() << "：" << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "账套" << accountName() << "恢复成功！" << Qt::endl;

@@ -146,6 +146,7 @@ TEST_F(CliGuardsTest, PasswordsAreNeverPrinted)
 TEST_F(CliGuardsTest, CommandsCheckTheUsersRights)
 {
     addClerk();
+    const QString started = cli_.sql(QStringLiteral("SELECT sValue FROM SysIni WHERE sName='bStartAccount'"));
     const QString load = file("load.json", kLoad);
     const QList<QStringList> commands = {
         {QStringLiteral("load"), load}, {QStringLiteral("start")}, {QStringLiteral("check")},
@@ -159,7 +160,7 @@ TEST_F(CliGuardsTest, CommandsCheckTheUsersRights)
         EXPECT_TRUE(r.err.contains(QStringLiteral("您没有权限开启此模块"))) << command.join(' ').toStdString() << r.err.toStdString();
     }
     EXPECT_EQ(cli_.sql(QStringLiteral("SELECT COUNT(*) FROM Goods")), QStringLiteral("0"));
-    EXPECT_EQ(cli_.sql(QStringLiteral("SELECT sValue FROM SysIni WHERE sName='bStartAccount'")), QStringLiteral("0"));
+    EXPECT_EQ(cli_.sql(QStringLiteral("SELECT sValue FROM SysIni WHERE sName='bStartAccount'")), started);
     // The console's right alone does not open sql to a clerk.
     ASSERT_TRUE(cli_.execOnAccountSet(QStringLiteral("INSERT INTO UserLimit (PersonID,Tag,AcView) VALUES (2,18,1)")));
     const CliRun r = run({QStringLiteral("--user"), QStringLiteral("E9"), QStringLiteral("sql"), QStringLiteral("SELECT 1")}, QStringLiteral("pw"));
