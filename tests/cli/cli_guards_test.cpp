@@ -29,6 +29,8 @@ protected:
             GTEST_SKIP() << "shangtong-cli is not built";
         home_ = cli_.home();
         ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+        // The first login adds the administrator to the new set.
+        ASSERT_EQ(run({QStringLiteral("sql"), QStringLiteral("SELECT 1")}).code, 0);
     }
     CliRun run(const QStringList& args, const QString& password = QString()) { return cli_.run(args, password); }
     QString file(const char* name, const char* text) { return cli_.writeFile(QLatin1String(name), text); }
@@ -170,6 +172,7 @@ TEST_F(CliGuardsTest, CommandsCheckTheUsersRights)
 
 TEST_F(CliGuardsTest, ParallelCreatesOfOneNameLeaveTheWinnersFile)
 {
+    const int listed = run({QStringLiteral("accounts")}).out.count(QLatin1Char('\n'));
     for (int round = 0; round < 3; ++round) {
         const QString name = QStringLiteral("分店%1").arg(round);
         std::vector<std::unique_ptr<QProcess>> runs;
@@ -184,7 +187,7 @@ TEST_F(CliGuardsTest, ParallelCreatesOfOneNameLeaveTheWinnersFile)
         EXPECT_EQ(opened.out, QStringLiteral("COUNT(*)\n8\n"));
     }
     EXPECT_EQ(QDir(home_ + QStringLiteral("/Data")).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
-    EXPECT_EQ(run({QStringLiteral("accounts")}).out.trimmed().split(QLatin1Char('\n')).size(), 3);
+    EXPECT_EQ(run({QStringLiteral("accounts")}).out.count(QLatin1Char('\n')), listed + 3);
 }
 
 TEST_F(CliGuardsTest, BackupsNeverReplaceTheProgramsFilesOrEachOther)
