@@ -58,7 +58,7 @@ TEST_F(ReadOnlyQueryTest, NothingButReadingAndEveryRow)
 
 TEST_F(ReadOnlyQueryTest, AdministratorsOnlyAndNoPasswords)
 {
-    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Person SET Pwl='secret'")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Person (ID,UserCode,Admin,Pwl) VALUES (7,'0007',1,'secret')")));
     const ResultOf<QueryTable> t = RunReadOnlyQuery(QStringLiteral("SELECT UserCode, Pwl, length(Pwl) FROM Person"));
     ASSERT_TRUE(t) << t.message().toStdString();
     ASSERT_FALSE(t.value().rows.isEmpty());
