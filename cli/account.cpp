@@ -33,8 +33,17 @@ bool CliOpenAccount(CliContext& ctx)
     if (!ctx.account.isEmpty()) {
         // The registry's SerName is read as the selection dialog reads it (AccountSetFile).
         AccountEntry entry;
-        if (!FindAccountSet(ctx.account, &entry) || !OpenAccountFile(entry.file())) {
+        if (!FindAccountSet(ctx.account, &entry)) {
             ctx.err << "账套不存在：" << ctx.account << Qt::endl;
+            return false;
+        }
+        // A registered set whose file is gone is reported, never made anew.
+        if (!QFileInfo::exists(entry.file())) {
+            ctx.err << "账套文件丢失：" << entry.file() << Qt::endl;
+            return false;
+        }
+        if (!OpenAccountFile(entry.file())) {
+            ctx.err << "无法打开账套文件：" << entry.file() << Qt::endl;
             return false;
         }
         App().CurrentAccountId = entry.id;

@@ -14,16 +14,26 @@ QString accountName()
 
 int runBackup(CliContext& ctx)
 {
-    if (ctx.args.size() > 1)
+    QStringList args = ctx.args;
+    const bool overwrite = args.removeAll(QStringLiteral("--overwrite")) > 0;
+    if (args.size() > 1 || (overwrite && args.isEmpty()))
         return CliUsage;
     if (!CheckCommandRight(kTagBackup))
         return CliFailed;
-    const QString target = ctx.args.isEmpty() ? DefaultBackupPath() : QFileInfo(ctx.args.first()).absoluteFilePath();
-    if (!BackupAccountFile(CurrentAccountFile(), target)) {
-        ctx.err << "账套" << accountName() << "备份失败！" << Qt::endl;
+    auto backUp = [&]() -> ResultOf<QString> {
+        if (args.isEmpty())
+            return BackupToDefaultPath();
+        const QString target = QFileInfo(args.first()).absoluteFilePath();
+        if (const Result r = BackupAccountFile(CurrentAccountFile(), target, overwrite); !r)
+            return r;
+        return target;
+    };
+    const ResultOf<QString> written = backUp();
+    if (!written) {
+        ctx.err << "账套" << accountName() << "：" << written.message() << Qt::endl;
         return CliFailed;
     }
-    ctx.out << "账套" << accountName() << "备份成功！文件路径是" << target << Qt::endl;
+    ctx.out << "账套" << accountName() << "备份成功！文件路径是" << written.value() << Qt::endl;
     return CliOk;
 }
 
@@ -33,8 +43,8 @@ int runRestore(CliContext& ctx)
         return CliUsage;
     if (!CheckCommandRight(kTagRestore))
         return CliFailed;
-    if (!RestoreAccountFile(QFileInfo(ctx.args.first()).absoluteFilePath(), CurrentAccountFile())) {
-        ctx.err << "账套" << accountName() << "恢复失败！" << Qt::endl;
+    if (const Result r = RestoreAccountFile(QFileInfo(ctx.args.first()).absoluteFilePath(), CurrentAccountFile()); !r) {
+        ctx.err << "账套" << accountName() << "：" << r.message() << Qt::endl;
         return CliFailed;
     }
     ctx.out << "账套" << accountName() << "恢复成功！" << Qt::endl;
@@ -55,7 +65,7 @@ int runCompact(CliContext& ctx)
     return CliOk;
 }
 
-CliRegistration backup{{"backup", "[FILE]", true, runBackup}};
+CliRegistration backup{{"backup", "[FILE [--overwrite]]", true, runBackup}};
 CliRegistration restore{{"restore", "FILE", true, runRestore}};
 CliRegistration compact{{"compact", "", true, runCompact}};
 }

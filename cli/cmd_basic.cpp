@@ -20,7 +20,8 @@ int runInit(CliContext& ctx)
     return CliOk;
 }
 
-// The statement runs read-only: the database itself refuses a write.
+// The statement runs read-only: the database itself refuses a write. Values are escaped so
+// that each row is one line of tab-separated fields.
 int runSql(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
@@ -30,11 +31,14 @@ int runSql(CliContext& ctx)
         ctx.err << table.message() << Qt::endl;
         return CliFailed;
     }
-    ctx.out << table.value().header.join(QLatin1Char('\t')) << '\n';
+    QStringList header;
+    for (const QString& h : table.value().header)
+        header << EscapeQueryField(h);
+    ctx.out << header.join(QLatin1Char('\t')) << '\n';
     for (const QVariantList& values : table.value().rows) {
         QStringList row;
         for (const QVariant& v : values)
-            row << v.toString();
+            row << EscapeQueryField(v);
         ctx.out << row.join(QLatin1Char('\t')) << '\n';
     }
     return CliOk;

@@ -1,5 +1,6 @@
 // post, reverse, copy, start and check: the posting engine, account start and the data check.
 #include "cli/cli.h"
+#include "accounts/backup.h"
 #include "app/appstate.h"
 #include "app/rights.h"
 #include "bills/billcatalogue.h"
@@ -119,6 +120,11 @@ int runCheck(CliContext& ctx)
 {
     if (!ctx.args.isEmpty())
         return CliUsage;
+    // A damaged file is reported as damaged before anything is read from it.
+    if (const Result sound = CheckDatabaseIntegrity(); !sound) {
+        ctx.err << sound.message() << Qt::endl;
+        return CliFailed;
+    }
     const StockCheckResult r = RebuildStock();
     if (!r) {
         ctx.err << r.message() << Qt::endl;

@@ -5,6 +5,8 @@
 #include "app/programpages.h"
 #include "bills/demoaccountset.h"
 #include "app/prompter.h"
+#include "app/commandtable.h"
+#include "app/rights.h"
 #include <QCoreApplication>
 #include <QFile>
 
@@ -28,6 +30,38 @@ public:
 private:
     QTextStream& err_;
 };
+
+// The desktop command whose right each command needs, checked after the login. Bills are
+// checked by their kind as they are read; the period commands, backup, restore and compact
+// check their own command.
+struct CommandRight {
+    const char* command;
+    int tag;
+    RightKind kind;
+};
+constexpr CommandRight kCommandRights[] = {
+    {"load", kTagBasicData, RightKind::Edit},        {"load", kTagOpeningStock, RightKind::Edit},
+    {"load", kTagOpeningCash, RightKind::Edit},      {"load", kTagOpeningReceivable, RightKind::Edit},
+    {"load", kTagOpeningPayable, RightKind::Edit},   {"gen", kTagBasicData, RightKind::Edit},
+    {"start", kTagStartAccount, RightKind::View},
+    {"check", kTagDataCheck, RightKind::View},       {"sql", kTagSqlConsole, RightKind::View},
+};
+
+bool mayRun(const QString& command)
+{
+    for (const CommandRight& r : kCommandRights) {
+        if (command != QLatin1String(r.command) || HasRight(r.tag, r.kind))
+            continue;
+        ShowMsgBox(QStringLiteral("您没有权限开启此模块 ! "), QStringLiteral("权限不够"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void commandUsage(QTextStream& err, const CliCommand& c)
+{
+    err << "usage: shangtong-cli [OPTIONS] " << c.name << (c.usage[0] ? " " : "") << c.usage << Qt::endl;
+}
 
 void usage(QTextStream& err)
 {
@@ -92,9 +126,11 @@ int main(int argc, char** argv)
     for (const CliCommand& c : registry()) {
         if (name != QLatin1String(c.name))
             continue;
-        if (c.opensAccount && !CliOpenAccount(ctx))
+        if (c.opensAccount && (!CliOpenAccount(ctx) || !mayRun(name)))
             return CliFailed;
         const int rc = c.run(ctx);
+        if (rc == CliUsage)
+            commandUsage(err, c);
         out.flush();
         err.flush();
         return rc;

@@ -5,10 +5,12 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/dataservices.h"
+#include "app/transaction.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace {
 const QString kDuplicateName = QStringLiteral("已存在同名账套,请重新输入账套名称");
@@ -26,28 +28,58 @@ AccountEntry entryFrom(const QSqlQuery& q)
 
 const QString kSelectEntries = QStringLiteral("SELECT ID,DBName,CoName,SerName,UserName FROM AccountInfo");
 
-// Registers a file just put in place; a registry that refuses the row takes the file back, so no
-// unregistered copy is left to block the name.
-AccountResult registerEntry(const QString& name, const QString& company, const QString& serName,
-                            const QString& failure)
-{
-    AccountResult r;
-    const bool ok = ExecSQLOn(RegistryDb(),
-                              QStringLiteral("INSERT INTO AccountInfo (DBName,CoName,SerName,UserName) VALUES (?,?,?,?)"),
-                              {name, company, serName, QStringLiteral("Admin")});
-    if (!ok || !FindAccountSet(name, &r.entry)) {
-        QFile::remove(AccountSetFile(serName));
-        return Result::failure(failure);
-    }
-    return r;
-}
-
 AccountResult refusedName(const QString& name, const QString& company)
 {
     bool nameFault = false;
     AccountResult r = CheckNewAccount(name, company, &nameFault);
     r.nameFault = !r.ok() && nameFault;
     return r;
+}
+
+// Registers the copy made at temp and puts it in place under the registry's write transaction,
+// so two programs creating one name cannot both pass the checks: the loser finds the winner's
+// row or file and removes only its own temporary copy.
+AccountResult registerEntry(const QString& name, const QString& company, const QString& temp, const QString& failure)
+{
+    const QString serName = AccountSetSerName(name);
+    const QString target = AccountSetFile(serName);
+    auto refuse = [&temp](Result r) {
+        QFile::remove(temp);
+        return AccountResult(std::move(r));
+    };
+    Transaction t(RegistryDb());
+    if (!t.isActive())
+        return refuse(Result::failure(failure + t.error()));
+    if (AccountResult refused = refusedName(name, company); !refused)
+        return refuse(refused);
+    if (!ExecSQLOn(RegistryDb(),
+                   QStringLiteral("INSERT INTO AccountInfo (DBName,CoName,SerName,UserName) VALUES (?,?,?,?)"),
+                   {name, company, serName, QStringLiteral("Admin")}))
+        return refuse(Result::failure(failure));
+    // QFile::rename never replaces an existing file.
+    if (!QFile::rename(temp, target))
+        return refuse(Result::failure(failure));
+    if (!t.commit()) {
+        QFile::rename(target, temp);
+        return refuse(Result::failure(failure));
+    }
+    AccountResult r;
+    FindAccountSet(name, &r.entry);
+    return r;
+}
+
+// A copy of source beside the new account set's file, under a name no other program uses.
+QString copyBeside(const QString& source, const QString& name)
+{
+    const QString temp = AccountSetFile(AccountSetSerName(name)) + QStringLiteral(".") +
+                         QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    QDir().mkpath(AppFile(QStringLiteral("Data")));
+    if (!QFileInfo(source).isFile() || !QFile::copy(source, temp)) {
+        QFile::remove(temp);
+        return QString();
+    }
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
+    return temp;
 }
 
 bool removeRow(const AccountEntry& entry)
@@ -130,11 +162,11 @@ AccountResult CreateAccountSet(const QString& name, const QString& company)
     if (AccountResult refused = refusedName(name, company); !refused)
         return refused;
     const QString n = name.trimmed();
-    const QString serName = AccountSetSerName(n);
-    QDir().mkpath(AppFile(QStringLiteral("Data")));
-    if (!CopyDataFile(AppFile(QStringLiteral("SYSTEM.DAT")), AccountSetFile(serName), false))
-        return Result::failure(QStringLiteral("新建账套失败！"));
-    return registerEntry(n, company.trimmed(), serName, QStringLiteral("新建账套失败！"));
+    const QString failure = QStringLiteral("新建账套失败！");
+    const QString temp = copyBeside(AppFile(QStringLiteral("SYSTEM.DAT")), n);
+    if (temp.isEmpty())
+        return Result::failure(failure);
+    return registerEntry(n, company.trimmed(), temp, failure);
 }
 
 AccountResult ImportAccountSet(const QString& source, const QString& name, const QString& company)
@@ -142,19 +174,16 @@ AccountResult ImportAccountSet(const QString& source, const QString& name, const
     if (AccountResult refused = refusedName(name, company); !refused)
         return refused;
     const QString n = name.trimmed();
-    const QString serName = AccountSetSerName(n);
-    const QString target = AccountSetFile(serName);
-    QDir().mkpath(AppFile(QStringLiteral("Data")));
     const QString failure = QStringLiteral("引入账套失败！");
-    if (!QFileInfo(source).isFile() || !CopyDataFile(source, target, false))
+    const QString temp = copyBeside(source, n);
+    if (temp.isEmpty())
         return Result::failure(failure);
     // The copy is checked, not the source, so a chosen backup is never touched.
-    if (!IsAccountSetFile(target)) {
-        for (const QString& f : {target, target + QStringLiteral("-wal"), target + QStringLiteral("-shm")})
-            QFile::remove(f);
-        return Result::failure(QStringLiteral("所选文件不是账套文件，") + failure);
+    if (const Result checked = CheckAccountSetFile(temp); !checked) {
+        QFile::remove(temp);
+        return Result::failure(checked.message() + QStringLiteral("，") + failure);
     }
-    return registerEntry(n, company.trimmed(), serName, failure);
+    return registerEntry(n, company.trimmed(), temp, failure);
 }
 
 QString DeletedAccountBackupPath(const QString& name)

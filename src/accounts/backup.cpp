@@ -1,18 +1,24 @@
 #include "accounts/backup.h"
+#include "accounts/accountregistry.h"
 #include "app/apppath.h"
 #include "app/appstate.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/dataservices.h"
 #include "app/dialect.h"
+#include "app/schema.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUuid>
-#include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 const QString kScratchConnection = QStringLiteral("backup-scratch");
+const QString kSourceConnection = QStringLiteral("backup-source");
 
 QString samePath(const QString& p)
 {
@@ -32,15 +38,6 @@ QString tempBeside(const QString& target)
     return target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
 }
 
-// Replaces target by temp in one step (rename over the old name).
-bool moveInto(const QString& temp, const QString& target)
-{
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    QFile::remove(temp);
-    return false;
-}
-
 // Runs work on a connection of its own to file (files this program has not open).
 template <typename Work>
 bool withScratchConnection(const QString& file, Work work)
@@ -54,34 +51,113 @@ bool withScratchConnection(const QString& file, Work work)
     return ok;
 }
 
-bool isAccountSet(const QString& file)
+QStringList accountSetTables()
 {
-    return withScratchConnection(file, [](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
-               q.value(0).toString() == QLatin1String("ok") && db.tables().contains(QStringLiteral("SysIni"));
-    });
-}
-}
-
-bool IsAccountSetFile(const QString& file)
-{
-    return QFileInfo(file).isFile() && (isOpenAccountFile(file) || isAccountSet(file));
+    static const QStringList tables = [] {
+        QStringList names;
+        static const QRegularExpression create(QStringLiteral(R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?["\[`]?(\w+))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto it = create.globalMatch(AccountSchemaSql()); it.hasNext();)
+            names << it.next().captured(1);
+        return names;
+    }();
+    return tables;
 }
 
-QString CurrentAccountFile()
+Result integrityOf(QSqlDatabase db)
 {
-    return AccountFilePath();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+        return Result::failure(QStringLiteral("账套文件已损坏：") + q.lastError().databaseText());
+    const QString verdict = q.value(0).toString();
+    if (verdict != QLatin1String("ok"))
+        return Result::failure(QStringLiteral("账套文件已损坏：") + verdict);
+    return Result::success();
 }
 
-Result BackupAccountFile(const QString& source, const QString& target)
+// Why SQLite refused: the reasons a user can act on, else SQLite's own words.
+QString reasonOf(int code, const QString& sqliteText)
 {
-    const Result failed = Result::failure(QStringLiteral("备份数据库失败！"));
-    if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile() || samePath(source) == samePath(target))
-        return failed;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("账套正被其它程序使用");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("账套文件只读");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    default:
+        return sqliteText;
+    }
+}
+
+// Why a backup could not be written to target's folder.
+QString backupFailureReason(const QString& target, qint64 sourceSize, const QString& sqliteText)
+{
+    const QFileInfo dir(QFileInfo(target).absolutePath());
+    if (!dir.isDir())
+        return QStringLiteral("目标文件夹不存在");
+    if (!dir.isWritable())
+        return QStringLiteral("目标文件夹只读");
+    const QStorageInfo space(dir.absoluteFilePath());
+    if (space.isValid() && space.bytesAvailable() < sourceSize)
+        return QStringLiteral("磁盘空间不足");
+    return sqliteText;
+}
+
+// The program's own database files are never a backup's target: the registry, the template,
+// everything in Data/ and every registered account set (with their journals).
+bool isProgramDatabaseFile(const QString& target)
+{
+    const QString t = samePath(target);
+    const QString dir = samePath(QFileInfo(t).absolutePath());
+    if (dir == samePath(AppFile(QStringLiteral("Data"))))
+        return true;
+    const QString name = QFileInfo(t).fileName();
+    if (dir == samePath(AppPath()) &&
+        (name.startsWith(QLatin1String("Logindb.DAT"), Qt::CaseInsensitive) ||
+         name.startsWith(QLatin1String("SYSTEM.DAT"), Qt::CaseInsensitive)))
+        return true;
+    const QStringList files = [] {
+        QStringList list{AccountFilePath()};
+        for (const AccountEntry& e : ListAccountSets())
+            list << e.file();
+        return list;
+    }();
+    for (const QString& f : files) {
+        if (f.isEmpty())
+            continue;
+        const QString s = samePath(f);
+        if (t == s || t == s + QLatin1String("-wal") || t == s + QLatin1String("-shm") || t == s + QLatin1String("-journal"))
+            return true;
+    }
+    return false;
+}
+
+enum class Placing { Refuse, Replace, NextFree };
+
+// Writes a copy of source beside target and puts it in place; with NextFree, a name taken in the
+// meantime (a parallel backup) moves on to the next default name.
+ResultOf<QString> makeBackup(const QString& source, QString target, Placing placing)
+{
+    const QString failed = QStringLiteral("备份数据库失败！");
+    if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
+        return ResultOf<QString>::failure(failed + QStringLiteral("账套文件不存在"));
+    if (samePath(source) == samePath(target) || isProgramDatabaseFile(target))
+        return ResultOf<QString>::failure(failed + QStringLiteral("不能备份到程序的数据库文件：") + target);
+    if (placing == Placing::Refuse && QFileInfo::exists(target))
+        return ResultOf<QString>::failure(failed + QStringLiteral("文件已存在：") + target);
     QDir().mkpath(QFileInfo(target).absolutePath());
     const QString temp = tempBeside(target);
-    auto copy = [&temp](QSqlDatabase& db) { return DialectFor(db).backupTo(db, temp); };
+    QString sqliteText;
+    auto copy = [&temp, &sqliteText](QSqlDatabase& db) {
+        const bool ok = DialectFor(db).backupTo(db, temp);
+        if (!ok)
+            if (sqlite3* h = SqliteHandle(db))
+                sqliteText = QString::fromUtf8(sqlite3_errmsg(h));
+        return ok;
+    };
     bool ok = false;
     if (isOpenAccountFile(source)) {
         QSqlDatabase db = AccountDb();
@@ -91,36 +167,120 @@ Result BackupAccountFile(const QString& source, const QString& target)
     }
     if (!ok) {
         QFile::remove(temp);
-        return failed;
+        return ResultOf<QString>::failure(failed + backupFailureReason(target, QFileInfo(source).size(), sqliteText));
     }
-    if (!moveInto(temp, target))
-        return failed;
+    for (;;) {
+        // QFile::rename never replaces a file: a name taken since the check is not overwritten.
+        if (placing == Placing::Replace
+                ? std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0
+                : QFile::rename(temp, target))
+            break;
+        if (placing != Placing::NextFree || !QFileInfo::exists(target)) {
+            QFile::remove(temp);
+            return ResultOf<QString>::failure(failed + (QFileInfo::exists(target) ? QStringLiteral("文件已存在：") + target
+                                                                                  : QStringLiteral("无法写入 ") + target));
+        }
+        target = DefaultBackupPath();
+    }
     ExecSQL(QStringLiteral("INSERT INTO AccountBackup (BackDate,FilePath) VALUES (?,?)"),
             {App().SystemClock(), QFileInfo(target).absoluteFilePath()}, true);
-    return Result::success();
+    return target;
+}
+
+// Copies every page of the backup into target's file in one write transaction of dst.
+Result copyPagesInto(QSqlDatabase dst, QSqlDatabase src)
+{
+    sqlite3* to = SqliteHandle(dst);
+    sqlite3* from = SqliteHandle(src);
+    if (!to || !from)
+        return Result::failure(QStringLiteral("无法打开账套文件"));
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        return Result::failure(reasonOf(sqlite3_extended_errcode(to), QString::fromUtf8(sqlite3_errmsg(to))));
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    if (step == SQLITE_DONE && finish == SQLITE_OK)
+        return Result::success();
+    const int code = step == SQLITE_DONE ? finish : step;
+    return Result::failure(reasonOf(code, QString::fromUtf8(sqlite3_errstr(code))));
+}
+}
+
+Result CheckAccountSetFile(const QString& file)
+{
+    const QString notAccountSet = QStringLiteral("所选文件不是账套文件");
+    if (!QFileInfo(file).isFile())
+        return Result::failure(QStringLiteral("文件不存在：") + file);
+    if (!OpenReadOnlyConnection(kSourceConnection, file)) {
+        CloseConnection(kSourceConnection);
+        return Result::failure(notAccountSet);
+    }
+    Result r = integrityOf(QSqlDatabase::database(kSourceConnection, false));
+    if (r) {
+        const QStringList present = QSqlDatabase::database(kSourceConnection, false).tables();
+        for (const QString& t : accountSetTables()) {
+            if (!present.contains(t, Qt::CaseInsensitive)) {
+                r = Result::failure(notAccountSet + QStringLiteral("（缺少数据表 ") + t + QStringLiteral("）"));
+                break;
+            }
+        }
+    }
+    CloseConnection(kSourceConnection);
+    return r;
+}
+
+bool IsAccountSetFile(const QString& file)
+{
+    return QFileInfo(file).isFile() && (isOpenAccountFile(file) || CheckAccountSetFile(file));
+}
+
+Result CheckDatabaseIntegrity()
+{
+    return integrityOf(AccountDb());
+}
+
+QString CurrentAccountFile()
+{
+    return AccountFilePath();
+}
+
+Result BackupAccountFile(const QString& source, const QString& target, bool overwrite)
+{
+    return makeBackup(source, target, overwrite ? Placing::Replace : Placing::Refuse).result();
+}
+
+ResultOf<QString> BackupToDefaultPath()
+{
+    return makeBackup(CurrentAccountFile(), DefaultBackupPath(), Placing::NextFree);
 }
 
 Result RestoreAccountFile(const QString& backup, const QString& target)
 {
-    if (!QFileInfo(backup).isFile() || samePath(backup) == samePath(target))
-        return Result::failure(QStringLiteral("恢复数据库失败！"));
-    if (!isAccountSet(backup))
-        return Result::failure(QStringLiteral("所选文件不是账套文件，恢复数据库失败！"));
-    const bool wasOpen = isOpenAccountFile(target);
-    if (wasOpen)
-        CloseConnection(QLatin1String(kAccountConnection));
-    // After our last connection closed, SQLite has folded its journal into the file and removed
-    // it; a journal still there belongs to another program, whose writes would land on the
-    // restored file.
-    const bool busy = QFileInfo::exists(target + QStringLiteral("-wal"));
-    const bool ok = !busy && CopyDataFile(backup, target, false);
-    if (ok)
-        QFile::remove(target + QStringLiteral("-shm"));
-    if (wasOpen)
-        OpenAccountFile(target);
-    if (busy)
-        return Result::failure(QStringLiteral("账套正被其它程序使用，恢复数据库失败！"));
-    return ok ? Result::success() : Result::failure(QStringLiteral("恢复数据库失败！"));
+    const QString failed = QStringLiteral("恢复数据库失败！");
+    if (!QFileInfo(backup).isFile())
+        return Result::failure(failed + QStringLiteral("备份文件不存在：") + backup);
+    if (!QFileInfo(target).isFile() || samePath(backup) == samePath(target))
+        return Result::failure(failed);
+    if (const Result checked = CheckAccountSetFile(backup); !checked)
+        return Result::failure(checked.message() + QStringLiteral("，") + failed);
+    if (!OpenReadOnlyConnection(kSourceConnection, backup)) {
+        CloseConnection(kSourceConnection);
+        return Result::failure(failed + QStringLiteral("无法读取备份文件"));
+    }
+    QSqlDatabase src = QSqlDatabase::database(kSourceConnection, false);
+    Result r;
+    if (isOpenAccountFile(target)) {
+        r = copyPagesInto(AccountDb(), src);
+    } else {
+        r = Result::failure(QStringLiteral("无法打开账套文件"));
+        withScratchConnection(target, [&](QSqlDatabase& db) {
+            r = copyPagesInto(db, src);
+            return true;
+        });
+    }
+    src = QSqlDatabase();
+    CloseConnection(kSourceConnection);
+    return r ? r : Result::failure(failed + r.message());
 }
 
 Result CompactDatabaseFile(const QString& file)
@@ -168,8 +328,8 @@ ExitBackup BackupOnExit(QString* path)
         return ExitBackup::NothingOpen;
     // A failed compaction leaves the file as it was; the backup still runs.
     [[maybe_unused]] const Result compacted = CompactAccountSet();
-    const QString target = DefaultBackupPath();
+    const ResultOf<QString> written = BackupToDefaultPath();
     if (path)
-        *path = target;
-    return BackupAccountFile(source, target) ? ExitBackup::Done : ExitBackup::Failed;
+        *path = written ? written.value() : DefaultBackupPath();
+    return written ? ExitBackup::Done : ExitBackup::Failed;
 }

@@ -3,18 +3,29 @@
 #include <QString>
 
 // Backups are consistent copies of an account set file (VACUUM INTO a temporary file beside
-// the target, then renamed over it); each good backup is recorded in the registry's
-// AccountBackup list with the program's clock.
-Result BackupAccountFile(const QString& source, const QString& target);
+// the target, then renamed to it); each good backup is recorded in the registry's
+// AccountBackup list with the program's clock. A target among the program folder's database
+// files (the registry, the template, anything in Data/, a registered account set) is refused,
+// and so is an existing file unless overwrite is set.
+Result BackupAccountFile(const QString& source, const QString& target, bool overwrite = false);
 
-// Puts a backup in place of target. A connection of this program on target is closed first and
-// opened again afterwards, whatever happens; a file that is not an account set is refused, and
-// so is a target another program still writes to (its journal is left behind). The old file
-// stays intact until the new one is complete.
+// A backup of the open account set to DefaultBackupPath(); when another backup takes that
+// name at the same moment, the next free one is used. The file written on success.
+ResultOf<QString> BackupToDefaultPath();
+
+// Puts a backup in place of target through SQLite's backup API: the target is rewritten in one
+// write transaction of its own connection, so other connections wait or are refused, never see
+// half a file, and a crash leaves the old books. The backup is opened read-only and checked
+// first (integrity, the account set's tables); refusals name the reason.
 Result RestoreAccountFile(const QString& backup, const QString& target);
 
-// True when the file is a sound SQLite database holding the tables of an account set.
+// Whether the file is a sound SQLite database holding every table of an account set; the
+// reason when it is not. The file is only read.
+Result CheckAccountSetFile(const QString& file);
 bool IsAccountSetFile(const QString& file);
+
+// PRAGMA integrity_check on the open account set: a damaged file is reported as damaged.
+Result CheckDatabaseIntegrity();
 
 // Rebuilds the file in place (VACUUM): one transaction, so a failure (another program reading
 // it) leaves the file as it was.

@@ -11,6 +11,11 @@ struct QueryTable {
 };
 
 // Runs one statement typed by a user (the command line's sql command, the SQL console) on the
-// account set without letting it write: the connection is switched to read-only around it, so
-// a write is refused by the database itself. Refused with the database's message.
+// account set: administrators only, on a read-only connection of its own whose authorizer allows
+// nothing but reading (no write, ATTACH, PRAGMA or VACUUM), so no statement touches a file. A
+// column named Pwl reads as NULL. Every row, or refused with the database's message.
 ResultOf<QueryTable> RunReadOnlyQuery(const QString& statement);
+
+// A value as one field of a tab-separated line: backslash, tab, newline and carriage return
+// escaped as \\, \t, \n, \r.
+QString EscapeQueryField(const QVariant& value);

@@ -45,6 +45,8 @@ enum CommandTags : int {
     kTagReverseOpening = 11, kTagOperationLog = 12, kTagUserRights = 13, kTagSetupGuide = 14, kTagLock = 15, kTagCompact = 16, kTagMonthClosing = 19, kTagYearClosing = 20,
     kTagSqlConsole = 18, kTagDataCheck = 21, kTagMonthClosingInfo = 213, kTagBasicData = 71, kTagImport = 72, kTagDailyQuery = 207, kTagBillQuery = 214,
     kTagReportCenter = 215,
+    // The opening data: stock, cash and bank, receivables, payables.
+    kTagOpeningStock = 217, kTagOpeningCash = 362, kTagOpeningReceivable = 360, kTagOpeningPayable = 361,
     // The master data editors, and the disassembly editor (the assembly editor opens by its bill type).
     kTagCustomerEditor = 66, kTagSupplierEditor = 67, kTagGoodsEditor = 69, kTagEmployeeEditor = 468, kTagDisassembly = 135,
 };

@@ -1,7 +1,10 @@
 #include "app/connection.h"
 #include "app/statementcache.h"
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QUrl>
+#include <sqlite3.h>
 
 ConnectionSpec AccountFileConnection(const QString& file)
 {
@@ -104,4 +107,35 @@ bool OpenConnection(const QString& name, const ConnectionSpec& spec)
         return db.open();
     }
     return false;
+}
+
+bool OpenReadOnlyConnection(const QString& name, const QString& file)
+{
+    CloseConnection(name);
+    if (!QFileInfo(file).isFile())
+        return false;
+    // A URI so that mode=ro holds; a file on a read-only medium whose WAL index cannot be
+    // made is read as immutable (a backup nobody writes to).
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded());
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(uri + QLatin1String(mode));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            if (db.open() && QSqlQuery(db).exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                return true;
+        }
+        CloseConnection(name);
+    }
+    return false;
+}
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
 }

@@ -2,6 +2,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 // A description of where a database lives. Builders give an empty description when the file
 // or server name is empty, so a caller can tell "nothing chosen" from a real source.
 struct ConnectionSpec {
@@ -36,3 +38,10 @@ QSqlDatabase RegistryDb();
 bool OpenConnection(const QString& connectionName, const ConnectionSpec& spec);
 void CloseConnection(const QString& connectionName);
 bool IsConnected(const QString& connectionName);
+
+// Opens the named connection on an SQLite file for reading only (no journal switch, nothing
+// written, not even on a read-only medium). False when the file cannot be opened or read.
+bool OpenReadOnlyConnection(const QString& connectionName, const QString& file);
+
+// The SQLite handle behind a QSQLITE connection; null for any other driver or a closed one.
+sqlite3* SqliteHandle(const QSqlDatabase& db);

@@ -14,10 +14,16 @@ bool InitProgramFolder(const QString& folder, QString* error = nullptr);
 using FolderFiller = void (*)(const QString& folder);
 void AddProgramFolderFiller(FolderFiller filler);
 
+// Removes this program's temporary copies in Backup/ and Data/ left by killed runs (untouched
+// for kLeftoverAgeSeconds, so a copy another run is still writing stays).
+inline constexpr int kLeftoverAgeSeconds = 600;
+void RemoveTemporaryLeftovers();
+
 enum class StartupStatus { Ok, RegistryMissing, RegistryUnreadable, AccountUnavailable };
 
 // Opens the registry and the default account set, making Data/SYSTEM.DAT from the template
-// when it is missing. Shows the program's message for each failure: 10 "无法找到账套文件！"
+// when it is missing (never when a temporary copy of it is left: that says it was being
+// replaced, and the start is refused with the reason). Shows the program's message for each failure: 10 "无法找到账套文件！"
 // when the registry is missing, 11 when it or the account set cannot be opened.
 StartupStatus CreateDataModule();
 

@@ -21,6 +21,17 @@ protected:
     {
         return QueryScalar(RegistryDb(), QStringLiteral("SELECT COUNT(*) FROM AccountBackup")).toInt();
     }
+    static QByteArray readAll(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeAll(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
     static QString goodsName(const QString& file)
     {
         const QString name = QStringLiteral("check");
@@ -95,6 +106,80 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNotAnAccountSetAndKeepsTheFile)
     EXPECT_FALSE(RestoreAccountFile(path(QStringLiteral("Backup/missing.RBAK")), CurrentAccountFile()));
     EXPECT_TRUE(IsConnected(QLatin1String(kAccountConnection)));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT UserName FROM Goods")).toString(), QStringLiteral("苹果"));
+}
+
+// The program's own database files are never a backup's target, and an existing file only
+// when asked.
+TEST_F(BackupTest, BackupRefusesTheProgramsFilesAndExistingOnes)
+{
+    QFile::copy(path(QStringLiteral("SYSTEM.DAT")), path(QStringLiteral("Data/other.DAT")));
+    const QByteArray registry = readAll(path(QStringLiteral("Logindb.DAT")));
+    const QByteArray other = readAll(path(QStringLiteral("Data/other.DAT")));
+    for (const char* target : {"Logindb.DAT", "SYSTEM.DAT", "Data/other.DAT", "Data/new.RBAK", "Data/SYSTEM.DAT-wal",
+                               "Backup/../Logindb.DAT"}) {
+        for (bool overwrite : {false, true}) {
+            const Result r = BackupAccountFile(CurrentAccountFile(), path(QLatin1String(target)), overwrite);
+            EXPECT_FALSE(r) << target;
+            EXPECT_TRUE(r.message().contains(QStringLiteral("程序的数据库文件"))) << r.message().toStdString();
+        }
+    }
+    EXPECT_EQ(readAll(path(QStringLiteral("Logindb.DAT"))), registry);
+    EXPECT_EQ(readAll(path(QStringLiteral("Data/other.DAT"))), other);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Data/new.RBAK"))));
+    EXPECT_EQ(backupRows(), 0);
+
+    const QString mine = path(QStringLiteral("Backup/mine.RBAK"));
+    writeAll(mine, "mine");
+    const Result refused = BackupAccountFile(CurrentAccountFile(), mine);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.message().contains(QStringLiteral("文件已存在"))) << refused.message().toStdString();
+    EXPECT_EQ(readAll(mine), QByteArray("mine"));
+    EXPECT_TRUE(BackupAccountFile(CurrentAccountFile(), mine, true));
+    EXPECT_TRUE(IsAccountSetFile(mine));
+}
+
+// A backup is checked (integrity, every table of an account set) and only read; what fails
+// the check leaves the books as they were.
+TEST_F(BackupTest, RestoreChecksTheBackupAndNeverWritesIt)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Goods (ID,UserName) VALUES (1,'苹果')")));
+    const QString copy = path(QStringLiteral("Backup/keep.RBAK"));
+    ASSERT_TRUE(BackupAccountFile(CurrentAccountFile(), copy));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Goods SET UserName='梨'")));
+    const QByteArray bytes = readAll(copy);
+    ASSERT_TRUE(RestoreAccountFile(copy, CurrentAccountFile()));
+    EXPECT_EQ(readAll(copy), bytes);
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-wal")));
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT UserName FROM Goods")).toString(), QStringLiteral("苹果"));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Goods SET UserName='梨'")));
+
+    // Only a settings table: a database, but no account set.
+    const QString stranger = path(QStringLiteral("Backup/stranger.db"));
+    writeAll(stranger, QByteArray());
+    ASSERT_TRUE(OpenConnection(QStringLiteral("make"), AccountFileConnection(stranger)));
+    ASSERT_TRUE(ExecSQLOn(QSqlDatabase::database(QStringLiteral("make"), false),
+                          QStringLiteral("CREATE TABLE SysIni (Mode INTEGER, sName TEXT, sValue TEXT, sMemo TEXT)")));
+    CloseConnection(QStringLiteral("make"));
+    Result r = RestoreAccountFile(stranger, CurrentAccountFile());
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("不是账套文件"))) << r.message().toStdString();
+
+    // A backup whose pages are damaged.
+    const QString damaged = path(QStringLiteral("Backup/damaged.RBAK"));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("CREATE TABLE Filler (t TEXT)")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                                       "INSERT INTO Filler SELECT printf('%0500d', i) FROM n")));
+    ASSERT_TRUE(BackupAccountFile(CurrentAccountFile(), damaged));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("DROP TABLE Filler")));
+    QByteArray pages = readAll(damaged);
+    pages.replace(pages.size() - 8 * 4096, 4096, QByteArray(4096, '\x5a'));
+    writeAll(damaged, pages);
+    r = RestoreAccountFile(damaged, CurrentAccountFile());
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("已损坏"))) << r.message().toStdString();
+
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT UserName FROM Goods")).toString(), QStringLiteral("梨"));
+    EXPECT_TRUE(CheckDatabaseIntegrity());
 }
 
 TEST_F(BackupTest, CompactionShrinksAndKeepsTheData)

@@ -5,7 +5,9 @@
 #include "app/datamodule.h"
 #include "support/fixture.h"
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& data)
@@ -52,6 +54,43 @@ TEST_F(Startup, MissingDefaultAccountSetIsMadeFromTheTemplate)
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Data/SYSTEM.DAT"))));
     EXPECT_EQ(CreateDataModule(), StartupStatus::Ok);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("Data/SYSTEM.DAT"))));
+}
+
+// A copy left beside a missing default set means a replacement was cut short: the start says
+// so and keeps both as they are, never making empty books in their place.
+TEST_F(Startup, AMissingSetWithItsCopyLeftIsReportedNotMadeEmpty)
+{
+    CloseConnection(QLatin1String(kAccountConnection));
+    const QString left = path(QStringLiteral("Data/SYSTEM.DAT.0123456789abcdef0123456789abcdef.tmp"));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("Data/SYSTEM.DAT")), left));
+    QFile(left).setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    EXPECT_EQ(CreateDataModule(), StartupStatus::AccountUnavailable);
+    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("账套文件丢失"))) << prompter().lastText().toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Data/SYSTEM.DAT"))));
+    EXPECT_TRUE(QFile::exists(left));
+}
+
+// Temporary copies of killed runs go at the next start; a fresh one (a run still writing it)
+// and anything not named like ours stay.
+TEST_F(Startup, LeftoverCopiesOfKilledRunsAreRemoved)
+{
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * kLeftoverAgeSeconds);
+    const QString stale = path(QStringLiteral("Backup/a.RBAK.0123456789abcdef0123456789abcdef.tmp"));
+    const QString fresh = path(QStringLiteral("Backup/b.RBAK.fedcba9876543210fedcba9876543210.tmp"));
+    const QString staleData = path(QStringLiteral("Data/SYSTEM.DAT.0123456789abcdef0123456789abcdef.tmp"));
+    const QString users = path(QStringLiteral("Backup/notes.tmp"));
+    for (const QString& f : {stale, fresh, staleData, users})
+        writeFile(f, "x");
+    for (const QString& f : {stale, staleData, users}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(CreateDataModule(), StartupStatus::Ok);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(staleData));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(users));
 }
 
 TEST_F(Startup, ExistingDefaultAccountSetIsNeverOverwritten)

@@ -43,9 +43,22 @@ TEST_F(CliTest, LogsInLikeTheLoginDialog)
     EXPECT_TRUE(r.err.contains(QStringLiteral("用户密码不正确,请重新输入！")));
     r = run({QStringLiteral("--user"), QStringLiteral("E9"), QStringLiteral("sql"), QStringLiteral("SELECT 1")}, QStringLiteral("it's"));
     EXPECT_EQ(r.code, 1);
-    r = run({QStringLiteral("sql"), QStringLiteral("SELECT substr(Pwl,1,9) FROM Person")}, QStringLiteral("it's"));
+    r = run({QStringLiteral("sql"), QStringLiteral("SELECT UserCode FROM Person")}, QStringLiteral("it's"));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("$argon2id"))); // the clear text is gone after the first login
+    // The clear text is gone after the first login (read from the file: sql never shows Pwl).
+    QString stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(home_ + QStringLiteral("/Data/SYSTEM.DAT"));
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT substr(Pwl,1,9) FROM Person WHERE UserCode='0000'"), db);
+            if (q.next())
+                stored = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    EXPECT_EQ(stored, QStringLiteral("$argon2id"));
 }
 
 TEST_F(CliTest, BackupRestoreCompact)

@@ -18,18 +18,32 @@ bool CliRunner::available() const
     return dir_.isValid() && QFileInfo(program_).isExecutable();
 }
 
-CliRunner::Run CliRunner::run(QStringList args, const QString& password) const
+std::unique_ptr<QProcess> CliRunner::start(QStringList args, const QString& password) const
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SHANGTONG_PASSWORD"), password);
-    p.setProcessEnvironment(env);
+    p->setProcessEnvironment(env);
     args.prepend(home_);
     args.prepend(QStringLiteral("--home"));
-    p.start(program_, args);
-    if (!p.waitForFinished(120000))
+    p->start(program_, args);
+    return p;
+}
+
+CliRunner::Run CliRunner::finish(QProcess& p, int timeoutMs)
+{
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
         return {};
+    }
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+CliRunner::Run CliRunner::run(QStringList args, const QString& password) const
+{
+    const std::unique_ptr<QProcess> p = start(std::move(args), password);
+    return finish(*p, 120000);
 }
 
 QString CliRunner::sql(const QString& query) const

@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+
+class QProcess;
 
 // Runs the built shangtong-cli on a program folder of its own in a temporary directory.
 class CliRunner {
@@ -15,6 +18,9 @@ public:
     bool available() const; // the program is built
     QString home() const { return home_; }
     Run run(QStringList args, const QString& password = QString()) const;
+    // Starts the program without waiting, for runs side by side; finish() collects it (bounded).
+    std::unique_ptr<QProcess> start(QStringList args, const QString& password = QString()) const;
+    static Run finish(QProcess& p, int timeoutMs = 60000);
     // The rows of a read-only query, without the header line, trimmed.
     QString sql(const QString& query) const;
     // Writes a file beside the program folder and returns its path.
