@@ -170,7 +170,8 @@ TEST(CommandTable, OnlyBookkeepingWaitsForTheAccountStart)
         EXPECT_FALSE(CommandNeedsStartedAccount(t)) << t;
     // Every command of a bookkeeping menu waits.
     for (const CommandInfo& c : CommandTable()) {
-        if (c.tag > 0 && (c.menu == QStringLiteral("业务管理") || c.menu == QStringLiteral("统计报表")))
+        if (c.tag > 0 && (c.menu == QStringLiteral("业务管理") || c.menu == QStringLiteral("统计报表"))) {
             EXPECT_TRUE(CommandNeedsStartedAccount(c.tag)) << c.tag;
+        }
     }
 }

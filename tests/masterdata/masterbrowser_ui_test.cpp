@@ -257,8 +257,9 @@ TEST_F(MasterBrowserUiTest, AListPrintsRowNumbersAndOnlyItsOwnContent)
         for (const ReportView& v : band.views) {
             for (const char* foreign : {"导航页", "模糊查询", "过滤", "进货单"})
                 EXPECT_FALSE(v.text.contains(QString::fromUtf8(foreign))) << v.name.toStdString() << " " << v.text.toStdString();
-            if (band.name == QLatin1String(kBandReportTitle))
+            if (band.name == QLatin1String(kBandReportTitle)) {
                 EXPECT_FALSE(v.text.trimmed().isEmpty()) << "an empty caption " << v.name.toStdString();
+            }
         }
     // 序号 prints the row numbers, not the reference to a field the list does not have
     const ReportView* number = layout.findView(QStringLiteral("BodyRecNo"));

@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "app/appstate.h"
 #include "app/apppath.h"
 #include "app/dataservices.h"
@@ -175,7 +176,8 @@ TEST_F(MasterEditorsTest, PartnerCodesAreUniquePerSide)
 
 TEST_F(MasterEditorsTest, OpeningBalanceMovesTheCurrentOneOnlyBeforeTheStart)
 {
-    // The customer opened at 500; a sale leaves 200 unpaid.
+    // The customer opened at 500; a sale leaves 200 unpaid (the goods was never bought in here).
+    ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
     save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 100}}, 0));
     const double owed = nowMoney(customer);
     RowSet& rs = editRow(Lookup::Customer, customer);

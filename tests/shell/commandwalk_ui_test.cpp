@@ -58,14 +58,34 @@ protected:
     }
     // Each key with the texts of the actions that hold it, over the main window and every
     // window in it (frames, menus, toolbars).
+    // A key is ambiguous when two actions of one scope hold it: the main window's own actions are
+    // seen from everywhere, a child window's frame menu only inside that child window.
     static QMap<QString, QStringList> keyOwners(MainWindow& w)
     {
-        QMap<QString, QStringList> owners;
+        const auto scopeOf = [](QObject* o) -> QObject* {
+            for (; o; o = o->parent())
+                if (qobject_cast<QMdiSubWindow*>(o))
+                    return o;
+            return nullptr;
+        };
+        QMap<QString, QStringList> shared;
+        QHash<QObject*, QMap<QString, QStringList>> scoped;
         for (QAction* a : w.findChildren<QAction*>())
-            for (const QKeySequence& k : a->shortcuts())
-                owners[k.toString()] << a->text();
-        for (QShortcut* s : w.findChildren<QShortcut*>())
-            owners[s->key().toString()] << s->objectName();
+            for (const QKeySequence& k : a->shortcuts()) {
+                QObject* scope = scopeOf(a);
+                (scope ? scoped[scope] : shared)[k.toString()] << a->text();
+            }
+        for (QShortcut* s : w.findChildren<QShortcut*>()) {
+            QObject* scope = scopeOf(s);
+            (scope ? scoped[scope] : shared)[s->key().toString()] << s->objectName();
+        }
+        QMap<QString, QStringList> owners = shared;
+        for (const auto& keys : scoped)
+            for (auto [key, names] : keys.asKeyValueRange()) {
+                QStringList all = shared.value(key) + names;
+                if (all.size() > owners.value(key).size())
+                    owners[key] = all;
+            }
         return owners;
     }
 };
