@@ -44,7 +44,6 @@ protected:
         ASSERT_EQ(w.focusWidget(), w.box(DepositBillEditor::Bank));
         key(&w, Qt::Key_Return); // empty: its picker opens
         ASSERT_EQ(w.focusWidget(), w.box(DepositBillEditor::Amount));
-        w.box(DepositBillEditor::Amount)->selectAll();
         type(&w, amount);
         key(&w, Qt::Key_Return);
         key(&w, Qt::Key_Return); // past the invoice number

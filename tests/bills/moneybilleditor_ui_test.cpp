@@ -34,7 +34,7 @@ protected:
     static QString focusedField(MoneyBillEditor& w)
     {
         const QModelIndex i = w.lineGrid()->currentIndex();
-        return i.isValid() && w.lineGrid()->hasFocus() ? w.lineGrid()->columns().value(i.column()).field : QString();
+        return i.isValid() ? w.lineGrid()->columns().value(i.column()).field : QString();
     }
     // The counterpart by its code, Enter on to the account and the amount.
     void enterCounterpart(MoneyBillEditor& w, const QString& code)

@@ -85,12 +85,15 @@ TEST_F(SettlementTest, CheckSettlementRefusesWhatTheBooksDoNotHaveOpen)
 {
     const int sale = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 50}}));
     const int ret = save(trade(Bill::SalesReturn, customer, {{goodsAvg, depotA, 1, 30}}));
-    const QString b = QStringLiteral("B%1").arg(sale);
+    auto codeOf = [](int id) {
+        return QueryScalar(AccountDb(), QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {id}).toString();
+    };
+    const QString b = codeOf(sale);
     const struct { std::vector<std::pair<int, double>> lines; double amount; QString message; } cases[] = {
         {{{sale, 100}, {ret, -30}, {0, 500}}, 570, QString()},
         {{{sale, 60}, {sale, 40}}, 100, QString()},
         {{{sale, 60}, {sale, 41}}, 101, b + QStringLiteral("本次收款41.00超过未收金额100.00！")},
-        {{{ret, 30}}, 30, QStringLiteral("B%1本次收款30.00超过未收金额-30.00！").arg(ret)},
+        {{{ret, 30}}, 30, codeOf(ret) + QStringLiteral("本次收款30.00超过未收金额-30.00！")},
         {{{0, 500.01}}, 500.01, QStringLiteral("期初本次收款500.01超过未收金额500.00！")},
         {{{sale, 50}}, 60, QStringLiteral("本次收款合计50.00与收款金额60.00不符！")},
         {{{sale + 1000, 1}}, 1, QStringLiteral("单据B%1已结清或不存在！").arg(sale + 1000)},
@@ -102,7 +105,7 @@ TEST_F(SettlementTest, CheckSettlementRefusesWhatTheBooksDoNotHaveOpen)
     // a window that still shows the sale open after another receipt settled it
     save(payment(Bill::Receipt, customer, {{sale, 100}}));
     EXPECT_EQ(CheckSettlement(settling(Bill::Receipt, customer, {{sale, 100}}), 100).message(),
-              QStringLiteral("单据%1已结清或不存在！").arg(b));
+              QStringLiteral("单据B%1已结清或不存在！").arg(sale));
 }
 
 TEST_F(SettlementTest, DepositSavedAtOnceUnlessTheAccountsOrTheBalanceForbidIt)

@@ -270,8 +270,10 @@ bool DepositBillEditor::eventFilter(QObject* watched, QEvent* event)
             pick(Box(b));
             return true;
         }
-        if (event->type() == QEvent::FocusIn && b == B::Amount)
-            boxes_[b]->selectAll(); // typing replaces the amount
+        // typing over the amount as shown ("￥0.00") replaces it
+        if (event->type() == QEvent::KeyPress && b == B::Amount && boxes_[b]->text().startsWith(QStringLiteral("￥"))
+            && !static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
+            boxes_[b]->selectAll();
         if (event->type() == QEvent::FocusOut && b == B::Amount)
             boxes_[b]->setText(MoneyText(MoneyFromText(boxes_[b]->text())));
         if (event->type() == QEvent::KeyPress) {

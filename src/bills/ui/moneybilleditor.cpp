@@ -77,7 +77,8 @@ void MoneyBillEditor::setupColumns()
                          QStringLiteral("fvtStaticText,fvtCount,fvtSum,fvtSum,fvtSum,fvtSum"));
     else
         SetupGridFooters(grid, QStringLiteral("SubjectCode,Total"), QStringLiteral("fvtStaticText,fvtSum"));
-    grid->setLedgerAmountFields({QStringLiteral("RpTotal"), QStringLiteral("OverTotal"), QStringLiteral("ARTotal"), kTotal});
+    // the amount paid now is typed, so its column keeps the line editor's delegate
+    grid->setLedgerAmountFields({QStringLiteral("RpTotal"), QStringLiteral("OverTotal"), QStringLiteral("ARTotal")});
 }
 
 QString MoneyBillEditor::firstLineField() const

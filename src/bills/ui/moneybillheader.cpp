@@ -315,8 +315,9 @@ bool MoneyBillHeader::eventFilter(QObject* watched, QEvent* event)
         b == B::Customer ? pickCustomer() : pickBank();
         return true;
     }
-    // typing into the amount replaces it
-    if (event->type() == QEvent::FocusIn && b == B::Amount)
+    // typing over the amount as shown ("￥0.00") replaces it
+    if (event->type() == QEvent::KeyPress && b == B::Amount && boxes_[b]->text().startsWith(QStringLiteral("￥"))
+        && !static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty())
         boxes_[b]->selectAll();
     if (event->type() == QEvent::FocusOut && b == B::Amount && kind_.settles)
         showAmount(amount()); // an empty box is 0
