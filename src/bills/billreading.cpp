@@ -2,6 +2,7 @@
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "bills/billcatalogue.h"
+#include "bills/moneylines.h"
 #include <limits>
 
 namespace {
@@ -23,6 +24,8 @@ QString BillLineQuery(int billType)
     const BillKind* kind = FindBillKind(billType);
     // table names come from the catalogue only
     const QString table = BillTableName(billType, false);
+    if (kind && kind->family == BillFamily::Money)
+        return MoneyLineQuery(billType);
     switch (kind ? kind->lineQuery() : LineQuery::Plain) {
     case LineQuery::Trade: return QString::fromLatin1(kTradeLineSql).arg(QString(), table);
     case LineQuery::TradeBoughtIn: return QString::fromLatin1(kTradeLineSql).arg(QStringLiteral("L.OtherGoods,"), table);

@@ -2,6 +2,8 @@
 #include "accounts/password.h"
 #include "accounts/ui/accountlogindialog.h"
 #include "accounts/ui/enterpassworddialog.h"
+#include "bills/ui/depositbilleditor.h"
+#include "bills/ui/moneybilleditor.h"
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/printform.h"
@@ -16,4 +18,6 @@ void InstallWindows()
     InstallAccountSelection();
     InstallMasterDataWindows();
     InstallTradeBillEditor();
+    InstallMoneyBillEditor();
+    InstallDepositBillEditor();
 }

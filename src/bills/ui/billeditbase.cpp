@@ -52,12 +52,6 @@ QString importFields(int sourceType)
         return QString::fromLatin1(kDepotImportFields);
     return QString();
 }
-
-// A row the user opened but never gave goods to is no line of the bill.
-bool isBlankLine(const RowSet& rs, int r)
-{
-    return rs.value(r, QStringLiteral("GoodsID")).toInt() == 0 && rs.value(r, QStringLiteral("GoodsName")).toString().isEmpty();
-}
 }
 
 BillEditBase::BillEditBase(QWidget* parent) : BaseMdiForm(parent)
@@ -235,7 +229,7 @@ BillDocument BillEditBase::currentDocument()
     d.lines.clear();
     const QStringList fields = lines_->fieldNames();
     for (int r = 0; r < lines_->rowCount(); ++r) {
-        if (isBlankLine(*lines_, r))
+        if (isBlankLine(r))
             continue;
         BillRecord l;
         for (const QString& f : fields)
@@ -248,6 +242,12 @@ BillDocument BillEditBase::currentDocument()
     }
     d.header.set(QStringLiteral("BillTotal"), LinesTotal(d.lines));
     return d;
+}
+
+// A row the user opened but never gave goods to is no line of the bill.
+bool BillEditBase::isBlankLine(int row) const
+{
+    return lines_->value(row, QStringLiteral("GoodsID")).toInt() == 0 && lines_->value(row, QStringLiteral("GoodsName")).toString().isEmpty();
 }
 
 int BillEditBase::currentLine() const
@@ -271,7 +271,7 @@ void BillEditBase::appendLine()
     if (lines_->state() != RowSet::Browse)
         lines_->post();
     lines_->append();
-    focusCell(lines_->rowCount() - 1, QStringLiteral("GoodsCode"));
+    focusCell(lines_->rowCount() - 1, firstLineField());
     if (billId_ == 0)
         button(BillAction::Save)->setEnabled(editable_);
 }
@@ -350,7 +350,7 @@ int BillEditBase::rowOfLine(int line) const
 {
     int seen = 0;
     for (int r = 0; r < lines_->rowCount(); ++r)
-        if (!isBlankLine(*lines_, r) && ++seen == line)
+        if (!isBlankLine(r) && ++seen == line)
             return r;
     return -1;
 }
@@ -393,7 +393,7 @@ bool BillEditBase::importFromBill(int sourceType, int sourceId)
         lines_->post();
     // drop the empty row a new bill starts with
     for (int r = lines_->rowCount() - 1; r >= 0; --r)
-        if (isBlankLine(*lines_, r)) {
+        if (isBlankLine(r)) {
             lines_->setCurrentRow(r);
             lines_->removeCurrent();
         }
@@ -450,6 +450,8 @@ Result BillEditBase::saveBill(int mode)
     const BillProblem problem = mode == BillPosted ? FindBillProblem(d, mode) : CheckBillEntry(d);
     if (!problem.ok())
         return Result::failure(problem.message);
+    if (const Result own = checkBeforeSave(d, mode); !own)
+        return own;
     const BillResult r = SaveBill(d, mode);
     if (!r)
         return Result::failure(r.message()); // the window keeps the bill, to be corrected and saved again
@@ -543,7 +545,7 @@ void BillEditBase::closeEvent(QCloseEvent* e)
 {
     bool hasLines = false;
     for (int r = 0; r < lines_->rowCount() && !hasLines; ++r)
-        hasLines = lines_->value(r, QStringLiteral("GoodsID")).toInt() != 0;
+        hasLines = !isBlankLine(r);
     if (lines_->isOpen() && !saved_ && billId_ == 0 && hasLines
         && ShowMsgBox(QStringLiteral("你没有保存数据，确定要退出吗？"), QStringLiteral("提示"), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
         e->ignore();

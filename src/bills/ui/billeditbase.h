@@ -64,6 +64,17 @@ protected:
     virtual void billTotalChanged() {}
     // Puts the cursor where a check found the bill wrong; the base knows the lines.
     virtual void focusProblem(const BillProblem& problem);
+    // A row the user opened but gave nothing the bill keeps (goods lines: no goods).
+    virtual bool isBlankLine(int row) const;
+    // The editor's own rules for the bill about to be saved, after the catalogue's checks.
+    virtual Result checkBeforeSave(const BillDocument& d, int mode)
+    {
+        (void)d;
+        (void)mode;
+        return Result::success();
+    }
+    // The field a new line starts in.
+    virtual QString firstLineField() const { return QStringLiteral("GoodsCode"); }
 
     // The toolbar
     virtual void save(); // the question, then saveBill; the refusal shown
