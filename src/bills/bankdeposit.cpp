@@ -48,5 +48,5 @@ Result SaveDeposit(BillDocument& doc)
     doc.header.set(QStringLiteral("OverTotal"), doc.header.number(QStringLiteral("BillTotal")));
     doc.header.set(QStringLiteral("CustomerID"), CompanyId());
     const BillResult r = SaveBill(doc, BillPosted);
-    return r.ok ? Result::success() : Result::failure(r.message);
+    return r.ok() ? Result::success() : Result::failure(r.message());
 }

@@ -122,7 +122,7 @@ TEST_F(MoneyEditorTest, ReceiptSettlesTwoSalesAndPartOfTheOpeningBalanceAndItsRe
     EXPECT_DOUBLE_EQ(left[0].open, 380.0);
 
     const BillResult reversed = CopyBill(Bill::Receipt, receipt, BillReversal);
-    ASSERT_TRUE(reversed.ok) << reversed.message.toStdString();
+    ASSERT_TRUE(reversed.ok()) << reversed.message().toStdString();
     EXPECT_DOUBLE_EQ(bankBalance(cash), 1000.0);
     EXPECT_DOUBLE_EQ(nowMoney(customer), 680.0);
     EXPECT_EQ(receivablesOf(customer), QStringLiteral("680.00"));

@@ -63,7 +63,7 @@ TEST_F(SettlementTest, TheOpeningBalanceIsSettledAcrossReceiptsLikeABill)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Finished FROM CustomerMoney WHERE CustomerID=? AND Initial=1"), {customer}).toInt(), 1);
     EXPECT_TRUE(OpenBillsOf(Bill::Receipt, customer).isEmpty());
     EXPECT_DOUBLE_EQ(nowMoney(customer), 0.0);
-    ASSERT_TRUE(CopyBill(Bill::Receipt, last, BillReversal).ok);
+    ASSERT_TRUE(CopyBill(Bill::Receipt, last, BillReversal).ok());
     ASSERT_EQ(OpenBillsOf(Bill::Receipt, customer).size(), 1);
     EXPECT_DOUBLE_EQ(OpenBillsOf(Bill::Receipt, customer)[0].open, 300.0);
 }

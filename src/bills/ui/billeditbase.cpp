@@ -364,7 +364,14 @@ void BillEditBase::focusProblem(const BillProblem& problem)
 
 bool BillEditBase::checkForPosting()
 {
-    const BillProblem problem = FindBillProblem(currentDocument(), BillPosted);
+    const BillDocument d = currentDocument();
+    // the editor's own rules first: their messages name the bill and the amounts
+    if (const BillProblem entry = CheckBillEntry(d); entry.ok())
+        if (const Result own = checkBeforeSave(d, BillPosted); !own) {
+            ShowMsgBox(own.message(), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+            return false;
+        }
+    const BillProblem problem = FindBillProblem(d, BillPosted);
     if (problem.ok())
         return true;
     focusProblem(problem);
@@ -447,11 +454,14 @@ void BillEditBase::lockBill(bool editable)
 Result BillEditBase::saveBill(int mode)
 {
     BillDocument d = currentDocument();
-    const BillProblem problem = mode == BillPosted ? FindBillProblem(d, mode) : CheckBillEntry(d);
-    if (!problem.ok())
-        return Result::failure(problem.message);
+    // the editor's own rules come before the posting checks: their messages name the bill and amount
+    if (const BillProblem entry = CheckBillEntry(d); !entry.ok())
+        return Result::failure(entry.message);
     if (const Result own = checkBeforeSave(d, mode); !own)
         return own;
+    if (mode == BillPosted)
+        if (const BillProblem problem = FindBillProblem(d, mode); !problem.ok())
+            return Result::failure(problem.message);
     const BillResult r = SaveBill(d, mode);
     if (!r)
         return Result::failure(r.message()); // the window keeps the bill, to be corrected and saved again

@@ -215,8 +215,8 @@ Result DepositBillEditor::reverseBill()
     if (billId_ == 0 || doc_.header.integer(QStringLiteral("BillMode")) != BillPosted)
         return Result::failure(QStringLiteral("只有已过账的单据才能红冲！"));
     const BillResult r = CopyBill(Bill::BankDeposit, billId_, BillReversal);
-    if (!r.ok)
-        return Result::failure(r.message);
+    if (!r)
+        return Result::failure(r.message());
     saved_ = true;
     emit saved(Bill::BankDeposit, r.billId);
     loadBill(billId_); // now reversed: read-only, nothing more to reverse
