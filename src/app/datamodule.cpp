@@ -44,6 +44,11 @@ void AddProgramFolderFiller(FolderFiller filler)
     fillers().push_back(filler);
 }
 
+void RemoveProgramFolderFiller(FolderFiller filler)
+{
+    std::erase(fillers(), filler);
+}
+
 bool InitProgramFolder(const QString& folder, QString* error)
 {
     QDir dir(folder);
@@ -75,7 +80,10 @@ bool InitProgramFolder(const QString& folder, QString* error)
         return fail(why.isEmpty() ? QStringLiteral("无法创建程序目录 ") + final : why);
     }
     for (FolderFiller f : fillers())
-        f(base);
+        if (!f(base)) {
+            made.removeRecursively();
+            return fail(QStringLiteral("无法创建程序目录 ") + final + QStringLiteral("：无法写入演示账套或导航页（磁盘已满？）"));
+        }
     if (!QDir().rename(temp, final)) {
         made.removeRecursively();
         // Another start made the folder at the same moment: it is complete, and it is used.

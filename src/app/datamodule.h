@@ -11,8 +11,10 @@ bool InitProgramFolder(const QString& folder, QString* error = nullptr);
 
 // Hooks that later parts of the program register to fill a new program folder further (the
 // navigator page, the demo account set). Each gets the folder with a trailing '/'.
-using FolderFiller = void (*)(const QString& folder);
+// A filler that could not do its work (a full disk) gives false: the folder is then not made.
+using FolderFiller = bool (*)(const QString& folder);
 void AddProgramFolderFiller(FolderFiller filler);
+void RemoveProgramFolderFiller(FolderFiller filler);
 
 // Removes this program's temporary copies in Backup/ and Data/ left by killed runs (untouched
 // for kLeftoverAgeSeconds, so a copy another run is still writing stays).

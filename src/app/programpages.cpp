@@ -3,6 +3,7 @@
 #include "app/apppath.h"
 #include "app/schema.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -18,7 +19,7 @@ void writeIfMissing(const QString& resource, const QString& target)
 }
 }
 
-void WriteProgramPages(const QString& folder)
+bool WriteProgramPages(const QString& folder)
 {
     InitCoreResources();
     QString base = folder;
@@ -26,6 +27,7 @@ void WriteProgramPages(const QString& folder)
         base += QLatin1Char('/');
     writeIfMissing(QStringLiteral(":/html/JHIndex.htm"), base + QStringLiteral("Html/JHIndex.htm"));
     writeIfMissing(QStringLiteral(":/html/help.htm"), base + QStringLiteral("help.htm"));
+    return QFileInfo::exists(base + QStringLiteral("Html/JHIndex.htm")) && QFileInfo::exists(base + QStringLiteral("help.htm"));
 }
 
 QString NavigatorPagePath()

@@ -4,7 +4,7 @@
 // The pages the program keeps in its folder: the navigator page Html/JHIndex.htm and the help
 // page help.htm. Written from the compiled-in copies when missing (a folder filler, and at
 // every start for folders made by older versions).
-void WriteProgramPages(const QString& folder);
+bool WriteProgramPages(const QString& folder); // false when a page is missing afterwards
 QString NavigatorPagePath(); // AppPath + Html/JHIndex.htm
 QString HelpPagePath();      // AppPath + help.htm
 

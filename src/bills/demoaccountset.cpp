@@ -83,7 +83,7 @@ bool WriteDemoAccountSet(const QString& folder)
     return registerDemo(folder, relative);
 }
 
-void FillDemoAccountSet(const QString& folder)
+bool FillDemoAccountSet(const QString& folder)
 {
-    WriteDemoAccountSet(folder);
+    return WriteDemoAccountSet(folder);
 }

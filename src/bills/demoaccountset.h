@@ -10,4 +10,4 @@ inline constexpr const char* kDemoAccountName = "演示账套";
 // in folder (ending in '/') unless it is there. The open account set and the application
 // state are as before afterwards. False when it could not be made; nothing is left behind then.
 bool WriteDemoAccountSet(const QString& folder);
-void FillDemoAccountSet(const QString& folder); // the filler form of it
+bool FillDemoAccountSet(const QString& folder); // the filler form of it

@@ -40,6 +40,22 @@ TEST_F(Startup, NewFolderHoldsEveryFileAndTable)
     EXPECT_TRUE(RegistryDb().tables().contains(QStringLiteral("AccountBackup")));
 }
 
+// A filler that cannot do its work (the demo on a full disk) fails the whole folder: no
+// half-made folder is left that a later start would take for a complete one.
+TEST_F(Startup, AFailingFillerLeavesNoFolder)
+{
+    const FolderFiller refuse = [](const QString&) { return false; };
+    AddProgramFolderFiller(refuse);
+    const QString fresh = path(QStringLiteral("another"));
+    QString error;
+    EXPECT_FALSE(InitProgramFolder(fresh, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("无法创建程序目录"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    const QStringList left = QDir(path(QString())).entryList({QStringLiteral("another*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    RemoveProgramFolderFiller(refuse);
+}
+
 TEST_F(Startup, InitOnAnExistingFolderChangesNothing)
 {
     ExecSQL(QStringLiteral("INSERT INTO Depot (ID,UserCode) VALUES (1,'A')"));
