@@ -2,6 +2,7 @@
 #include "app/connection.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
+#include "app/jointransaction.h"
 #include "app/transaction.h"
 
 ResultOf<int> AddBoughtInGoods(const BoughtInGoods& g)
@@ -15,13 +16,5 @@ ResultOf<int> AddBoughtInGoods(const BoughtInGoods& g)
             return ResultOf<int>::failure(SysMsgText(12));
         return id;
     };
-    if (InTransaction(AccountDb()))
-        return insert();
-    Transaction tx(AccountDb());
-    if (!tx.isActive())
-        return ResultOf<int>::failure(SysMsgText(12));
-    ResultOf<int> r = insert();
-    if (r && !tx.commit())
-        return ResultOf<int>::failure(SysMsgText(12));
-    return r;
+    return InCallersOrOwnTransaction<int>(insert);
 }

@@ -2,6 +2,7 @@
 #include "app/connection.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
+#include "app/jointransaction.h"
 #include "app/transaction.h"
 #include <QSqlQuery>
 
@@ -38,15 +39,7 @@ ResultOf<int> AddPartner(int mode, const QString& name, const QString& code)
             return ResultOf<int>::failure(SysMsgText(12));
         return id;
     };
-    if (InTransaction(AccountDb()))
-        return insert();
-    Transaction tx(AccountDb());
-    if (!tx.isActive())
-        return ResultOf<int>::failure(SysMsgText(12));
-    ResultOf<int> r = insert();
-    if (r && !tx.commit())
-        return ResultOf<int>::failure(SysMsgText(12));
-    return r;
+    return InCallersOrOwnTransaction<int>(insert);
 }
 
 std::optional<PartnerInfo> PartnerDetails(int id)
