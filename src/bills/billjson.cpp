@@ -9,6 +9,7 @@
 #include "bills/priceproposal.h"
 #include "masterdata/partners.h"
 #include <QJsonArray>
+#include <QSqlQuery>
 
 namespace {
 // Something named in the JSON that cannot be used; ends the conversion of this bill.
@@ -105,13 +106,18 @@ void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, i
         l.set(QStringLiteral("GoodsID"), g);
         l.set(QStringLiteral("DepotID"), d);
         l.set(QStringLiteral("GoodsNum"), qty);
-        l.set(QStringLiteral("GoodsUnit"), QueryScalar(AccountDb(), QStringLiteral("SELECT Unit FROM Goods WHERE ID=?"), {g}));
+        QSqlQuery gq = RunSql(AccountDb(), QStringLiteral("SELECT Unit,Unit2,UnitScale,ConstPrice FROM Goods WHERE ID=?"), {g});
+        const bool found = gq.next();
+        l.set(QStringLiteral("GoodsUnit"), found ? gq.value(0) : QVariant());
+        l.set(QStringLiteral("Unit2"), found ? gq.value(1) : QVariant());
+        l.set(QStringLiteral("UnitScale"), found ? gq.value(2) : QVariant());
         l.set(QStringLiteral("RpPrice"), rp);
         l.set(QStringLiteral("Price"), rp); // the price of the kinds without discount and tax
         l.set(QStringLiteral("Rebate"), num(j, "rebate", 1));
         l.set(QStringLiteral("Taxrate"), num(j, "taxRate", 0));
         RecalcLineAmounts(l, kind.type);
-        l.set(QStringLiteral("ConstPrice"), QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {g}));
+        FillSecondUnit(l);
+        l.set(QStringLiteral("ConstPrice"), found ? gq.value(3) : QVariant());
         l.set(QStringLiteral("Batch"), str(j, "batch"));
         l.set(QStringLiteral("MakeDate"), str(j, "makeDate"));
         l.set(QStringLiteral("ValidDate"), str(j, "validDate"));

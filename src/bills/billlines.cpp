@@ -49,9 +49,65 @@ void RecalcLineAmounts(BillRecord& line, int billType)
     line.set(QStringLiteral("Total"), a.total);
 }
 
+bool HasSecondUnit(const BillRecord& line)
+{
+    return !line.text(QStringLiteral("Unit2")).trimmed().isEmpty();
+}
+
+double LineUnitScale(const BillRecord& line)
+{
+    const double scale = line.number(QStringLiteral("UnitScale"));
+    return scale > 0 ? scale : 1.0;
+}
+
+QString LinePriceField(const BillRecord& line)
+{
+    return line.has(QStringLiteral("RpPrice")) ? QStringLiteral("RpPrice") : QStringLiteral("Price");
+}
+
+void FillSecondUnit(BillRecord& line)
+{
+    if (!HasSecondUnit(line)) {
+        line.set(QStringLiteral("Number2"), QVariant());
+        line.set(QStringLiteral("Price2"), QVariant());
+        return;
+    }
+    const double scale = LineUnitScale(line);
+    line.set(QStringLiteral("Number2"), line.number(QStringLiteral("GoodsNum")) / scale);
+    line.set(QStringLiteral("Price2"), line.number(LinePriceField(line)) * scale);
+}
+
+void ApplySecondUnitEntry(BillRecord& line, const QString& editedField)
+{
+    if (HasSecondUnit(line)) {
+        const double scale = LineUnitScale(line);
+        if (editedField == QLatin1String("Number2"))
+            line.set(QStringLiteral("GoodsNum"), line.number(QStringLiteral("Number2")) * scale);
+        else if (editedField == QLatin1String("Price2"))
+            line.set(LinePriceField(line), line.number(QStringLiteral("Price2")) / scale);
+    }
+    FillSecondUnit(line);
+}
+
+void PriceInSecondUnit(BillRecord& line)
+{
+    if (!HasSecondUnit(line))
+        return;
+    const double own = line.number(QStringLiteral("Unit2Price"));
+    const double scale = LineUnitScale(line);
+    const double price2 = own > 0 ? own : line.number(LinePriceField(line)) * scale;
+    line.set(LinePriceField(line), price2 / scale);
+    FillSecondUnit(line);
+}
+
 int WarehouseCount()
 {
     return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Depot")).toInt();
+}
+
+bool AnyGoodsHasSecondUnit()
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Goods WHERE COALESCE(Unit2,'')<>''")).toInt() > 0;
 }
 
 double LinesTotal(const QVector<BillRecord>& lines)
@@ -66,7 +122,7 @@ BillRecord GoodsLineValues(int goodsId)
 {
     BillRecord line;
     const int method = QueryScalar(AccountDb(), QStringLiteral("SELECT ConstMode FROM Goods WHERE ID=?"), {goodsId}).toInt();
-    const QString fields = QStringLiteral("SELECT G.UserCode,G.UserName,G.Unit,G.Model,G.Spec,G.BarCode,G.Unit2,G.UnitScale,"
+    const QString fields = QStringLiteral("SELECT G.UserCode,G.UserName,G.Unit,G.Unit AS BaseUnit,G.Model,G.Spec,G.BarCode,G.Unit2,G.UnitScale,"
                                           "G.OutPrice,G.Unit2Price,G.ConstMode,G.t1,G.t2");
     QString sql;
     if (method == 1 || method == 2)

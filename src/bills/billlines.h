@@ -26,8 +26,29 @@ LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double
 // without a rebate counts as undiscounted. Other kinds: Total := GoodsNum x Price.
 void RecalcLineAmounts(BillRecord& line, int billType);
 
+// The second unit. GoodsNum and the line's price are always in base units; Number2 and Price2
+// show the same line in the goods' second unit (GoodsNum = Number2 x UnitScale). A goods
+// without a second unit leaves them empty. The price field is RpPrice on trade lines, Price
+// on the others.
+bool HasSecondUnit(const BillRecord& line);
+// UnitScale of the line's goods; a null or non-positive scale counts as 1.
+double LineUnitScale(const BillRecord& line);
+QString LinePriceField(const BillRecord& line);
+// Base figures -> Number2/Price2.
+void FillSecondUnit(BillRecord& line);
+// The user typed Number2 or Price2: the base quantity or price follows, then Number2/Price2
+// are filled again from them. Any other field only refills Number2/Price2.
+void ApplySecondUnitEntry(BillRecord& line, const QString& editedField);
+// The price of a line whose unit was switched to the second unit: the goods' own second-unit
+// price when it has one, else the base price times the scale; the line's price follows in
+// base units.
+void PriceInSecondUnit(BillRecord& line);
+
 // How many warehouses the account set has: with more than one, lines show their warehouse.
 int WarehouseCount();
+
+// Whether any goods has a second unit: only then do the lines show the second-unit columns.
+bool AnyGoodsHasSecondUnit();
 
 // The bill amount: the sum of the lines' Total.
 double LinesTotal(const QVector<BillRecord>& lines);

@@ -10,12 +10,12 @@ const char* const kTradeLineSql =
     "SELECT L.ID,L.BillID,L.GoodsID,L.GoodsNum,L.RpPrice,L.RpTotal,L.Rebate,L.RebatePrice,L.RebateTotal,L.Taxrate,L.TaxPrice,"
     "L.TaxTotal,L.Price,L.Total,L.Constprice,L.Number2,L.Price2,L.BillMode,%1L.Finished,L.DepotID,L.OverNum,L.Memo,"
     "G.UserCode AS GoodsCode,G.UserName AS GoodsName,G.Spec,G.Model,G.ConstMode,G.BarCode,G.t1,G.t2,G.OutPrice,L.MakeDate,"
-    "L.ValidDate,L.Batch,L.GoodsUnit,L.BillType,G.Unit2,G.UnitScale,G.Unit2Price,D.UserName AS DepotName "
+    "L.ValidDate,L.Batch,L.GoodsUnit,L.BillType,G.Unit AS BaseUnit,G.Unit2,G.UnitScale,G.Unit2Price,D.UserName AS DepotName "
     "FROM %2 L,Goods G,Depot D WHERE L.GoodsID=G.ID AND D.ID=L.DepotID AND L.BillID=?";
 const char* const kDepotLineSql =
     "SELECT L.ID,L.BillID,L.GoodsID,L.GoodsNum,L.Price,L.Total,L.DisCount,L.Constprice,L.Number2,L.Price2,L.GoodsUnit,%1"
     "L.Finished,L.DepotID,L.Depot2,L.BillType,L.Memo,L.BillMode,G.UserCode AS GoodsCode,G.UserName AS GoodsName,G.Spec,"
-    "G.BarCode,G.t1,G.t2,L.MakeDate,L.ValidDate,L.Batch,G.OutPrice,G.Model,G.ConstMode,D.UserName AS DepotName,G.Unit2,"
+    "G.BarCode,G.t1,G.t2,L.MakeDate,L.ValidDate,L.Batch,G.OutPrice,G.Model,G.ConstMode,D.UserName AS DepotName,G.Unit AS BaseUnit,G.Unit2,"
     "G.Unit2Price,G.UnitScale FROM %2 L,Goods G,Depot D WHERE L.GoodsID=G.ID AND D.ID=L.DepotID AND L.BillID=?";
 }
 

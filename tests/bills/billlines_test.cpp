@@ -98,3 +98,73 @@ TEST_F(GoodsLineValuesTest, ABatchSoldOutIsNotProposedAndUnknownGoodsGiveNothing
     EXPECT_TRUE(GoodsLineValues(9999).isEmpty());
 }
 }
+
+namespace {
+// Second unit: a box of 12. What the user typed, and the line's figures afterwards.
+struct SecondUnitCase {
+    const char* name;
+    const char* edited;   // field typed, or "" for a base figure
+    double goodsNum, price, number2, price2, unit2Price;
+    double expGoodsNum, expPrice, expNumber2, expPrice2;
+};
+
+class SecondUnitTest : public ::testing::TestWithParam<SecondUnitCase> {};
+
+BillRecord boxLine(const SecondUnitCase& c, const char* priceField)
+{
+    BillRecord l;
+    l.set(QStringLiteral("Unit2"), QStringLiteral("箱"));
+    l.set(QStringLiteral("UnitScale"), 12.0);
+    l.set(QStringLiteral("Unit2Price"), c.unit2Price);
+    l.set(QStringLiteral("GoodsNum"), c.goodsNum);
+    l.set(QString::fromLatin1(priceField), c.price);
+    l.set(QStringLiteral("Number2"), c.number2);
+    l.set(QStringLiteral("Price2"), c.price2);
+    return l;
+}
+
+TEST_P(SecondUnitTest, BaseFiguresAndSecondUnitStayConsistent)
+{
+    const SecondUnitCase& c = GetParam();
+    for (const char* priceField : {"RpPrice", "Price"}) { // trade lines and the others
+        BillRecord l = boxLine(c, priceField);
+        if (QLatin1String(c.edited) == QLatin1String("switch"))
+            PriceInSecondUnit(l);
+        else
+            ApplySecondUnitEntry(l, QString::fromLatin1(c.edited));
+        EXPECT_NEAR(l.number(QStringLiteral("GoodsNum")), c.expGoodsNum, 1e-9) << priceField;
+        EXPECT_NEAR(l.number(QString::fromLatin1(priceField)), c.expPrice, 1e-9) << priceField;
+        EXPECT_NEAR(l.number(QStringLiteral("Number2")), c.expNumber2, 1e-9) << priceField;
+        EXPECT_NEAR(l.number(QStringLiteral("Price2")), c.expPrice2, 1e-9) << priceField;
+        // the stored quantity is always in base units
+        EXPECT_NEAR(l.number(QStringLiteral("GoodsNum")), l.number(QStringLiteral("Number2")) * 12, 1e-9) << priceField;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondUnitTest,
+    ::testing::Values(
+        SecondUnitCase{"BaseQuantityTyped", "GoodsNum", 24, 2, 0, 0, 0, 24, 2, 2, 24},
+        SecondUnitCase{"BoxesTyped", "Number2", 1, 2, 3, 0, 0, 36, 2, 3, 24},
+        SecondUnitCase{"BoxPriceTyped", "Price2", 12, 2, 0, 30, 0, 12, 2.5, 1, 30},
+        SecondUnitCase{"SwitchWithoutOwnBoxPrice", "switch", 12, 2, 0, 0, 0, 12, 2, 1, 24},
+        SecondUnitCase{"SwitchTakesTheOwnBoxPrice", "switch", 24, 2, 0, 0, 18, 24, 1.5, 2, 18}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecondUnit, GoodsWithoutSecondUnitLeaveItEmptyAndAScaleBelowOneCountsAsOne)
+{
+    BillRecord l;
+    l.set(QStringLiteral("GoodsNum"), 5.0);
+    l.set(QStringLiteral("RpPrice"), 2.0);
+    l.set(QStringLiteral("Number2"), 7.0); // from a goods the line held before
+    ApplySecondUnitEntry(l, QStringLiteral("Number2"));
+    EXPECT_DOUBLE_EQ(l.number(QStringLiteral("GoodsNum")), 5.0);
+    EXPECT_TRUE(l.value(QStringLiteral("Number2")).isNull());
+    EXPECT_TRUE(l.value(QStringLiteral("Price2")).isNull());
+
+    l.set(QStringLiteral("Unit2"), QStringLiteral("包"));
+    l.set(QStringLiteral("UnitScale"), 0.0);
+    FillSecondUnit(l);
+    EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Number2")), 5.0);
+    EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Price2")), 2.0);
+}
+}

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -593,5 +594,82 @@ TEST_F(TradeEditorTest, ABillDateThatIsNoDateIsRefused)
         }
     }
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillDate FROM BillSale")).toString(), QStringLiteral("2024-03-16"));
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, ALineInTheSecondUnitStoresBaseQuantityAndTheBoxFigures)
+{
+    ASSERT_TRUE(ExecSQLOn(AccountDb(), QStringLiteral("UPDATE Goods SET Unit2='箱',UnitScale=12,Unit2Price=NULL WHERE ID=?"), {goodsAvg}));
+    TradeBillEditor w(112, 0);
+    w.show();
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
+    RowSet* lines = w.lines();
+    EXPECT_TRUE(w.lineGrid()->columns().value(w.lineGrid()->columnOfField(QStringLiteral("Number2"))).visible);
+    EXPECT_DOUBLE_EQ(lines->value(0, QStringLiteral("Price2")).toDouble(), 120.0);
+
+    // the unit cell offers the two units; the box keeps the base price and shows the box price
+    goToCell(w, 0, QStringLiteral("GoodsUnit"));
+    const QModelIndex unitCell = w.lineGrid()->currentIndex();
+    w.lineGrid()->edit(unitCell);
+    auto* box = w.lineGrid()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("箱"));
+    box->setCurrentIndex(1);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(lines->value(0, QStringLiteral("GoodsUnit")).toString(), QStringLiteral("箱"));
+    EXPECT_DOUBLE_EQ(lines->value(0, QStringLiteral("RpPrice")).toDouble(), 10.0);
+
+    // half a box typed is six pieces
+    goToCell(w, 0, QStringLiteral("Number2"));
+    type(&w, QStringLiteral("0.5"));
+    key(&w, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(lines->value(0, QStringLiteral("GoodsNum")).toDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(lines->value(0, QStringLiteral("Total")).toDouble(), 60.0);
+
+    prompter().answers = {IDYES};
+    key(&w, Qt::Key_F10);
+    ASSERT_EQ(billCount(BillPosted), 1);
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT GoodsNum,Number2,Price2,GoodsUnit FROM BillSaleList"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 120.0);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("箱"));
+    EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 4.0);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, SaleLinesShowTheDiscountAsAFactorAndTheReferencePriceAsAPrice)
+{
+    TradeBillEditor w(112, 0);
+    w.show();
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
+    QAbstractItemModel* m = w.lineGrid()->model();
+    const QString rebate = m->index(0, w.lineGrid()->columnOfField(QStringLiteral("Rebate"))).data().toString();
+    const QString outPrice = m->index(0, w.lineGrid()->columnOfField(QStringLiteral("OutPrice"))).data().toString();
+    EXPECT_EQ(rebate, QStringLiteral("1"));
+    EXPECT_EQ(outPrice, QStringLiteral("10.00"));
+    // the column is wide enough for its factor
+    const int column = w.lineGrid()->columnOfField(QStringLiteral("Rebate"));
+    EXPECT_GE(w.lineGrid()->columnWidth(column), w.lineGrid()->fontMetrics().horizontalAdvance(QStringLiteral("0.95")) + 6);
+}
+}
+
+namespace {
+TEST_F(TradeEditorTest, ASaleOfTwelveThousandShowsEveryDigit)
+{
+    TradeBillEditor w(112, 0);
+    w.resize(1000, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    enterSale(w, QStringLiteral("G0"), QStringLiteral("1200"));
+    EXPECT_EQ(w.header()->box(TradeBillHeader::BillTotal)->text(), QStringLiteral("￥12000.00"));
+    EXPECT_DOUBLE_EQ(w.lines()->value(0, QStringLiteral("Total")).toDouble(), 12000.0);
+    const QString shotDir = qEnvironmentVariable("SHANGTONG_SCREENSHOT_DIR");
+    if (!shotDir.isEmpty())
+        w.grab().save(shotDir + QStringLiteral("/sale-bill.png"));
 }
 }

@@ -13,6 +13,7 @@
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/printreport.h"
 #include "reports/reportdata.h"
+#include "reports/ui/reportrenderer.h"
 #include "support/fixture.h"
 #include "support/recordingoutput.h"
 #include <QMainWindow>
@@ -273,6 +274,34 @@ TEST_F(MasterBrowserUiTest, AListPrintsRowNumbersAndOnlyItsOwnContent)
         ctx.row = row;
         EXPECT_EQ(SubstituteReportText(number->text, ctx), QString::number(row + 1));
     }
+    SetReportOutput(nullptr);
+}
+
+TEST_F(MasterBrowserUiTest, ThePrintedGoodsListHoldsItsGoodsOnAPage)
+{
+    std::vector<RecordingOutput::Call> calls;
+    SetReportOutput(std::make_unique<RecordingOutput>(&calls));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Company (ID,UserName) VALUES (1,'柏川测试商行')")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Goods SET Unit='个',ConstPrice=1.25,Total=Number*1.25")));
+    MasterBrowserWindow list(Lookup::Goods);
+    list.resize(900, 500);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.panel()->printButton()->click();
+    ASSERT_EQ(calls.size(), 1u);
+    const ReportRenderer renderer(calls[0].layout, calls[0].data);
+    ASSERT_EQ(renderer.pageCount(), 1);
+    const QImage page = renderer.pageImage(0, 1.0);
+    ASSERT_FALSE(page.isNull());
+    // ink on the page: the title, the column titles and three goods rows
+    int dark = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 500);
+    const QString shotDir = qEnvironmentVariable("SHANGTONG_SCREENSHOT_DIR");
+    if (!shotDir.isEmpty())
+        page.save(shotDir + QStringLiteral("/printed-goods-list.png"));
     SetReportOutput(nullptr);
 }
 

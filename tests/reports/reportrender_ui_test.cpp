@@ -79,6 +79,35 @@ TableReport tableReport(int rows)
 }
 }
 
+TEST(ReportRender, CopiedPdfTextReadsAsPrintedNotAsRadicalSigns)
+{
+    // ideographs whose glyphs the CJK fonts share with a Kangxi radical or a radical of the
+    // supplement block
+    const QString names = QStringLiteral("长门一人大金马页见贝车风飞鱼鸟言日月水火");
+    TableReport t = tableReport(1);
+    RowSet rs;
+    rs.setFields({QStringLiteral("GoodsCode"), QStringLiteral("GoodsName"), QStringLiteral("Qty")});
+    rs.append();
+    rs.setValue(QStringLiteral("GoodsCode"), QStringLiteral("A"));
+    rs.setValue(QStringLiteral("GoodsName"), names);
+    rs.setValue(QStringLiteral("Qty"), 1);
+    rs.post();
+    t.data = ReportData();
+    t.data.addDataset(ReportDataset::fromRowSet(QStringLiteral("ADOQMain"), rs));
+    ReportRenderer renderer(t.layout, t.data);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("names.pdf"));
+    ASSERT_TRUE(renderer.exportPdf(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_EQ(PdfPageCount(pdf), 1) << "the mended file still reads as a PDF";
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(names)) << qPrintable(text);
+    for (const QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical sign U+" << std::hex << int(c.unicode());
+}
+
 TEST(ReportRender, ThreePageTableToPdf)
 {
     // Page 1 holds 40 rows under the 40 px title, later pages 41 each: 100 rows make 3 pages.
@@ -92,15 +121,14 @@ TEST(ReportRender, ThreePageTableToPdf)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray pdf = f.readAll();
     EXPECT_EQ(PdfPageCount(pdf), 3);
-    // Blanks are compared away; Qt's text maps give some glyphs a look-alike code (页 as the
-    // radical ⻚) or none (U+FFFD), which the page number check allows for.
+    // Blanks are compared away.
     const QString text = PdfText(pdf).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 3);
     for (const char* expected : {"柏川商贸有限公司", "商品名称", "红茶1号", "红茶41号", "红茶100号"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     for (int p = 0; p < 3; ++p)
-        EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("第[%1\uFFFD][页⻚]共[3\uFFFD][页⻚]").arg(p + 1)))) << p;
+        EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("第%1页共3页").arg(p + 1)))) << p;
     EXPECT_TRUE(pages[0].contains(QStringLiteral("柏川商贸有限公司")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("柏川商贸有限公司"))) << "the title prints once";
     EXPECT_TRUE(pages[1].contains(QStringLiteral("\n红茶41号\n")));

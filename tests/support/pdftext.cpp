@@ -1,4 +1,5 @@
 #include "support/pdftext.h"
+#include "reports/pdftextmap.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -50,56 +51,13 @@ int ref(const QByteArray& dict, const char* key)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QString hexToText(const QString& hex)
-{
-    QString out;
-    for (int i = 0; i + 4 <= hex.size(); i += 4)
-        out += QChar(char16_t(hex.mid(i, 4).toUInt(nullptr, 16)));
-    return out;
-}
-
 // The glyph to text map of one font's ToUnicode stream.
 QHash<uint, QString> readCMap(const QByteArray& cmap)
 {
     QHash<uint, QString> map;
-    const QString text = QString::fromLatin1(cmap);
-    static const QRegularExpression range(
-        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
-    static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
-    static const QRegularExpression item(QStringLiteral("<([0-9A-Fa-f]+)>"));
-    const qsizetype rangeStart = text.indexOf(QLatin1String("beginbfrange"));
-    const qsizetype rangeEnd = text.indexOf(QLatin1String("endbfrange"));
-    if (rangeStart >= 0 && rangeEnd > rangeStart) {
-        auto it = range.globalMatch(text.mid(rangeStart, rangeEnd - rangeStart));
-        while (it.hasNext()) {
-            const auto m = it.next();
-            const uint lo = m.captured(1).toUInt(nullptr, 16);
-            const uint hi = m.captured(2).toUInt(nullptr, 16);
-            const QString dst = m.captured(3);
-            if (dst.startsWith(QLatin1Char('['))) {
-                auto items = item.globalMatch(dst);
-                for (uint g = lo; g <= hi && items.hasNext(); ++g)
-                    map.insert(g, hexToText(items.next().captured(1)));
-            } else {
-                const QString base = hexToText(dst.mid(1, dst.size() - 2));
-                for (uint g = lo; g <= hi; ++g) {
-                    QString t = base;
-                    if (!t.isEmpty())
-                        t[t.size() - 1] = QChar(char16_t(t.back().unicode() + (g - lo)));
-                    map.insert(g, t);
-                }
-            }
-        }
-    }
-    const qsizetype charStart = text.indexOf(QLatin1String("beginbfchar"));
-    const qsizetype charEnd = text.indexOf(QLatin1String("endbfchar"));
-    if (charStart >= 0 && charEnd > charStart) {
-        auto it = single.globalMatch(text.mid(charStart, charEnd - charStart));
-        while (it.hasNext()) {
-            const auto m = it.next();
-            map.insert(m.captured(1).toUInt(nullptr, 16), hexToText(m.captured(2)));
-        }
-    }
+    const QMap<uint, QString> parsed = ParseToUnicodeCMap(cmap);
+    for (auto it = parsed.cbegin(); it != parsed.cend(); ++it)
+        map.insert(it.key(), it.value());
     return map;
 }
 }

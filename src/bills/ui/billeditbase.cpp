@@ -123,6 +123,9 @@ void BillEditBase::buildWindow()
         if (current.isValid() && current.row() != lines_->currentRow())
             lines_->setCurrentRow(current.row());
     });
+    grid_->setCellChoices([this](int row, const QString& field) {
+        return field == QLatin1String("GoodsUnit") ? lineUnits(row) : QStringList();
+    });
     connect(grid_, &BillLineGrid::cellCommitted, this, [this](int row, const QString& field) { cellCommitted(row, field); });
     connect(grid_, &BillLineGrid::enterPressed, this, [this] { enterInLines(); });
     connect(grid_, &BillLineGrid::pickRequested, this, [this] { pickForCell(); });
@@ -280,8 +283,8 @@ void BillEditBase::fillLineFromGoods(const QString& goodsId)
 {
     EnsureEditing(*lines_, true);
     if (goodsId.trimmed().isEmpty()) {
-        for (const char* f : {"GoodsID", "GoodsCode", "GoodsName", "GoodsUnit", "Model", "Spec", "Unit2", "UnitScale", "BarCode", "T1",
-                              "T2", "Batch", "MakeDate", "ValidDate"})
+        for (const char* f : {"GoodsID", "GoodsCode", "GoodsName", "GoodsUnit", "BaseUnit", "Model", "Spec", "Unit2", "UnitScale",
+                              "Number2", "Price2", "BarCode", "T1", "T2", "Batch", "MakeDate", "ValidDate"})
             if (lines_->hasField(QString::fromLatin1(f)))
                 lines_->setValue(QString::fromLatin1(f), QVariant());
         lines_->setValue(QStringLiteral("ConstMode"), 0);
@@ -320,14 +323,15 @@ QString BillEditBase::chooseGoodsPrice(int goodsId)
     return i >= 0 && i < choices.size() ? QString::number(choices[i].value, 'g', 15) : QString();
 }
 
-void BillEditBase::recalcLine()
+void BillEditBase::recalcLine(const QString& editedField)
 {
     if (lines_->currentRow() < 0)
         return;
     BillRecord l;
-    for (const char* f : {"GoodsNum", "RpPrice", "Rebate", "Taxrate", "Price"})
+    for (const char* f : {"GoodsNum", "RpPrice", "Rebate", "Taxrate", "Price", "Number2", "Price2", "Unit2", "UnitScale"})
         if (lines_->hasField(QString::fromLatin1(f)))
             l.set(QString::fromLatin1(f), lines_->value(QString::fromLatin1(f)));
+    ApplySecondUnitEntry(l, editedField);
     RecalcLineAmounts(l, billType_);
     EnsureEditing(*lines_, true);
     for (const QString& f : l.fields())
@@ -335,6 +339,37 @@ void BillEditBase::recalcLine()
             lines_->setValue(f, l.value(f));
     lines_->post();
     updateBillTotal();
+}
+
+void BillEditBase::lineUnitChanged()
+{
+    const int row = lines_->currentRow();
+    const int goods = row < 0 ? 0 : lines_->value(QStringLiteral("GoodsID")).toInt();
+    if (goods == 0)
+        return;
+    BillRecord l;
+    for (const char* f : {"GoodsUnit", "Unit2", "UnitScale", "Unit2Price", "RpPrice", "Price", "GoodsNum"})
+        if (lines_->hasField(QString::fromLatin1(f)))
+            l.set(QString::fromLatin1(f), lines_->value(QString::fromLatin1(f)));
+    const QString priceField = LinePriceField(l);
+    if (!HasSecondUnit(l) || l.text(QStringLiteral("GoodsUnit")) != l.text(QStringLiteral("Unit2")))
+        l.set(priceField, defaultPrice(goods, doc_.header.integer(QStringLiteral("CustomerID"))));
+    else
+        PriceInSecondUnit(l);
+    EnsureEditing(*lines_, true);
+    lines_->setValue(priceField, l.value(priceField));
+    recalcLine();
+}
+
+QStringList BillEditBase::lineUnits(int row) const
+{
+    if (row < 0 || row >= lines_->rowCount() || !lines_->hasField(QStringLiteral("BaseUnit")))
+        return {};
+    const QString base = lines_->value(row, QStringLiteral("BaseUnit")).toString();
+    const QString second = lines_->value(row, QStringLiteral("Unit2")).toString().trimmed();
+    if (base.isEmpty() || second.isEmpty() || second == base)
+        return {};
+    return {base, second};
 }
 
 void BillEditBase::updateBillTotal()

@@ -124,7 +124,14 @@ protected:
     double defaultPrice(int goodsId, int customerId);
     // The price list dialog; empty text when nothing was chosen.
     QString chooseGoodsPrice(int goodsId);
-    void recalcLine();
+    // Recomputes the current line's amounts; editedField is what the user typed (a quantity or
+    // price typed in the second unit moves the base figures first).
+    void recalcLine(const QString& editedField = QString());
+    // The line's unit changed: the base unit takes the proposed price, the second unit its own
+    // second-unit price (or the base price times the scale).
+    void lineUnitChanged();
+    // The units a line may be entered in: the base unit and, when the goods has one, the second.
+    QStringList lineUnits(int row) const;
     // Puts goods into the current line (or new lines for several ids): fill, price, amounts.
     void enterGoods(const QString& ids);
     // Copies the lines (and counterpart, order number) of another bill into this new one.

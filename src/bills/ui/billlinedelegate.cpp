@@ -1,6 +1,19 @@
 #include "bills/ui/billlinedelegate.h"
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTimer>
+
+QWidget* BillLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QStringList choices = choicesFor ? choicesFor(index.row(), index.column()) : QStringList();
+    if (choices.isEmpty())
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    // the combo's current text is its user property: the default editor data and model data
+    // calls read and write it
+    auto* box = new QComboBox(parent);
+    box->addItems(choices);
+    return box;
+}
 
 void BillLineDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {

@@ -10,9 +10,12 @@ public:
     explicit BillLineDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
     std::function<void(int row, int column)> onCommitted;
     std::function<void()> onEnter;
+    // The fixed choices of a cell (the line's units); none gives the plain text editor.
+    std::function<QStringList(int row, int column)> choicesFor;
     // Reports a committed cell now (when one is waiting).
     void flushCommitted();
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 protected:

@@ -17,6 +17,14 @@ BillLineGrid::BillLineGrid(QWidget* parent) : DataGrid(parent)
     delegate_->onEnter = [this] { emit enterPressed(); };
 }
 
+void BillLineGrid::setCellChoices(std::function<QStringList(int row, const QString& field)> choices)
+{
+    delegate_->choicesFor = [this, choices = std::move(choices)](int row, int column) {
+        const QVector<GridColumn> cols = columns();
+        return column >= 0 && column < cols.size() ? choices(row, cols[column].field) : QStringList();
+    };
+}
+
 QString BillLineGrid::currentField() const
 {
     const QModelIndex i = currentIndex();

@@ -1,5 +1,6 @@
 #pragma once
 #include "grid/ui/datagrid.h"
+#include <functional>
 
 class BillLineDelegate;
 
@@ -16,6 +17,8 @@ public:
     void setEditable(bool on) { editable_ = on; }
     // The field of the current column, empty without a current cell.
     QString currentField() const;
+    // Fixed choices for a cell (the line's units): the cell then edits with a drop-down list.
+    void setCellChoices(std::function<QStringList(int row, const QString& field)> choices);
     // Puts the cursor on the field of a row and the focus into the grid.
     void focusCell(int row, const QString& field);
 

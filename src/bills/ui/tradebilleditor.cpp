@@ -272,7 +272,7 @@ void TradeBillEditor::cellCommitted(int row, const QString& field)
             fillLineFromGoods(QString::number(goods)); // the line keeps its goods
         // a line without goods keeps the typed name: it may be goods bought in for this sale
     } else if (field == QLatin1String("GoodsNum") && goods != 0) {
-        recalcLine();
+        recalcLine(field);
         // delivering more than the order still open is allowed, with a word
         if (kind() && kind()->tradeRole() == TradeRole::Delivery) {
             const QString warning = OverDeliveryWarning(billType(), header_->box(TradeBillHeader::OrderCode)->text().trimmed(), goods,
@@ -281,8 +281,10 @@ void TradeBillEditor::cellCommitted(int row, const QString& field)
             if (!warning.isEmpty())
                 ShowMsgBox(warning, QStringLiteral("提示"));
         }
+    } else if (field == QLatin1String("GoodsUnit") && goods != 0) {
+        lineUnitChanged();
     } else if (goods != 0) {
-        recalcLine();
+        recalcLine(field);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "reports/ui/reportrenderer.h"
+#include "reports/pdftextmap.h"
+#include <QBuffer>
+#include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -154,13 +158,52 @@ bool ReportRenderer::render(QPagedPaintDevice* device, int first, int last) cons
     return painter.end();
 }
 
+namespace {
+// Radical signs of the supplement block that the CJK fonts draw with an ideograph's glyph
+// (the Kangxi radicals decompose to theirs in Unicode; these do not): radical -> ideograph.
+const QHash<char32_t, char32_t>& SharedRadicalGlyphs()
+{
+    static const QHash<char32_t, char32_t> shared = [] {
+        QHash<char32_t, char32_t> out;
+        QString radicals, ideographs;
+        for (char32_t c = 0x2E80; c <= 0x2EFF; ++c)
+            radicals += QChar(char16_t(c));
+        for (char32_t c = 0x4E00; c <= 0x9FFF; ++c)
+            ideographs += QChar(char16_t(c));
+        for (const char* family : {"Noto Serif CJK SC", "Noto Sans CJK SC", "AR PL UMing CN", "WenQuanYi Zen Hei"}) {
+            const QRawFont raw = QRawFont::fromFont(QFont(QString::fromUtf8(family)), QFontDatabase::SimplifiedChinese);
+            if (!raw.isValid())
+                continue;
+            const QList<quint32> rg = raw.glyphIndexesForString(radicals);
+            const QList<quint32> ig = raw.glyphIndexesForString(ideographs);
+            QHash<quint32, char32_t> firstOfGlyph;
+            for (qsizetype i = ig.size() - 1; i >= 0; --i)
+                if (ig[i] != 0)
+                    firstOfGlyph.insert(ig[i], char32_t(0x4E00 + i));
+            for (qsizetype i = 0; i < rg.size(); ++i)
+                if (rg[i] != 0 && firstOfGlyph.contains(rg[i]) && !out.contains(char32_t(0x2E80 + i)))
+                    out.insert(char32_t(0x2E80 + i), firstOfGlyph.value(rg[i]));
+        }
+        return out;
+    }();
+    return shared;
+}
+}
+
 bool ReportRenderer::exportPdf(const QString& path) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("柏川商通"));
-    writer.setTitle(layout_.name);
-    if (!render(&writer))
-        return false;
-    return true;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("柏川商通"));
+        writer.setTitle(layout_.name);
+        if (!render(&writer))
+            return false;
+    }
+    // copied text must read as printed, not as the radical signs that share its glyphs
+    const QByteArray pdf = MendPdfTextMaps(buffer.data(), SharedRadicalGlyphs());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(pdf) == pdf.size() && file.flush();
 }
