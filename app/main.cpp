@@ -3,6 +3,7 @@
 #include "app/apppath.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
+#include "app/version.h"
 #include "bills/demoaccountset.h"
 #include "accounts/login.h"
 #include "accounts/ui/userlogindialog.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 bool AutoLogin(const QString& code)
@@ -53,7 +55,13 @@ int OpenTag(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    // answered before any window system is needed
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("shangtong %s\n", qPrintable(ProgramVersion()));
+        return 0;
+    }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(ProgramVersion());
     QApplication::setApplicationName(QStringLiteral("柏川商通管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("柏川商通管理系统"));
     QApplication::setWindowIcon(ProgramIcon());

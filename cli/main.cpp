@@ -7,6 +7,7 @@
 #include "app/prompter.h"
 #include "app/commandtable.h"
 #include "app/rights.h"
+#include "app/version.h"
 #include <QCoreApplication>
 #include <QFile>
 
@@ -65,7 +66,8 @@ void commandUsage(QTextStream& err, const CliCommand& c)
 
 void usage(QTextStream& err)
 {
-    err << "usage: shangtong-cli [--home DIR] [--account NAME] [--user CODE] [--password-file FILE] COMMAND [ARGS]\n";
+    err << "usage: shangtong-cli [--home DIR] [--account NAME] [--user CODE] [--password-file FILE] COMMAND [ARGS]\n"
+           "       shangtong-cli --version\n";
     for (const CliCommand& c : registry())
         err << "  " << c.name << (c.usage[0] ? " " : "") << c.usage << "\n";
     err.flush();
@@ -88,6 +90,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout), err(stderr);
     SetPrompter(std::make_unique<CliPrompter>(err));
     QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--version")}) {
+        out << "shangtong-cli " << ProgramVersion() << Qt::endl;
+        return 0;
+    }
     CliContext ctx{QString(), QString(), QStringLiteral("0000"), qEnvironmentVariable("SHANGTONG_PASSWORD"), {}, out, err};
     QString passwordFile;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {

@@ -1,4 +1,6 @@
 #include "shell/mainwindow.h"
+#include "shell/helpwindow.h"
+#include "app/version.h"
 #include "accounts/backup.h"
 #include "accounts/password.h"
 #include "app/rights.h"
@@ -176,14 +178,13 @@ void MainWindow::buildMenus()
             &QMdiArea::activatePreviousSubWindow);
     connect(menuAction(QStringLiteral("窗口"), QStringLiteral("下一窗口")), &QAction::triggered, mdi_,
             &QMdiArea::activateNextSubWindow);
-    connect(menuAction(QStringLiteral("帮助"), QStringLiteral("帮助")), &QAction::triggered, this, [] {
-        WriteProgramPages(AppPath());
-        ShellOpenFile(HelpPagePath());
-    });
+    connect(menuAction(QStringLiteral("帮助"), QStringLiteral("帮助")), &QAction::triggered, this,
+            [this] { HelpWindow::showHelp(this); });
     connect(menuAction(QStringLiteral("帮助"), QStringLiteral("智能升级")), &QAction::triggered, this,
             &MainWindow::upgradeLauncher);
     connect(menuAction(QStringLiteral("帮助"), QStringLiteral("关于")), &QAction::triggered, this, [] {
-        ShowMsgBox(MainWindowCaption() + QStringLiteral("\r小型商贸企业的进销存与往来账。"), QStringLiteral("关于"),
+        ShowMsgBox(MainWindowCaption() + QStringLiteral("\r版本 ") + ProgramVersion() + QStringLiteral("\r小型商贸企业的进销存与往来账。"),
+                   QStringLiteral("关于"),
                    MB_OK | MB_ICONINFORMATION);
     });
     // There is no company site to open yet; the item says so rather than doing nothing.

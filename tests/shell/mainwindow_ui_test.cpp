@@ -12,6 +12,8 @@
 #include "app/ui/commandregistry.h"
 #include "app/ui/programicon.h"
 #include "shell/mainwindow.h"
+#include "shell/helpwindow.h"
+#include "app/version.h"
 #include "shell/navigator.h"
 #include "support/fixture.h"
 #include <QAction>
@@ -26,6 +28,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QTextBrowser>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 class Probe : public BaseMdiForm {
@@ -304,6 +308,32 @@ TEST_F(MainWindowTest, CommandsOfLaterPartsSayNothingWasDone)
     w.menuAction(QStringLiteral("帮助"), QStringLiteral("智能升级"))->trigger();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Update/LocalUpdate.ini"))));
     EXPECT_EQ(prompter().lastText(), QStringLiteral("无法打开升级程序！"));
+}
+
+TEST_F(MainWindowTest, HelpOpensTheProgramsOwnPageAndAboutNamesTheVersion)
+{
+    MainWindow w;
+    start(w, false);
+    QAction* help = w.menuAction(QStringLiteral("帮助"), QStringLiteral("帮助"));
+    EXPECT_EQ(help->shortcut(), QKeySequence(QStringLiteral("F1")));
+    help->trigger();
+    HelpWindow* page = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<HelpWindow*>(top); h && h->isVisible())
+            page = h;
+    ASSERT_NE(page, nullptr);
+    const QString text = page->browser()->toPlainText();
+    for (const char* topic : {"期初库存数量", "启用账套", "销售单", "红字冲销", "月结存", "账套备份"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
+    // the contents links move within the page; Esc closes the window
+    page->browser()->setSource(QUrl(QStringLiteral("#backup")));
+    EXPECT_TRUE(page->browser()->isBackwardAvailable());
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(page->isVisible());
+
+    prompter().answers = {IDOK};
+    w.menuAction(QStringLiteral("帮助"), QStringLiteral("关于"))->trigger();
+    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("版本 ") + ProgramVersion())) << prompter().lastText().toStdString();
 }
 
 TEST_F(MainWindowTest, ScreenLockAsksForTheOwnPassword)

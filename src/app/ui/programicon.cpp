@@ -33,7 +33,7 @@ QPixmap draw(int size)
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(draw(size));
     return icon;
 }
