@@ -40,7 +40,7 @@ int runReport(CliContext& ctx)
                 return CliUsage;
         } else if (a == QLatin1String("--id") && hasValue) {
             filter.id = ctx.args[++i].toInt(&ok);
-            if (!ok || filter.id <= 0)
+            if (!ok || filter.id < 0)
                 return CliUsage;
         } else if (a == QLatin1String("--alarm") && hasValue) {
             const QString kind = ctx.args[++i];

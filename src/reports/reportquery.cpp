@@ -81,7 +81,7 @@ Result RunReport(RowSet& rs, const ReportDefinition& d, const ReportFilter& filt
     }
     if (d.editable())
         rs.setUpdateTable(d.updateTable, d.updateKey);
-    if (filter.id > 0)
+    if (filter.id >= 0)
         rs.setFilter(RowFilter(RowFilter::And, {{QStringLiteral("ID"), FilterCondition::Equal, filter.id}}));
     return Result::success();
 }

@@ -14,7 +14,9 @@ struct ReportFilter {
     int depot = 0;     // 0: every warehouse
     int customer = 0;  // the customer price view
     int alarm = 0;     // stock alarm: 0 below the lower limit, 1 above the upper
-    int id = 0;        // > 0: only the rows of this ID (a drill-down from a summary)
+    // >= 0: only the rows of this ID (a drill-down from a summary; 0 is a real key too: the
+    // bills without a salesman or partner)
+    int id = -1;
 };
 
 // The window's opening filter: the last 30 days up to the program's clock, all warehouses.
@@ -35,7 +37,7 @@ ResultOf<BoundStatement> BindNamedParameters(const QString& sql, const QVariantM
 
 inline const QString kReportQueryFailedText = QStringLiteral("执行报表查询语句出错！");
 
-// Runs the report's statement into rs with the filter's parameters; with filter.id set only the
+// Runs the report's statement into rs with the filter's parameters; with filter.id >= 0 only the
 // rows of that ID stay visible. Edit views get their update table. Refused with the program's
 // message when the statement fails; the database's reason stays in rs.lastError().
 Result RunReport(RowSet& rs, const ReportDefinition& d, const ReportFilter& filter);

@@ -44,7 +44,9 @@ TEST_F(CliReportTest, CsvQuotesTextAndIdNarrowsTheRows)
                               QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
                               QStringLiteral("--csv")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QChar(0xFEFF)));
+    // (the reader drops the byte-order mark)
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("ID,UserCode,UserName,BillCode,BillName,BillDate,GoodsName,")))
+        << r.out.toStdString();
     EXPECT_EQ(r.out.count(QStringLiteral("\r\n")), 4); // header and three lines
     EXPECT_TRUE(r.out.contains(QStringLiteral(",\"华联, \"\"超市\"\"\","))) << r.out.toStdString();
     const Run none = runner.run({QStringLiteral("report"), QStringLiteral("338"), QStringLiteral("--id"), QStringLiteral("999"),

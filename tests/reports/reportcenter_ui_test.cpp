@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/dataservices.h"
 #include "app/rowset.h"
 #include "app/ui/windowhost.h"
 #include "bills/billcatalogue.h"
@@ -118,7 +119,7 @@ TEST_F(ReportCenterTest, TextFilterNarrowsTheRowsAndEmptyShowsAll)
     const int nameIndex = w->fieldBox()->findData(QStringLiteral("GoodsName"));
     ASSERT_GE(nameIndex, 0);
     w->fieldBox()->setCurrentIndex(nameIndex);
-    QTest::keyClicks(w->findEdit(), QStringLiteral("果篮"));
+    w->findEdit()->setText(QStringLiteral("果篮"));
     QTest::keyClick(w->findEdit(), Qt::Key_Return);
     EXPECT_EQ(w->rowSet()->rowCount(), 1);
     EXPECT_EQ(w->findEdit()->selectedText(), QStringLiteral("果篮"));
@@ -138,12 +139,12 @@ TEST_F(ReportCenterTest, ExportWritesTheRowsAndPrintPreviewHandsThemOver)
     auto* w = new ReportCenter(332);
     w->show();
     w->startEdit()->setDate(QDate(2024, 1, 1));
-    const QString path = path(QStringLiteral("Save/sales.csv"));
+    const QString file = path(QStringLiteral("Save/sales.csv"));
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<DataSaveAsDialog*>(QApplication::activeModalWidget())) {
             d->setFormat(ExportFormat::Csv);
-            d->pathEdit()->setText(path);
+            d->pathEdit()->setText(file);
             d->openAfterBox()->setChecked(false);
             d->okButton()->click();
         }
@@ -151,7 +152,7 @@ TEST_F(ReportCenterTest, ExportWritesTheRowsAndPrintPreviewHandsThemOver)
     answer.start(20);
     w->exportRows();
     answer.stop();
-    QFile f(path);
+    QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("商品名称"))) << text.toStdString();

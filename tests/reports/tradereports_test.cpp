@@ -11,6 +11,7 @@
 #include "reports/reportquery.h"
 #include "support/booksfixture.h"
 #include <QMap>
+#include <memory>
 #include <cmath>
 
 // The trade reports against books whose figures are known: posted purchases and sales, a return
@@ -69,14 +70,14 @@ protected:
         return save(doc, mode);
     }
 
-    RowSet run(int code)
+    std::unique_ptr<RowSet> run(int code)
     {
-        RowSet rs;
+        auto rs = std::make_unique<RowSet>();
         const ReportDefinition* d = FindReport(code);
         EXPECT_NE(d, nullptr) << code;
         if (d) {
-            const Result r = RunReport(rs, *d, DefaultReportFilter());
-            EXPECT_TRUE(r.ok()) << code << ' ' << rs.lastError().toStdString();
+            const Result r = RunReport(*rs, *d, DefaultReportFilter());
+            EXPECT_TRUE(r.ok()) << code << ' ' << rs->lastError().toStdString();
         }
         return rs;
     }
@@ -108,7 +109,7 @@ QMap<int, Figures> byId(const RowSet& rs, const QString& qtyField = QStringLiter
 
 TEST_F(TradeReportsTest, SalesSummariesCountPostedSalesLessReturnsOnce)
 {
-    const QMap<int, Figures> byGoods = byId(run(331));
+    const QMap<int, Figures> byGoods = byId(*run(331));
     ASSERT_EQ(byGoods.size(), 3);
     const struct { int goods; double qty, total; } expected[] = {
         {goodsAvg, 3, 30}, {goodsFixed, 3, 25}, {goodsFifo, 3, 21}};
@@ -116,18 +117,18 @@ TEST_F(TradeReportsTest, SalesSummariesCountPostedSalesLessReturnsOnce)
         EXPECT_DOUBLE_EQ(byGoods.value(e.goods).qty, e.qty) << e.goods;
         EXPECT_DOUBLE_EQ(byGoods.value(e.goods).total, e.total) << e.goods;
     }
-    const QMap<int, Figures> byCustomer = byId(run(337));
+    const QMap<int, Figures> byCustomer = byId(*run(337));
     ASSERT_EQ(byCustomer.size(), 1);
     EXPECT_DOUBLE_EQ(byCustomer.value(customer).total, 76);
     // a sale without a salesman is kept, under no salesman
-    const QMap<int, Figures> bySalesman = byId(run(334));
+    const QMap<int, Figures> bySalesman = byId(*run(334));
     EXPECT_DOUBLE_EQ(bySalesman.value(salesman).total, 30);
     EXPECT_DOUBLE_EQ(bySalesman.value(0).total, 46);
 }
 
 TEST_F(TradeReportsTest, ProfitIsSalesLessTheCostRecordedOnTheLines)
 {
-    const QMap<int, Figures> byGoods = byId(run(333));
+    const QMap<int, Figures> byGoods = byId(*run(333));
     EXPECT_DOUBLE_EQ(byGoods.value(goodsAvg).cost, 15);  // 5 x 5 out, 2 x 5 back
     EXPECT_DOUBLE_EQ(byGoods.value(goodsAvg).profit, 15);
     EXPECT_DOUBLE_EQ(byGoods.value(goodsFixed).cost, 12); // set cost 4
@@ -137,7 +138,7 @@ TEST_F(TradeReportsTest, ProfitIsSalesLessTheCostRecordedOnTheLines)
         "FROM BillSaleList L JOIN BillSale M ON M.ID = L.BillID WHERE M.BillMode = 2 AND M.BillDate >= '2024-01-01'")).toDouble();
     for (int code : {333, 336, 339}) {
         double total = 0, cost = 0, profit = 0;
-        for (const Figures& f : byId(run(code))) {
+        for (const Figures& f : byId(*run(code))) {
             total += f.total;
             cost += f.cost;
             profit += f.profit;
@@ -146,58 +147,58 @@ TEST_F(TradeReportsTest, ProfitIsSalesLessTheCostRecordedOnTheLines)
         EXPECT_NEAR(cost, linesCost, 1e-9) << code;
         EXPECT_NEAR(profit, total - cost, 1e-9) << code;
     }
-    EXPECT_DOUBLE_EQ(byId(run(336)).value(salesman).profit, 15);
+    EXPECT_DOUBLE_EQ(byId(*run(336)).value(salesman).profit, 15);
 }
 
 TEST_F(TradeReportsTest, PurchaseReportsHoldPostedPurchasesLessReturnsOnly)
 {
     for (int code : {321, 323, 325}) {
         double qty = 0, total = 0;
-        for (const Figures& f : byId(run(code))) {
+        for (const Figures& f : byId(*run(code))) {
             qty += f.qty;
             total += f.total;
         }
         EXPECT_DOUBLE_EQ(qty, 8) << code;
         EXPECT_DOUBLE_EQ(total, 48) << code;
     }
-    EXPECT_DOUBLE_EQ(byId(run(323)).value(supplier).total, 48);
+    EXPECT_DOUBLE_EQ(byId(*run(323)).value(supplier).total, 48);
 }
 
 TEST_F(TradeReportsTest, OrderProgressShowsDeliveredNetOfReturnsAndWhatIsOpen)
 {
-    const RowSet progress = run(314);
-    ASSERT_EQ(progress.rowCount(), 2);
-    for (int r = 0; r < progress.rowCount(); ++r) {
-        const int goods = progress.value(r, QStringLiteral("ID")).toInt();
-        EXPECT_EQ(progress.value(r, QStringLiteral("OrderCode")).toString(), QStringLiteral("XD-1"));
+    const auto progress = run(314);
+    ASSERT_EQ(progress->rowCount(), 2);
+    for (int r = 0; r < progress->rowCount(); ++r) {
+        const int goods = progress->value(r, QStringLiteral("ID")).toInt();
+        EXPECT_EQ(progress->value(r, QStringLiteral("OrderCode")).toString(), QStringLiteral("XD-1"));
         if (goods == goodsFifo) {
-            EXPECT_DOUBLE_EQ(progress.value(r, QStringLiteral("SumNumber")).toDouble(), 6);
-            EXPECT_DOUBLE_EQ(progress.value(r, QStringLiteral("NowNumber")).toDouble(), 3);
-            EXPECT_DOUBLE_EQ(progress.value(r, QStringLiteral("ARNumber")).toDouble(), 3);
+            EXPECT_DOUBLE_EQ(progress->value(r, QStringLiteral("SumNumber")).toDouble(), 6);
+            EXPECT_DOUBLE_EQ(progress->value(r, QStringLiteral("NowNumber")).toDouble(), 3);
+            EXPECT_DOUBLE_EQ(progress->value(r, QStringLiteral("ARNumber")).toDouble(), 3);
         } else {
             EXPECT_EQ(goods, goodsLifo);
-            EXPECT_TRUE(progress.value(r, QStringLiteral("NowNumber")).isNull()); // nothing delivered
-            EXPECT_DOUBLE_EQ(progress.value(r, QStringLiteral("ARNumber")).toDouble(), 2);
+            EXPECT_TRUE(progress->value(r, QStringLiteral("NowNumber")).isNull()); // nothing delivered
+            EXPECT_DOUBLE_EQ(progress->value(r, QStringLiteral("ARNumber")).toDouble(), 2);
         }
     }
-    const RowSet purchaseOrders = run(303);
-    ASSERT_EQ(purchaseOrders.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(purchaseOrders.value(0, QStringLiteral("ARNumber")).toDouble(), 3);
-    EXPECT_DOUBLE_EQ(byId(run(318)).value(customer).total, 56);
-    EXPECT_DOUBLE_EQ(byId(run(305)).value(supplier).total, 18);
+    const auto purchaseOrders = run(303);
+    ASSERT_EQ(purchaseOrders->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(purchaseOrders->value(0, QStringLiteral("ARNumber")).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(byId(*run(318)).value(customer).total, 56);
+    EXPECT_DOUBLE_EQ(byId(*run(305)).value(supplier).total, 18);
     // the delivery detail: one row per delivering bill, the order counted once
-    const QMap<int, Figures> detail = byId(run(315));
+    const QMap<int, Figures> detail = byId(*run(315));
     EXPECT_EQ(detail.value(goodsFifo).rows, 2);
     EXPECT_DOUBLE_EQ(detail.value(goodsFifo).qty, 6);
-    EXPECT_DOUBLE_EQ(byId(run(315), QStringLiteral("NowNumber")).value(goodsFifo).qty, 3);
+    EXPECT_DOUBLE_EQ(byId(*run(315), QStringLiteral("NowNumber")).value(goodsFifo).qty, 3);
 }
 
 TEST_F(TradeReportsTest, QuotationsAreListedWhateverTheirDate)
 {
-    const RowSet customerQuotes = run(302);
-    ASSERT_EQ(customerQuotes.rowCount(), 1);
-    EXPECT_EQ(customerQuotes.value(0, QStringLiteral("BillDate")).toString(), kOldDay);
-    EXPECT_EQ(run(301).rowCount(), 1);
+    const auto customerQuotes = run(302);
+    ASSERT_EQ(customerQuotes->rowCount(), 1);
+    EXPECT_EQ(customerQuotes->value(0, QStringLiteral("BillDate")).toString(), kOldDay);
+    EXPECT_EQ(run(301)->rowCount(), 1);
 }
 
 // Each summary row's figures are the sums of the detail rows its drill-down shows.
@@ -209,14 +210,15 @@ TEST_F(TradeReportsTest, EverySummaryRowIsTheSumOfItsDetailRows)
         if (d->drill != ReportDefinition::DrillReport)
             continue;
         ++pairs;
-        const QMap<int, Figures> summary = byId(run(code));
-        const QMap<int, Figures> detail = byId(run(d->drillReport));
+        const QMap<int, Figures> summary = byId(*run(code));
+        const QMap<int, Figures> detail = byId(*run(d->drillReport));
         EXPECT_FALSE(summary.isEmpty()) << code;
         for (auto it = summary.cbegin(); it != summary.cend(); ++it) {
             EXPECT_NEAR(it->qty, detail.value(it.key()).qty, 1e-9) << code << " id " << it.key();
             EXPECT_NEAR(it->total, detail.value(it.key()).total, 1e-9) << code << " id " << it.key();
-            if (FindReport(code)->fields.contains(QLatin1String("CBTotal")))
+            if (FindReport(code)->fields.contains(QLatin1String("CBTotal"))) {
                 EXPECT_NEAR(it->profit, detail.value(it.key()).profit, 1e-9) << code << " id " << it.key();
+            }
         }
         EXPECT_EQ(summary.keys(), detail.keys()) << code;
         // the window opens the detail filtered to the summary row's ID
@@ -268,8 +270,9 @@ TEST_F(ReportCatalogueTest, EveryStatementIsPortableAndRunsOnEmptyAndGeneratedBo
     ASSERT_TRUE(SeedAccountSet());
     const QList<int> codes = ReportCodes();
     for (int code = 301; code <= 339; ++code)
-        if (FindCommand(code))
+        if (FindCommand(code)) {
             EXPECT_TRUE(codes.contains(code)) << "no definition for " << code;
+        }
     ReportFilter all = DefaultReportFilter();
     all.start = QDate(2000, 1, 1);
     for (int code : codes) {
@@ -279,8 +282,9 @@ TEST_F(ReportCatalogueTest, EveryStatementIsPortableAndRunsOnEmptyAndGeneratedBo
         EXPECT_TRUE(RunReport(rs, *d, all).ok()) << code << ' ' << rs.lastError().toStdString();
         // every column the grid shows comes from the statement (RecNo is painted)
         for (const QString& f : d->gridFields().split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (f.trimmed() != QLatin1String("RecNo"))
+            if (f.trimmed() != QLatin1String("RecNo")) {
                 EXPECT_TRUE(rs.hasField(f.trimmed())) << code << ' ' << f.toStdString();
+            }
     }
     HistoryOptions o;
     o.goods = 16;

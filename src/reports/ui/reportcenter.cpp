@@ -245,7 +245,7 @@ bool ReportCenter::runReport()
         return false;
     }
     // a filter typed or found before still applies to the new rows
-    if (filter_.id <= 0 && !kept.isEmpty())
+    if (filter_.id < 0 && !kept.isEmpty())
         rs_->setFilter(kept);
     saveButton_->setEnabled(false);
     return true;
@@ -253,7 +253,7 @@ bool ReportCenter::runReport()
 
 void ReportCenter::refresh()
 {
-    filter_.id = 0;
+    filter_.id = -1;
     rs_->clearFilter();
     runReport();
 }
@@ -325,7 +325,7 @@ bool ReportCenter::switchReport(int code)
         return false;
     }
     code_ = code;
-    filter_.id = 0;
+    filter_.id = -1;
     rs_->clearFilter();
     findEdit_->clear();
     setWindowTitle(CommandCaption(code));
@@ -367,7 +367,7 @@ bool ReportCenter::eventFilter(QObject* watched, QEvent* event)
             findEdit_->selectAll();
             return true;
         }
-        if (enter && watched == grid_ && detailButton_->isVisible() && grid_->state() != QAbstractItemView::EditingState) {
+        if (enter && watched == grid_ && detailButton_->isVisible()) {
             showDetail();
             return true;
         }
@@ -395,7 +395,8 @@ void ReportCenter::printReport(int tag)
 
 void InstallReportCenter()
 {
-    auto factory = [](int tag, const QVariant& param) -> BaseMdiForm* { return new ReportCenter(tag, param.toInt()); };
+    auto factory = [](int tag, const QVariant& param) -> BaseMdiForm* { return new ReportCenter(tag, param.isValid() ? param.toInt() : -1);
+    };
     RegisterChildWindow(kTagReportCenter, factory);
     for (int code : ReportCodes())
         RegisterChildWindow(code, factory);

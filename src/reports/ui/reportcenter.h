@@ -15,12 +15,12 @@ class QWidget;
 class RowSet;
 
 // The report center: one window for every report code, built from the code's definition (its
-// columns, footers, panels and statement). Opened with a row id it shows only that id's rows (a
-// drill-down from a summary). Code 215 ("报表查询中心") adds the tree of all reports.
+// columns, footers, panels and statement). Opened with a row id (>= 0) it shows only that id's
+// rows (a drill-down from a summary). Code 215 ("报表查询中心") adds the tree of all reports.
 class ReportCenter : public BaseMdiForm {
     Q_OBJECT
 public:
-    ReportCenter(int code, int id = 0, QWidget* parent = nullptr);
+    ReportCenter(int code, int id = -1, QWidget* parent = nullptr);
 
     int reportCode() const { return code_; }
     const ReportFilter& filter() const { return filter_; }
