@@ -15,3 +15,8 @@ public:
 };
 
 const Dialect& DialectFor(const QSqlDatabase& db);
+
+// The constructs of a statement that only one engine understands (Jet's IIF, Nz, #dates# and
+// [brackets], SQLite's IFNULL, strftime, julianday, GROUP_CONCAT, typeless "==" and the like),
+// outside quoted text. Shared statements, such as the report definitions, must have none.
+QStringList NonPortableSql(const QString& sql);

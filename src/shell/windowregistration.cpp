@@ -7,6 +7,7 @@
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/printform.h"
+#include "reports/ui/reportcenter.h"
 #include "reports/ui/yearaggregate.h"
 
 void InstallWindows()
@@ -20,4 +21,5 @@ void InstallWindows()
     InstallTradeBillEditor();
     InstallMoneyBillEditor();
     InstallDepositBillEditor();
+    InstallReportCenter();
 }

@@ -1,0 +1,137 @@
+#include "reports/reportdefinition.h"
+#include "app/commandtable.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+// Manufacturing and expiry dates, batch and the goods' own fields: hidden until the user shows
+// them through the column setup.
+const char kExtraFields[] = ",d1,d2,t1,t2,t3,t4,t5";
+const char kExtraCaptions[] = ",生产日期,有效期限,产品批号,自定义,自定义,自定义,自定义";
+const char kExtraWidths[] = ",60,60,60,60,60,60,60";
+const char kExtraFormats[] = ",H,H,H,H,H,H,H";
+const char kExtraReadOnly[] = ",1,1,1,1,1,1,1";
+
+QString withExtra(const QString& list, bool extra, const char* tail)
+{
+    return extra ? list + QString::fromUtf8(tail) : list;
+}
+
+QString joinLines(const QJsonArray& lines)
+{
+    QStringList out;
+    for (const QJsonValue& v : lines)
+        out << v.toString();
+    return out.join(QLatin1Char('\n'));
+}
+
+ResultOf<QString> readStatement(const QJsonValue& v, const QJsonObject& templates, int code)
+{
+    if (v.isArray())
+        return joinLines(v.toArray());
+    const QJsonObject o = v.toObject();
+    const QString name = o.value(QLatin1String("template")).toString();
+    if (!templates.contains(name))
+        return ResultOf<QString>::failure(QStringLiteral("报表 %1 的语句模板 %2 不存在").arg(code).arg(name));
+    QString sql = joinLines(templates.value(name).toArray());
+    const QJsonObject with = o.value(QLatin1String("with")).toObject();
+    for (auto it = with.begin(); it != with.end(); ++it)
+        sql.replace(QLatin1String("{{") + it.key() + QLatin1String("}}"), it.value().toString());
+    static const QRegularExpression left(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
+    if (const auto m = left.match(sql); m.hasMatch())
+        return ResultOf<QString>::failure(QStringLiteral("报表 %1 的语句缺少 %2").arg(code).arg(m.captured(1)));
+    return sql;
+}
+
+int flagsOf(const QJsonArray& names, const QList<QPair<QString, int>>& known, bool* ok)
+{
+    int flags = 0;
+    for (const QJsonValue& v : names) {
+        bool found = false;
+        for (const auto& k : known)
+            if (v.toString() == k.first) {
+                flags |= k.second;
+                found = true;
+            }
+        *ok = *ok && found;
+    }
+    return flags;
+}
+}
+
+QString ReportDefinition::title() const
+{
+    return caption.isEmpty() ? CommandCaption(code) : caption;
+}
+
+QString ReportDefinition::gridFields() const { return withExtra(fields, goodsExtra, kExtraFields); }
+QString ReportDefinition::gridCaptions() const { return withExtra(captions, goodsExtra, kExtraCaptions); }
+QString ReportDefinition::gridWidths() const { return withExtra(widths, goodsExtra, kExtraWidths); }
+QString ReportDefinition::gridFormats() const { return withExtra(formats, goodsExtra, kExtraFormats); }
+QString ReportDefinition::gridReadOnly() const
+{
+    return readOnly.isEmpty() ? readOnly : withExtra(readOnly, goodsExtra, kExtraReadOnly);
+}
+
+ResultOf<QList<ReportDefinition>> ParseReportCatalogue(const QByteArray& json)
+{
+    using Failure = ResultOf<QList<ReportDefinition>>;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (!doc.isObject())
+        return Failure::failure(QStringLiteral("报表定义无法读取：") + error.errorString());
+    const QJsonObject root = doc.object();
+    const QJsonObject templates = root.value(QLatin1String("templates")).toObject();
+    static const QList<QPair<QString, int>> panels{{QStringLiteral("date"), ReportDefinition::DatePanel},
+                                                   {QStringLiteral("warehouse"), ReportDefinition::WarehousePanel},
+                                                   {QStringLiteral("price"), ReportDefinition::PricePanel},
+                                                   {QStringLiteral("alarm"), ReportDefinition::AlarmPanel}};
+    static const QList<QPair<QString, int>> buttons{{QStringLiteral("detail"), ReportDefinition::DetailButton},
+                                                    {QStringLiteral("save"), ReportDefinition::SaveButton},
+                                                    {QStringLiteral("clear"), ReportDefinition::ClearButton},
+                                                    {QStringLiteral("type"), ReportDefinition::TypeButton}};
+    QList<ReportDefinition> out;
+    for (const QJsonValue& v : root.value(QLatin1String("reports")).toArray()) {
+        const QJsonObject o = v.toObject();
+        ReportDefinition d;
+        d.code = o.value(QLatin1String("code")).toInt();
+        if (d.code <= 0)
+            return Failure::failure(QStringLiteral("报表定义缺少报表代码"));
+        auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
+        d.caption = text("caption");
+        d.fields = text("fields");
+        d.captions = text("captions");
+        d.widths = text("widths");
+        d.formats = text("formats");
+        d.readOnly = text("readOnly");
+        d.sums = text("sums");
+        d.ledger = text("ledger");
+        d.goodsExtra = o.value(QLatin1String("goodsExtra")).toBool();
+        bool ok = true;
+        d.panels = flagsOf(o.value(QLatin1String("panels")).toArray(), panels, &ok);
+        if (o.contains(QLatin1String("buttons")))
+            d.buttons = flagsOf(o.value(QLatin1String("buttons")).toArray(), buttons, &ok);
+        if (!ok)
+            return Failure::failure(QStringLiteral("报表 %1 的面板或按钮名称有误").arg(d.code));
+        const QJsonValue drill = o.value(QLatin1String("drill"));
+        if (drill.isDouble()) {
+            d.drill = ReportDefinition::DrillReport;
+            d.drillReport = drill.toInt();
+        } else if (drill.toString() == QLatin1String("bill")) {
+            d.drill = ReportDefinition::DrillBill;
+        }
+        const QJsonObject update = o.value(QLatin1String("update")).toObject();
+        d.updateTable = update.value(QLatin1String("table")).toString();
+        d.updateKey = update.value(QLatin1String("key")).toString(QStringLiteral("ID"));
+        const ResultOf<QString> sql = readStatement(o.value(QLatin1String("statement")), templates, d.code);
+        if (!sql)
+            return sql.result();
+        d.statement = sql.value();
+        if (d.fields.isEmpty() || d.captions.isEmpty() || d.statement.trimmed().isEmpty())
+            return Failure::failure(QStringLiteral("报表 %1 的定义不完整").arg(d.code));
+        out << d;
+    }
+    return out;
+}

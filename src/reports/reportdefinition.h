@@ -1,0 +1,55 @@
+#pragma once
+#include "app/result.h"
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a report window shows for one report code: its columns, footers, panels and buttons,
+// what a drill-down opens, and the statement that fills the grid. Definitions are data, kept in
+// one file per catalogue under resources/reports/, so a reader reviews a whole family at once.
+struct ReportDefinition {
+    // Where "明细" (and a double-click) leads from a row.
+    enum Drill {
+        DrillNone,   // nothing
+        DrillReport, // the detail report drillReport, filtered to the row's ID
+        DrillBill    // the bill of the row: its BillType and BillID
+    };
+    enum Panel { DatePanel = 1, WarehousePanel = 2, PricePanel = 4, AlarmPanel = 8 };
+    enum Button { DetailButton = 1, SaveButton = 2, ClearButton = 4, TypeButton = 8 };
+
+    int code = 0;
+    QString caption; // empty: the command's caption
+    // Comma lists as the grid services take them. They start with ID (the hidden row key) and,
+    // for most reports, RecNo (the row number, painted, not selected).
+    QString fields, captions, widths, formats, readOnly;
+    QString sums;   // footer fields with a sum
+    QString ledger; // fields painted as ledger amounts
+    bool goodsExtra = false; // the seven hidden goods columns (dates, batch, own fields) are appended
+    int panels = 0;
+    int buttons = DetailButton;
+    Drill drill = DrillNone;
+    int drillReport = 0;
+    // Edit views: the table and key the edited rows are written back to; empty for read-only.
+    QString updateTable, updateKey;
+    // Plain SQL that runs on every engine the program speaks; filters are named parameters
+    // (:start, :end, :depot, :customer, :alarm), never text pasted in.
+    QString statement;
+
+    bool hasPanel(Panel p) const { return panels & p; }
+    bool hasButton(Button b) const { return buttons & b; }
+    bool editable() const { return !updateTable.isEmpty(); }
+    QString title() const; // caption, else the command's caption
+
+    // The lists with the goods extra columns appended where the report has them.
+    QString gridFields() const;
+    QString gridCaptions() const;
+    QString gridWidths() const;
+    QString gridFormats() const;
+    QString gridReadOnly() const;
+};
+
+// Reads a catalogue file: {"templates": {NAME: [lines]}, "reports": [{...}]}. A statement is
+// an array of lines, or {"template": NAME, "with": {KEY: text}} whose {{KEY}} marks are
+// replaced by the catalogue's own texts. Refused with the reason when the file is malformed.
+ResultOf<QList<ReportDefinition>> ParseReportCatalogue(const QByteArray& json);
