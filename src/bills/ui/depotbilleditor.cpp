@@ -43,7 +43,7 @@ double DepotBillEditor::proposedCost(int row)
         return StockCountLine(goods, lines()->value(row, QStringLiteral("DepotID")).toInt()).number(QStringLiteral("Price"));
     return ProposedLineCost(billType(), goods, lines()->value(row, QStringLiteral("DepotID")).toInt(),
                             doc().header.integer(QStringLiteral("Depot2")), lines()->value(row, QStringLiteral("GoodsNum")).toDouble(),
-                            lines()->text(row, QStringLiteral("Batch")));
+                            lines()->value(row, QStringLiteral("Batch")).toString());
 }
 
 void DepotBillEditor::recalcStockLine()

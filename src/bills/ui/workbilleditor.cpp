@@ -41,7 +41,7 @@ double WorkBillEditor::proposedCost(int row)
 {
     return ProposedComponentCost(header()->workTypeBox()->currentIndex(), lines()->value(row, QStringLiteral("GoodsID")).toInt(),
                                  lines()->value(row, QStringLiteral("DepotID")).toInt(), lines()->value(row, QStringLiteral("GoodsNum")).toDouble(),
-                                 lines()->text(row, QStringLiteral("Batch")));
+                                 lines()->value(row, QStringLiteral("Batch")).toString());
 }
 
 bool WorkBillEditor::loadMaterialList(int listId)
