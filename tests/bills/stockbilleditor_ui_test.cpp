@@ -10,6 +10,7 @@
 #include "bills/ui/workbilleditor.h"
 #include "support/booksfixture.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -62,12 +63,13 @@ TEST_F(StockEditorTest, TransferMovesGoodsBetweenWarehousesAndNeverIntoTheSameOn
     w.show();
     EXPECT_EQ(w.header()->label(StockBillHeader::Depot)->text(), QStringLiteral("调入仓库："));
     pickInto(w, StockBillHeader::Depot, depotB);
-    pickInto(w, StockBillHeader::Depot2, depotB);
+    pickInto(w, StockBillHeader::Depot2, depotA);
     enterLine(w, QStringLiteral("G1"), QStringLiteral("7"));
     // bananas leave A at the cost the ledger gives: 5 at 4 and 2 at 6
     EXPECT_NEAR(w.lines()->value(0, QStringLiteral("Price")).toDouble(), 32.0 / 7, 1e-9);
     EXPECT_EQ(w.lines()->value(0, QStringLiteral("DepotName")).toString(), QStringLiteral("二号仓"));
 
+    pickInto(w, StockBillHeader::Depot2, depotB);
     key(&w, Qt::Key_F10);
     EXPECT_EQ(prompter().lastText(), QStringLiteral("不能在同一个仓库进行调拔"));
     EXPECT_EQ(bills("BillDepot", Bill::Transfer), 0);
