@@ -1,12 +1,9 @@
 #include "bills/ui/stockbilleditor.h"
-#include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
-#include "app/ui/commandregistry.h"
 #include "bills/billcatalogue.h"
-#include "bills/billlines.h"
 #include "bills/ledgerrows.h"
 #include "bills/stockledger.h"
 #include "bills/ui/billlinegrid.h"
@@ -51,7 +48,6 @@ void StockBillEditor::showBill()
     if (billId() == 0) {
         if (defaultDepotId().toInt() > 0)
             h.set(QStringLiteral("DepotID"), defaultDepotId().toInt());
-        h.set(QStringLiteral("WorkType"), 0);
     } else if (h.integer(QStringLiteral("DepotID")) > 0) {
         const QString depot = h.text(QStringLiteral("DepotID"));
         setDefaultDepot(depot, LookupById(depot, QStringLiteral("Depot"), QStringLiteral("UserName")));
