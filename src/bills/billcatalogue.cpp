@@ -26,7 +26,7 @@ QList<BillKind> makeKinds()
         {125, "报溢单", "BY", "BillDepot", "BillDepotList", F::Warehouse, S::Warehouse, true, E::InAtCost, 0, P::None, false, nullptr, 0},
         {128, "入仓单", "RK", "BillDepot", "BillDepotList", F::Warehouse, S::Warehouse, true, E::InAtCost, 0, P::None, false, nullptr, 0},
         {129, "出仓单", "QC", "BillDepot", "BillDepotList", F::Warehouse, S::Warehouse, true, E::OutAtCost, 0, P::None, false, nullptr, 0},
-        {130, "盘点单", "PD", "BillDepot", "BillDepotList", F::Warehouse, S::Warehouse, true, E::None, 0, P::None, false, nullptr, 0},
+        {130, "盘点单", "PD", "BillDepot", "CheckGoods", F::Warehouse, S::Warehouse, true, E::Count, 0, P::None, false, nullptr, 0},
         {131, "调拔单", "DB", "BillDepot", "BillDepotList", F::Warehouse, S::Warehouse, true, E::Transfer, 0, P::None, false, nullptr, 0},
         {132, "生产配料单", "PL", "BillWork", "BillWorkList", F::Production, S::Warehouse, false, E::None, 0, P::None, false, nullptr, 0},
         {134, "生产组装单", "ZZ", "BillWork", "BillWorkList", F::Production, S::Warehouse, true, E::Production, 0, P::None, false, nullptr, 0},
@@ -69,6 +69,8 @@ LineLayout BillKind::lineLayout() const
     case Bill::MaterialIssue: case Bill::MaterialReturn: case Bill::Loss: case Bill::Surplus: case Bill::GoodsIn:
     case Bill::GoodsOut: case Bill::Transfer:
         return LineLayout::Warehouse;
+    case Bill::StockCount: return LineLayout::StockCount;
+    case Bill::MaterialList: case Bill::Assembly: return LineLayout::Production;
     default: return LineLayout::None;
     }
 }
@@ -83,6 +85,7 @@ LineQuery BillKind::lineQuery() const
     case Bill::GoodsOut: case Bill::Transfer:
         return LineQuery::Warehouse;
     case Bill::StockCount: return LineQuery::StockCount;
+    case Bill::MaterialList: case Bill::Assembly: return LineQuery::Production;
     default: return LineQuery::Plain;
     }
 }

@@ -19,6 +19,7 @@ enum class StockEffect {
     OutAtCost,  // issue at the cost the ledger gives
     Transfer,   // out of the header's sending warehouse, into the line's warehouse
     Production, // header product against the component lines
+    Count,      // the counted difference in or out at cost (stock counts)
 };
 
 // What a posted bill does to what the partner owes (Customer.NowMoney).
@@ -48,6 +49,8 @@ enum class LineLayout {
     Return,    // trade lines with a warehouse, memo before the bar code
     Retail,    // code, name, quantity, price
     Warehouse, // quantity and amount only
+    StockCount, // ledger quantity, counted quantity and their difference
+    Production, // components with quantity, unit cost and value
 };
 
 // The query that reads a kind's lines for an editor, with the goods' and warehouses' names.
@@ -57,6 +60,7 @@ enum class LineQuery {
     TradeBoughtIn, // trade lines of the sales tables, which carry the bought-in tick
     Warehouse,     // warehouse lines
     StockCount,    // warehouse lines with the counted and changed quantities
+    Production,    // component lines of material lists and production bills
 };
 
 struct BillKind {

@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
 #include "bills/billfigures.h"
+#include "bills/production.h"
+#include "bills/stockcount.h"
 #include <QDate>
 
 namespace {
@@ -123,11 +125,18 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         if (checkPrice && MoneyIsZero(l.number(QStringLiteral("Price"))))
             return lineMessage(i + 1, "行单价不能为零", "RpPrice");
         const double qty = l.number(QStringLiteral("GoodsNum"));
-        if (qty == 0)
+        // a count records what the ledger holds, which may be nothing
+        if (qty == 0 && kind->type != Bill::StockCount)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
     }
     if (BillProblem figures = FindFigureProblem(doc, mode); !figures.ok())
         return figures;
+    if (kind->stock == StockEffect::Count)
+        if (BillProblem count = FindCountProblem(doc); !count.ok())
+            return count;
+    if (kind->type == Bill::Assembly && mode == BillPosted)
+        if (BillProblem cost = FindProductionCostProblem(doc); !cost.ok())
+            return cost;
     // the bill's whole demand per goods and warehouse; posting repeats this under its lock
     return mode == BillPosted ? FindStockShortage(doc) : BillProblem{};
 }

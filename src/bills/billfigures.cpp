@@ -192,7 +192,7 @@ BillProblem FindStockShortage(const BillDocument& doc)
             return it->line ? atLine(it->line,
                                      QStringLiteral("库存不足：现有 %1，需要 %2").arg(FormatFloat(onHand, true), FormatFloat(it->qty, true)),
                                      QStringLiteral("GoodsNum"))
-                            : atHeader(QStringLiteral("拆卸商品数量低于库存"));
+                            : atHeader(QStringLiteral("拆卸商品库存不足！"), QStringLiteral("Number"));
     }
     return {};
 }

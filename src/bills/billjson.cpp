@@ -7,6 +7,7 @@
 #include "bills/billcatalogue.h"
 #include "bills/billlines.h"
 #include "bills/priceproposal.h"
+#include "bills/stockcount.h"
 #include "masterdata/partners.h"
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -122,6 +123,26 @@ void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, i
         l.set(QStringLiteral("MakeDate"), str(j, "makeDate"));
         l.set(QStringLiteral("ValidDate"), str(j, "validDate"));
         l.set(QStringLiteral("Memo"), str(j, "memo"));
+        doc.lines.append(l);
+    }
+}
+
+// Stock counts: per line the goods and what was counted of it in the bill's warehouse; the
+// ledger quantity and the difference are the program's.
+void countLines(const QJsonObject& o, BillDocument& doc, int billDepot)
+{
+    if (billDepot == 0)
+        throw JsonError{QStringLiteral("盘点单必须指定仓库")};
+    for (const QJsonObject& j : rows(o, "lines")) {
+        const int g = goodsId(str(j, "goods"));
+        if (g == 0)
+            throw JsonError{QStringLiteral("商品不能为空")};
+        if (!j.contains(QLatin1String("counted")))
+            throw JsonError{QStringLiteral("盘点数量不能为空：") + str(j, "goods")};
+        BillRecord l = StockCountLine(g, billDepot);
+        l.set(QStringLiteral("CheckNum"), num(j, "counted"));
+        l.set(QStringLiteral("Memo"), str(j, "memo"));
+        RecalcCountLine(l);
         doc.lines.append(l);
     }
 }
@@ -247,7 +268,10 @@ JsonBill billFromJson(const QJsonObject& o)
             h.set(QStringLiteral("DepotID"), billDepot);
         if (type == Bill::Transfer)
             h.set(QStringLiteral("Depot2"), depotId(str(o, "fromWarehouse")));
-        goodsLines(o, *kind, doc, partner, billDepot);
+        if (type == Bill::StockCount)
+            countLines(o, doc, billDepot);
+        else
+            goodsLines(o, *kind, doc, partner, billDepot);
         break;
     default:
         goodsLines(o, *kind, doc, partner, billDepot);

@@ -17,6 +17,11 @@ const char* const kDepotLineSql =
     "L.Finished,L.DepotID,L.Depot2,L.BillType,L.Memo,L.BillMode,G.UserCode AS GoodsCode,G.UserName AS GoodsName,G.Spec,"
     "G.BarCode,G.t1,G.t2,L.MakeDate,L.ValidDate,L.Batch,G.OutPrice,G.Model,G.ConstMode,D.UserName AS DepotName,G.Unit AS BaseUnit,G.Unit2,"
     "G.Unit2Price,G.UnitScale FROM %2 L,Goods G,Depot D WHERE L.GoodsID=G.ID AND D.ID=L.DepotID AND L.BillID=?";
+const char* const kWorkLineSql =
+    "SELECT L.ID,L.BillID,L.GoodsID,L.GoodsNum,L.Price,L.Total,L.DisCount,L.Constprice,L.Number2,L.Price2,L.GoodsUnit,L.Finished,"
+    "L.DepotID,L.BillType,L.BillMode,D.UserName AS DepotName,L.Memo,G.UserCode AS GoodsCode,G.BarCode,G.OutPrice,"
+    "G.UserName AS GoodsName,G.Spec,G.Model,G.ConstMode,G.Unit2,G.Unit2Price,G.UnitScale,G.t1,G.t2,L.MakeDate,L.ValidDate,L.Batch "
+    "FROM %1 L,Goods G,Depot D WHERE L.GoodsID=G.ID AND D.ID=L.DepotID AND L.BillID=?";
 }
 
 QString BillLineQuery(int billType)
@@ -31,7 +36,8 @@ QString BillLineQuery(int billType)
     case LineQuery::TradeBoughtIn: return QString::fromLatin1(kTradeLineSql).arg(QStringLiteral("L.OtherGoods,"), table);
     case LineQuery::Warehouse: return QString::fromLatin1(kDepotLineSql).arg(QString(), table);
     case LineQuery::StockCount:
-        return QString::fromLatin1(kDepotLineSql).arg(QStringLiteral("L.CheckNum,L.ChangeNum,"), QStringLiteral("CheckGoods"));
+        return QString::fromLatin1(kDepotLineSql).arg(QStringLiteral("L.CheckNum,L.ChangeNum,"), table);
+    case LineQuery::Production: return QString::fromLatin1(kWorkLineSql).arg(table);
     case LineQuery::Plain: break;
     }
     if (table.isEmpty())

@@ -11,7 +11,9 @@
 #include "bills/billnumber.h"
 #include "bills/ledgerrows.h"
 #include "bills/moneyeffects.h"
+#include "bills/production.h"
 #include "bills/receivables.h"
+#include "bills/stockcount.h"
 #include "bills/stockledger.h"
 #include <QHash>
 #include <QSet>
@@ -219,6 +221,14 @@ private:
             l.set(QStringLiteral("ConstPrice"), c);
             break;
         }
+        case StockEffect::Count: {
+            // the difference the count found against the ledger as it is now (TakeCountFigures)
+            const double change = l.number(QStringLiteral("ChangeNum"));
+            if (std::fabs(change) <= kQtyEpsilon)
+                return false;
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, change, goodsCost(g), l).unitCost);
+            break;
+        }
         case StockEffect::Production:
             return false; // components move with the product (produce)
         case StockEffect::None:
@@ -273,6 +283,10 @@ private:
 
     // Production: assembly takes the components out and brings the product in at their cost;
     // disassembly takes the product out and spreads its cost over the components received.
+    // Either way the value that comes in is the value that went out. Fixed-cost goods move at
+    // their set cost, so the other side takes the difference; where there is no other side
+    // (an assembled fixed-cost product, a disassembly into fixed-cost goods only) the costs
+    // must agree or the bill is refused.
     void produce(const QString& headerTable, int id)
     {
         BillRecord& h = doc_.header;
@@ -286,8 +300,13 @@ private:
         product.set(QStringLiteral("Batch"), h.text(QStringLiteral("Batch")));
         product.set(QStringLiteral("MakeDate"), h.text(QStringLiteral("MakeDate")));
         product.set(QStringLiteral("ValidDate"), h.text(QStringLiteral("ValidDate")));
+        auto recordLineCost = [&](BillRecord& l, double unitCost) {
+            l.set(QStringLiteral("ConstPrice"), unitCost);
+            if (!UpdateRecord(lineTable, l))
+                throw Fail{SysMsgText(12)};
+        };
         double value = 0;
-        if (h.integer(QStringLiteral("WorkType")) == 0) {
+        if (h.integer(QStringLiteral("WorkType")) == WorkAssembly) {
             for (BillRecord& l : doc_.lines) {
                 const int lg = l.integer(QStringLiteral("GoodsID"));
                 if (lg <= 0)
@@ -295,35 +314,25 @@ private:
                 const StockMoveResult r = move(l.integer(QStringLiteral("ID")), lg, l.integer(QStringLiteral("DepotID")),
                                                -l.number(QStringLiteral("GoodsNum")), goodsCost(lg), l);
                 value -= r.value;
-                l.set(QStringLiteral("ConstPrice"), r.unitCost);
-                if (!UpdateRecord(lineTable, l))
-                    throw Fail{SysMsgText(12)};
+                recordLineCost(l, r.unitCost);
             }
+            if (goodsMethod(g) == CostFixed && std::fabs(n * goodsCost(g) - value) > kValueNoise)
+                throw Fail{FixedProductCostMessage(n * goodsCost(g), value)};
             move(0, g, d, n, value / n, product);
         } else {
             value = -move(0, g, d, -n, goodsCost(g), product).value;
-            QVector<double> weights;
-            double sum = 0;
-            for (const BillRecord& l : doc_.lines) {
-                const int lg = l.integer(QStringLiteral("GoodsID"));
-                const double q = l.number(QStringLiteral("GoodsNum"));
-                double w = lg > 0 ? q * l.number(QStringLiteral("Price")) : 0;
-                if (lg > 0 && w <= 0)
-                    w = q * goodsCost(lg);
-                weights.append(w);
-                sum += w;
-            }
+            const ResultOf<QVector<double>> spread = SpreadDisassembly(value, ComponentsOf(doc_.lines));
+            if (!spread)
+                throw Fail{spread.message()};
             for (int i = 0; i < doc_.lines.size(); ++i) {
                 BillRecord& l = doc_.lines[i];
                 const int lg = l.integer(QStringLiteral("GoodsID"));
                 const double q = l.number(QStringLiteral("GoodsNum"));
-                if (lg <= 0 || q == 0)
+                if (lg <= 0 || q <= 0)
                     continue;
-                const double share = sum > 0 ? value * weights[i] / sum : value / doc_.lines.size();
+                const double share = spread.value()[i];
                 const StockMoveResult r = move(l.integer(QStringLiteral("ID")), lg, l.integer(QStringLiteral("DepotID")), q, share / q, l);
-                l.set(QStringLiteral("ConstPrice"), r.unitCost);
-                if (!UpdateRecord(lineTable, l))
-                    throw Fail{SysMsgText(12)};
+                recordLineCost(l, r.unitCost);
             }
         }
         h.set(QStringLiteral("Price"), value / n);
@@ -372,6 +381,12 @@ BillResult SaveBill(BillDocument& doc, int mode)
         // bill since the bill was checked.
         if (const BillProblem p = FindFigureProblem(work, mode); !p.ok())
             throw Fail{p.message};
+        if (kind->stock == StockEffect::Count) {
+            if (const BillProblem p = FindCountProblem(work); !p.ok())
+                throw Fail{p.message};
+            if (mode == BillPosted)
+                TakeCountFigures(work); // the ledger as it is under the lock
+        }
         if (mode == BillPosted)
             if (const BillProblem p = FindStockShortage(work); !p.ok())
                 throw Fail{p.message};

@@ -1,5 +1,7 @@
 #include "bills/priceproposal.h"
 #include "app/dataservices.h"
+#include "bills/billcatalogue.h"
+#include "bills/stockledger.h"
 #include <QSqlQuery>
 
 namespace {
@@ -52,4 +54,14 @@ QVector<PriceChoice> GoodsPriceChoices(int billType, int customerId, int goodsId
     for (int i = 0; i < n; ++i)
         out.append({QString::fromUtf8(labels[i]), q.value(i).toDouble()});
     return out;
+}
+
+double ProposedLineCost(int billType, int goodsId, int depotId, int fromDepotId, double quantity, const QString& batch)
+{
+    const BillKind* kind = FindBillKind(billType);
+    if (kind && kind->stock == StockEffect::Transfer)
+        return PreviewIssueCost(goodsId, fromDepotId, quantity, batch);
+    if (kind && kind->stock == StockEffect::OutAtCost)
+        return PreviewIssueCost(goodsId, depotId, quantity, batch);
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {goodsId}).toDouble();
 }

@@ -22,3 +22,8 @@ struct PriceChoice {
     double value = 0;
 };
 QVector<PriceChoice> GoodsPriceChoices(int billType, int customerId, int goodsId);
+
+// The cost a warehouse bill's line proposes as its price: what the ledger would give for the
+// quantity leaving (issues from the line's warehouse, transfers from the sending warehouse,
+// the line's batch first), the goods' current cost for goods coming in.
+double ProposedLineCost(int billType, int goodsId, int depotId, int fromDepotId, double quantity, const QString& batch);

@@ -64,29 +64,67 @@ bool IsAccountStarted()
     return StrToBoolOrFalse(ReadSysIni(QStringLiteral("bStartAccount")));
 }
 
-StockMoveResult MoveStock(const StockMoveRequest& m)
+namespace {
+// The ledger rows a move of goods in a warehouse can touch, in ID order: average and fixed cost
+// keep everything in the first row; a batch move needs the rows still holding stock and the
+// rows of its own batch (a receipt adds to them). Emptied batch rows pile up over the years
+// and are left out.
+bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, QVector<LedgerRow>& rows)
 {
-    StockMoveResult res;
     bool ok = false;
-    // Only the rows the costing rule can touch: average and fixed cost keep everything in the
-    // first row; a batch move needs the rows still holding stock and the rows of its own batch
-    // (a receipt adds to them). Emptied batch rows pile up over the years and are left out.
-    const bool batch = m.costMethod == CostFifo || m.costMethod == CostLifo;
-    QSqlQuery& q = batch ? RunCachedSql(AccountDb(),
-                                 QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND (Number>? OR COALESCE(Batch,'')=COALESCE(?,'')) "
-                                                "ORDER BY ID")
-                                     .arg(QLatin1String(kRowFields)),
-                                 {m.goodsId, m.depotId, kQtyEpsilon, m.batch}, &ok)
-                        : RunCachedSql(AccountDb(),
-                                 QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID LIMIT 1")
-                                     .arg(QLatin1String(kRowFields)),
-                                 {m.goodsId, m.depotId}, &ok);
+    const bool batchGoods = method == CostFifo || method == CostLifo;
+    QSqlQuery& q = batchGoods ? RunCachedSql(AccountDb(),
+                                     QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND (Number>? OR COALESCE(Batch,'')=COALESCE(?,'')) "
+                                                    "ORDER BY ID")
+                                         .arg(QLatin1String(kRowFields)),
+                                     {goodsId, depotId, kQtyEpsilon, batch}, &ok)
+                              : RunCachedSql(AccountDb(),
+                                     QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID LIMIT 1")
+                                         .arg(QLatin1String(kRowFields)),
+                                     {goodsId, depotId}, &ok);
     if (!ok)
-        return Result::failure(kStockError);
-    QVector<LedgerRow> rows;
+        return false;
     while (q.next())
         rows.append(readRow(q));
     q.finish();
+    return true;
+}
+}
+
+double StockOnHand(int goodsId, int depotId)
+{
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
+                       {goodsId, depotId})
+        .toDouble();
+}
+
+double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString& batch)
+{
+    QSqlQuery g = RunSql(AccountDb(), QStringLiteral("SELECT ConstMode,ConstPrice FROM Goods WHERE ID=?"), {goodsId});
+    if (!g.next())
+        return 0;
+    const int method = g.value(0).toInt();
+    const double cost = g.value(1).toDouble();
+    QVector<LedgerRow> rows;
+    if (method == CostFixed || quantity <= 0 || !loadMoveRows(goodsId, depotId, method, batch, rows) || rows.isEmpty())
+        return cost;
+    double available = 0;
+    for (const LedgerRow& r : rows)
+        available += qMax(0.0, r.number);
+    const bool batchGoods = method == CostFifo || method == CostLifo;
+    const double q = batchGoods ? qMin(quantity, available) : quantity;
+    if (q <= kQtyEpsilon)
+        return cost;
+    const LedgerMoveOutcome out = ApplyLedgerMove(rows, goodsId, depotId, method, LedgerMove{-q, cost, batch, QString(), QString()});
+    return out.ok ? out.unitCost(-q) : cost;
+}
+
+StockMoveResult MoveStock(const StockMoveRequest& m)
+{
+    StockMoveResult res;
+    QVector<LedgerRow> rows;
+    if (!loadMoveRows(m.goodsId, m.depotId, m.costMethod, m.batch, rows))
+        return Result::failure(kStockError);
     const LedgerMove move{m.quantity, m.price, m.batch, m.makeDate, m.validDate};
     const LedgerMoveOutcome out = ApplyLedgerMove(rows, m.goodsId, m.depotId, m.costMethod, move);
     if (!out.ok)

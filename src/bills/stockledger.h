@@ -36,6 +36,15 @@ StockMoveResult MoveStock(const StockMoveRequest& request);
 // under the reversal bill (lineMap: the reversed bill's line id -> the reversal's line id).
 Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap);
 
+// The quantity of goods in a warehouse, over all its batches.
+double StockOnHand(int goodsId, int depotId);
+
+// The unit cost an issue of quantity from goods in a warehouse would take out of the ledger now
+// (its own batch first, then the method's order; the set cost of fixed-cost goods), moving
+// nothing: what an editor proposes as the line's cost. The goods' cost where the ledger holds
+// none; an issue beyond the stock is costed on what there is.
+double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString& batch = QString());
+
 // Goods.Number/Total (and ConstPrice for methods 0-2) of one goods from its ledger rows.
 bool RefreshGoodsTotals(int goodsId);
 

@@ -3,6 +3,8 @@
 #include "accounts/ui/accountlogindialog.h"
 #include "accounts/ui/enterpassworddialog.h"
 #include "bills/ui/depositbilleditor.h"
+#include "bills/ui/depotbilleditor.h"
+#include "bills/ui/workbilleditor.h"
 #include "bills/ui/moneybilleditor.h"
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/masterdatawindows.h"
@@ -22,4 +24,6 @@ void InstallWindows()
     InstallMoneyBillEditor();
     InstallDepositBillEditor();
     InstallReportCenter();
+    InstallDepotBillEditor();
+    InstallWorkBillEditor();
 }

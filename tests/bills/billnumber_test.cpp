@@ -78,7 +78,7 @@ TEST_F(ProgramFolderTest, BrokenSerialIsReportedByKindName)
 TEST(BillCatalogueTest, TablesPrefixesAndLists)
 {
     struct Row { int type; bool header; const char* table; };
-    const Row tables[] = {{130, false, "BillDepotList"}, {108, true, "BillStock"}, {200, true, ""}, {200, false, ""},
+    const Row tables[] = {{130, false, "CheckGoods"}, {108, true, "BillStock"}, {200, true, ""}, {200, false, ""},
                           {155, true, "BillMoney"}, {134, false, "BillWorkList"}, {116, true, "BillSale"}};
     for (const Row& r : tables)
         EXPECT_EQ(BillTableName(r.type, r.header).toStdString(), r.table) << r.type;

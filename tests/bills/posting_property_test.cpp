@@ -56,6 +56,13 @@ void expectedEffect(int type, int id, int sign, StockMap& qty, double& value)
         case StockEffect::Production:
             qty[{g, d}] += h.integer(QStringLiteral("WorkType")) == 0 ? -n : n;
             break;
+        case StockEffect::Count: {
+            // the difference the count made against the ledger, at the cost it moved at
+            const double change = l.number(QStringLiteral("ChangeNum")) * sign;
+            qty[{g, d}] += change;
+            value += change * c;
+            break;
+        }
         case StockEffect::None: break;
         }
     }

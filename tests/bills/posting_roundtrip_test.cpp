@@ -66,12 +66,20 @@ protected:
         case 116: delta[{g, depotA}] = -1; return trade(116, customer, {{g, depotA, 1, 9}}, 9);
         case 122: case 124: case 129: delta[{g, depotA}] = -2; return warehouse(type, {{g, depotA, 2, 5}});
         case 123: case 125: case 128: delta[{g, depotA}] = 2; return warehouse(type, {{g, depotA, 2, 5}});
-        case 130: return warehouse(130, {{g, depotA, 7, 5}});
+        case 130: { // counted 2 more than A holds: a surplus of 2
+            delta[{g, depotA}] = 2;
+            BillDocument count = warehouse(130, {{g, depotA, 7, 5}});
+            count.lines[0].set(QStringLiteral("CheckNum"), stockOf(g, depotA) + 2);
+            return count;
+        }
         case 131: delta[{g, depotA}] = -3; delta[{g, depotB}] = 3; return warehouse(131, {{g, depotB, 3}}, depotA);
-        case 134:
-            delta[{g, depotB}] = 2;
-            delta[{other, depotA}] = -4;
-            return production(g, depotB, 2, 0, {{other, depotA, 4}});
+        case 134: {
+            // a fixed-cost product (set cost 4) is made of as many bananas of the first batch (4)
+            const int part = g == goodsFixed ? goodsFifo : other;
+            delta[{g, depotB}] = g == goodsFixed ? 4 : 2;
+            delta[{part, depotA}] = -4;
+            return production(g, depotB, delta[{g, depotB}], 0, {{part, depotA, 4}});
+        }
         case 135: // disassembly
             delta[{g, depotA}] = -2;
             delta[{other, depotB}] = 6;
@@ -107,9 +115,7 @@ TEST_P(PostingRoundTripTest, PostThenReverseRestoresTheBooks)
     // I2: each goods' quantity per warehouse moves by the bill's signed line quantities.
     for (const auto& [k, q] : delta)
         EXPECT_NEAR(stockOf(k.first, k.second) - stock0[k], q, 1e-9) << "goods " << k.first << " depot " << k.second;
-    if (c.type != 130) {
-        EXPECT_NE(bookFigures(), before);
-    }
+    EXPECT_NE(bookFigures(), before);
     const BillResult reversed = CopyBill(type, posted.billId, 5);
     ASSERT_TRUE(reversed.ok()) << reversed.message().toStdString();
     expectSameFigures(before, bookFigures(posted.billId - 1), "after reversal of " + std::to_string(c.type));

@@ -99,4 +99,25 @@ TEST_F(CliPostingTest, CheckReportsMoneyTheBillsDoNotExplain)
     EXPECT_EQ(array.code, 1);
     EXPECT_TRUE(array.err.contains(QStringLiteral("JSON 的根必须是对象"))) << array.err.toStdString();
 }
+
+// A count names what was found per goods; the ledger quantity and the difference are the
+// program's. An assembly turns components into the product at their cost.
+TEST_F(CliPostingTest, CountsAndProductionArePosted)
+{
+    ASSERT_EQ(cli({QStringLiteral("load"), file(QStringLiteral("more.json"), R"({
+        "goods": [{"code": "G9", "name": "果篮", "costMethod": 0}]})")}).code, 0);
+    const Run r = cli({QStringLiteral("post"), file(QStringLiteral("count.json"), R"({"bills": [
+        {"type": 130, "warehouse": "A", "lines": [{"goods": "G0", "counted": 990}]},
+        {"type": 134, "warehouse": "A", "goods": "G9", "qty": 2, "work": "assembly", "lines": [{"goods": "G0", "qty": 6}]}]})")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(sql("SELECT printf('%g',GoodsNum)||'/'||printf('%g',CheckNum)||'/'||printf('%g',ChangeNum) FROM CheckGoods"),
+              QStringLiteral("1000/990/-10"));
+    EXPECT_EQ(sql("SELECT G.UserCode||'='||printf('%g',SUM(S.Number))||'@'||printf('%g',SUM(S.Total)) FROM GoodsStock S JOIN Goods G ON "
+                  "G.ID=S.GoodsID GROUP BY G.UserCode ORDER BY G.UserCode"),
+              QStringLiteral("G0=984@4920\nG9=2@30"));
+    const Run missing = cli({QStringLiteral("post"), file(QStringLiteral("bad.json"), R"({"bills": [
+        {"type": 130, "warehouse": "A", "lines": [{"goods": "G0"}]}]})")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("盘点数量不能为空：G0"))) << missing.err.toStdString();
+}
 }

@@ -94,6 +94,12 @@ protected:
     bool isEditable() const { return editable_; }
     const QString& defaultDepotId() const { return defDepotId_; }
     const QString& defaultDepotName() const { return defDepotName_; }
+    // The warehouse new lines go to (a warehouse editor's chosen header warehouse).
+    void setDefaultDepot(const QString& id, const QString& name)
+    {
+        defDepotId_ = id;
+        defDepotName_ = name;
+    }
 
     void setEditorTitle();
     bool setupLineColumns();

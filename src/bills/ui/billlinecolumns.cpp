@@ -55,6 +55,13 @@ ColumnLists listsOf(LineLayout layout)
     case LineLayout::Warehouse:
         return {"RecNo,GoodsCode,GoodsName,Spec,Model,GoodsUnit,GoodsNum,Total,Memo", "序号,商品编号,商品名称,规格,型号,单位,数量,金额,备注",
                 "30,80,200,80,80,50,60,80,150", "0,0,0,0,H,0,N,P,0", "1,0,0,0,0,0,0,0,0"};
+    case LineLayout::StockCount:
+        return {"RecNo,GoodsCode,GoodsName,Spec,Model,GoodsUnit,GoodsNum,Total,CheckNum,ChangeNum,Memo",
+                "序号,商品编号,商品名称,规格,型号,单位,库存数量,金额,盘点数量,盘盈盘亏,备注", "30,80,200,80,80,50,60,80,80,80,150",
+                "0,0,0,0,H,0,N,P,N,N,0", "1,0,0,0,0,0,1,1,0,1,0"};
+    case LineLayout::Production:
+        return {"RecNo,GoodsCode,GoodsName,Spec,Model,GoodsUnit,GoodsNum,Price,Total,Memo", "序号,商品编号,商品名称,规格,型号,单位,数量,单价,金额,备注",
+                "30,80,200,80,80,50,60,60,80,150", "0,0,0,0,H,0,N,P,P,0", "1,0,0,1,1,0,0,0,1,0"};
     case LineLayout::None: break;
     }
     return {nullptr, nullptr, nullptr, nullptr, nullptr};
