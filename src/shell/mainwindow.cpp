@@ -310,6 +310,13 @@ bool MainWindow::menuCommand(int tag)
             return reinitialise();
         return false;
     case kTagChangePassword: return openCommand(tag, App().CurrentUserId);
+    case kTagCompany:
+    case kTagSettings: {
+        // The company's name is the caption's first word.
+        const bool done = openCommand(tag);
+        setWindowTitle(MainWindowCaption());
+        return done;
+    }
     case kTagStartAccount: if (CheckCommandRight(tag)) startAccountSet(); return true;
     case kTagReverseOpening: if (CheckCommandRight(tag)) reverseOpening(); return true;
     case kTagCompact: if (CheckCommandRight(tag)) compact(); return true;

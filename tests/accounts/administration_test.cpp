@@ -1,5 +1,5 @@
 // Settings, company details and user rights as the administration dialogs write them.
-#include "accounts/companyinfo.h"
+#include "accounts/companydetails.h"
 #include "accounts/systemsettings.h"
 #include "accounts/userrights.h"
 #include "app/appstate.h"
@@ -21,14 +21,14 @@ class AdministrationTest : public ProgramFolderTest {};
 
 TEST_F(AdministrationTest, CompanyDetailsAreOneRowWhateverHowOftenSaved)
 {
-    EXPECT_EQ(ReadCompanyInfo(), CompanyInfo{});
-    CompanyInfo c;
+    EXPECT_EQ(ReadCompanyDetails(), CompanyDetails{});
+    CompanyDetails c;
     c.userName = QStringLiteral("柏川贸易");
     c.memo = QStringLiteral("第一行\n第二行'");
-    ASSERT_TRUE(SaveCompanyInfo(c).ok());
+    ASSERT_TRUE(SaveCompanyDetails(c).ok());
     c.tel = QStringLiteral("0571-1234");
-    ASSERT_TRUE(SaveCompanyInfo(c).ok());
-    EXPECT_EQ(ReadCompanyInfo(), c);
+    ASSERT_TRUE(SaveCompanyDetails(c).ok());
+    EXPECT_EQ(ReadCompanyDetails(), c);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Company")), 1);
 }
 

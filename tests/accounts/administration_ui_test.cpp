@@ -1,11 +1,12 @@
 // The administration dialogs driven as a user drives them.
 #include "accounts/backup.h"
 #include "accounts/backuphistory.h"
-#include "accounts/companyinfo.h"
+#include "accounts/companydetails.h"
 #include "accounts/systemsettings.h"
 #include "accounts/ui/accountbackupdialog.h"
 #include "accounts/ui/administrationwindows.h"
 #include "accounts/ui/billdefaultspanel.h"
+#include "accounts/ui/companyinfodialog.h"
 #include "accounts/ui/companyfields.h"
 #include "accounts/ui/numberingpanel.h"
 #include "accounts/ui/setupguidewindow.h"
@@ -94,8 +95,7 @@ TEST_F(AdministrationUiTest, SettingsAreWrittenAtOnceAndTheCompanyOnConfirm)
         SystemSettingsDialog dlg;
         dlg.show();
         EXPECT_EQ(dlg.pages()->currentIndex(), 0);
-        dlg.company()->edtName()->setFocus();
-        QTest::keyClicks(dlg.company()->edtName(), QStringLiteral("不保存的名称"));
+        dlg.company()->edtName()->setText(QStringLiteral("不保存的名称"));
         // A warehouse chosen by double-click on its field is in force at once, and stays after 取 消.
         picker().answers = {QStringLiteral("50")};
         dlg.pages()->setCurrentIndex(1);
@@ -114,12 +114,12 @@ TEST_F(AdministrationUiTest, SettingsAreWrittenAtOnceAndTheCompanyOnConfirm)
         shoot(&dlg, "settings-dialog.png");
         dlg.bbCancel()->click();
     }
-    EXPECT_TRUE(ReadCompanyInfo().userName.isEmpty());
+    EXPECT_TRUE(ReadCompanyDetails().userName.isEmpty());
     EXPECT_EQ(ReadSysIni(QStringLiteral("DefDepot")), QStringLiteral("50"));
 
     SystemSettingsDialog dlg;
     dlg.show();
-    QTest::keyClicks(dlg.company()->edtName(), QStringLiteral("柏川贸易"));
+    dlg.company()->edtName()->setText(QStringLiteral("柏川贸易"));
     dlg.pages()->setCurrentIndex(1);
     // The operation log switch: ticked, stored on 确 定, in force without a new login.
     QListWidgetItem* logSwitch = nullptr;
@@ -131,7 +131,7 @@ TEST_F(AdministrationUiTest, SettingsAreWrittenAtOnceAndTheCompanyOnConfirm)
     logSwitch->setCheckState(Qt::Checked);
     dlg.bbOK()->click();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
-    EXPECT_EQ(ReadCompanyInfo().userName, QStringLiteral("柏川贸易"));
+    EXPECT_EQ(ReadCompanyDetails().userName, QStringLiteral("柏川贸易"));
     EXPECT_EQ(ReadSysIni(QStringLiteral("bOperation")), QStringLiteral("1"));
     EXPECT_TRUE(App().OperationLogEnabled);
     EXPECT_TRUE(prompter().shown.empty()) << prompter().lastText().toStdString();
@@ -180,7 +180,7 @@ TEST_F(AdministrationUiTest, TheGuideTakesAnEmptyAccountSetToStartedBooks)
     EXPECT_FALSE(guide->bbPrior()->isEnabled());
     EXPECT_TRUE(guide->stepMarker(0)->text().startsWith(QStringLiteral("→")));
 
-    QTest::keyClicks(guide->company()->edtName(), QStringLiteral("柏川贸易"));
+    guide->company()->edtName()->setText(QStringLiteral("柏川贸易"));
     guide->bbNext()->click();
     EXPECT_EQ(guide->step(), 1);
     EXPECT_TRUE(guide->stepMarker(1)->text().startsWith(QStringLiteral("→")));
@@ -218,7 +218,7 @@ TEST_F(AdministrationUiTest, TheGuideTakesAnEmptyAccountSetToStartedBooks)
     EXPECT_FALSE(guide->bbStart()->isEnabled());
     EXPECT_TRUE(guide->bbReverse()->isEnabled());
     EXPECT_GE(host.menus, 1);
-    EXPECT_EQ(ReadCompanyInfo().userName, QStringLiteral("柏川贸易"));
+    EXPECT_EQ(ReadCompanyDetails().userName, QStringLiteral("柏川贸易"));
     guide->bbFinish()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(SetupGuideWindow::openGuide(), nullptr);
@@ -383,4 +383,53 @@ TEST_F(AdministrationUiTest, TheConsoleAsksBeforeChangingDataAndShowsWhatAQueryR
     EXPECT_EQ(dlg.grid()->model()->rowCount(), depots - 1);
     EXPECT_EQ(dlg.grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("UserName"));
     EXPECT_TRUE(dlg.bbExport()->isEnabled());
+}
+
+TEST_F(ResetUiTest, TheGuidesReverseOpeningEndsTheProgramOnlyWhenItWasDone)
+{
+    InstallPeriodRoutines();
+    RecordingHost host;
+    start();
+    bool ended = false;
+    SetupGuideWindow::setProgramEnd([&ended] { ended = true; });
+    SetupGuideWindow* guide = SetupGuideWindow::showGuide();
+    guide->goTo(4);
+    EXPECT_EQ(guide->lblState()->text(), QStringLiteral("当前账套已启用"));
+    ASSERT_TRUE(guide->bbReverse()->isEnabled());
+    prompter().answers = {IDCANCEL};
+    guide->bbReverse()->click();
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(IsAccountStarted());
+    prompter().answers = {IDOK, IDNO, IDOK}; // the question, no backup, the closing message
+    guide->bbReverse()->click();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(IsAccountStarted());
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("反开账成功,账套已恢复到期初状态。程序将关闭，请重新登陆账套!"));
+    SetupGuideWindow::setProgramEnd([] {});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(SetupGuideWindow::openGuide(), nullptr);
+}
+
+TEST_F(AdministrationUiTest, CompanyInformationIsStoredOnConfirmAndDroppedOnCancel)
+{
+    {
+        CompanyInfoDialog dlg;
+        dlg.show();
+        dlg.fields()->edtName()->setText(QStringLiteral("不要的名字"));
+        QTest::keyClick(dlg.fields()->edtName(), Qt::Key_Escape);
+        EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+    }
+    EXPECT_TRUE(ReadCompanyDetails().userName.isEmpty());
+    CompanyInfoDialog dlg;
+    dlg.show();
+    dlg.fields()->edtName()->setText(QStringLiteral("柏川贸易"));
+    dlg.fields()->edtName()->setFocus();
+    QTest::keyClick(dlg.fields()->edtName(), Qt::Key_Return); // Enter moves on, it does not confirm
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(QApplication::focusWidget(), dlg.fields()->edtName());
+    dlg.fields()->edtMemo()->setPlainText(QStringLiteral("第一行\n第二行"));
+    dlg.bbOK()->click();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_EQ(ReadCompanyDetails().userName, QStringLiteral("柏川贸易"));
+    EXPECT_EQ(ReadCompanyDetails().memo, QStringLiteral("第一行\n第二行"));
 }

@@ -21,7 +21,6 @@ CompanyFields::CompanyFields(QWidget* parent) : QWidget(parent)
     memo_->setObjectName(QStringLiteral("edtMemo"));
     memo_->setTabChangesFocus(true);
     memo_->setFixedHeight(64);
-    connect(memo_, &QPlainTextEdit::textChanged, this, [this] { modified_ = true; });
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     const auto add = [grid](int row, int col, const QString& label, QWidget* w, int span = 1) {
@@ -45,11 +44,10 @@ QLineEdit* CompanyFields::edit(const char* objectName)
 {
     auto* e = new QLineEdit(this);
     e->setObjectName(QLatin1String(objectName));
-    connect(e, &QLineEdit::textEdited, this, [this] { modified_ = true; });
     return e;
 }
 
-void CompanyFields::load(const CompanyInfo& c)
+void CompanyFields::load(const CompanyDetails& c)
 {
     name_->setText(c.userName);
     tel_->setText(c.tel);
@@ -62,10 +60,10 @@ void CompanyFields::load(const CompanyInfo& c)
     bankAccount_->setText(c.bankAccount);
     address_->setText(c.address);
     memo_->setPlainText(c.memo);
-    modified_ = false;
+    loaded_ = info();
 }
 
-CompanyInfo CompanyFields::info() const
+CompanyDetails CompanyFields::info() const
 {
     return {name_->text(), tel_->text(), fax_->text(), linkMan_->text(), post_->text(), email_->text(),
             http_->text(), bankName_->text(), bankAccount_->text(), address_->text(), memo_->toPlainText()};
@@ -73,10 +71,11 @@ CompanyInfo CompanyFields::info() const
 
 Result CompanyFields::saveIfModified()
 {
-    if (!modified_)
+    if (!isModified())
         return Result::success();
-    const Result r = SaveCompanyInfo(info());
+    const CompanyDetails now = info();
+    const Result r = SaveCompanyDetails(now);
     if (r)
-        modified_ = false;
+        loaded_ = now;
     return r;
 }

@@ -1,19 +1,19 @@
 #pragma once
-#include "accounts/companyinfo.h"
+#include "accounts/companydetails.h"
 #include <QWidget>
 
 class QLineEdit;
 class QPlainTextEdit;
 
 // The company's eleven fields, as the company dialog, the settings dialog and the setup guide
-// show them. Knows whether the user changed anything since the last load.
+// show them. Modified when what they hold differs from what was loaded.
 class CompanyFields : public QWidget {
     Q_OBJECT
 public:
     explicit CompanyFields(QWidget* parent = nullptr);
-    void load(const CompanyInfo& info);
-    CompanyInfo info() const;
-    bool isModified() const { return modified_; }
+    void load(const CompanyDetails& info);
+    CompanyDetails info() const;
+    bool isModified() const { return info() != loaded_; }
     // Stores the fields when changed; the message of a refusal, else success.
     Result saveIfModified();
     QLineEdit* edtName() const { return name_; }
@@ -32,5 +32,5 @@ private:
     QLineEdit* bankAccount_;
     QLineEdit* address_;
     QPlainTextEdit* memo_;
-    bool modified_ = false;
+    CompanyDetails loaded_;
 };

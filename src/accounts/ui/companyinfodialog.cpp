@@ -9,7 +9,7 @@ CompanyInfoDialog::CompanyInfoDialog(QWidget* parent) : BaseForm(parent)
 {
     setWindowTitle(QStringLiteral("公司信息"));
     fields_ = new CompanyFields(this);
-    fields_->load(ReadCompanyInfo());
+    fields_->load(ReadCompanyDetails());
     ok_ = new ColorBitBtn(QStringLiteral("确 定(&O)"), this);
     cancel_ = new ColorBitBtn(QStringLiteral("取 消(&C)"), this);
     auto* buttons = new QHBoxLayout;
@@ -26,7 +26,7 @@ CompanyInfoDialog::CompanyInfoDialog(QWidget* parent) : BaseForm(parent)
 
 void CompanyInfoDialog::save()
 {
-    if (const Result r = SaveCompanyInfo(fields_->info()); !r) {
+    if (const Result r = SaveCompanyDetails(fields_->info()); !r) {
         ShowSysMsg(12, r.message());
         return;
     }

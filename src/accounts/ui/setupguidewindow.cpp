@@ -128,7 +128,7 @@ QWidget* SetupGuideWindow::page(int step, QWidget* body)
 QWidget* SetupGuideWindow::companyPage()
 {
     company_ = new CompanyFields;
-    company_->load(ReadCompanyInfo());
+    company_->load(ReadCompanyDetails());
     return company_;
 }
 

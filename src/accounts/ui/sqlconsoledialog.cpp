@@ -61,7 +61,9 @@ bool SqlConsoleDialog::eventFilter(QObject* watched, QEvent* event)
     // Inside the text box Enter starts a line and Esc does not close the console.
     if (event->type() == QEvent::KeyPress && (watched == sql_ || watched == sql_->viewport())) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (key == Qt::Key_Escape)
+            return true; // not passed on: the dialog would take it for 退出
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return QDialog::eventFilter(watched, event);
     }
     return BaseForm::eventFilter(watched, event);

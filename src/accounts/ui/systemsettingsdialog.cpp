@@ -42,7 +42,7 @@ SystemSettingsDialog::SystemSettingsDialog(QWidget* parent) : BaseForm(parent)
     setWindowTitle(QStringLiteral("系统设置"));
     pages_ = new QTabWidget(this);
     company_ = new CompanyFields;
-    company_->load(ReadCompanyInfo());
+    company_->load(ReadCompanyDetails());
     auto* companyPage = new QWidget;
     auto* companyLay = new QVBoxLayout(companyPage);
     companyLay->addWidget(company_);

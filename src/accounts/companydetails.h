@@ -4,7 +4,7 @@
 
 // The company's details (the one row of Company): printed on bills, and the name shown in the
 // main window's caption.
-struct CompanyInfo {
+struct CompanyDetails {
     QString userName; // 企业名称
     QString tel;
     QString fax;
@@ -16,10 +16,10 @@ struct CompanyInfo {
     QString bankAccount;
     QString address;
     QString memo;
-    bool operator==(const CompanyInfo&) const = default;
+    bool operator==(const CompanyDetails&) const = default;
 };
 
 // The first row of Company; all fields empty when there is none.
-CompanyInfo ReadCompanyInfo();
+CompanyDetails ReadCompanyDetails();
 // Updates the first row, or adds it when the table is empty, in one transaction.
-Result SaveCompanyInfo(const CompanyInfo& info);
+Result SaveCompanyDetails(const CompanyDetails& info);

@@ -1,4 +1,4 @@
-#include "accounts/companyinfo.h"
+#include "accounts/companydetails.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/transaction.h"
@@ -8,15 +8,15 @@ namespace {
 // Column order of every statement below.
 const QString kColumns = QStringLiteral("UserName,Tel,Fax,LinkMan,Post,EMail,HTTP,BankName,BankAccount,Address,Memo");
 
-SqlParams valuesOf(const CompanyInfo& c)
+SqlParams valuesOf(const CompanyDetails& c)
 {
     return {c.userName, c.tel, c.fax, c.linkMan, c.post, c.email, c.http, c.bankName, c.bankAccount, c.address, c.memo};
 }
 }
 
-CompanyInfo ReadCompanyInfo()
+CompanyDetails ReadCompanyDetails()
 {
-    CompanyInfo c;
+    CompanyDetails c;
     bool ok = false;
     QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT %1 FROM Company ORDER BY ID LIMIT 1").arg(kColumns), {}, &ok);
     if (!ok || !q.next())
@@ -28,7 +28,7 @@ CompanyInfo ReadCompanyInfo()
     return c;
 }
 
-Result SaveCompanyInfo(const CompanyInfo& info)
+Result SaveCompanyDetails(const CompanyDetails& info)
 {
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
