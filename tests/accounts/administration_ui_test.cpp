@@ -426,7 +426,8 @@ TEST_F(AdministrationUiTest, CompanyInformationIsStoredOnConfirmAndDroppedOnCanc
     dlg.fields()->edtName()->setFocus();
     QTest::keyClick(dlg.fields()->edtName(), Qt::Key_Return); // Enter moves on, it does not confirm
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_NE(QApplication::focusWidget(), dlg.fields()->edtName());
+    ASSERT_NE(dlg.focusWidget(), nullptr);
+    EXPECT_EQ(dlg.focusWidget()->objectName(), QStringLiteral("edtTel"));
     dlg.fields()->edtMemo()->setPlainText(QStringLiteral("第一行\n第二行"));
     dlg.bbOK()->click();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
