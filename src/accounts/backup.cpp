@@ -9,7 +9,6 @@
 #include "app/schema.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -49,19 +48,6 @@ bool withScratchConnection(const QString& file, Work work)
     }
     CloseConnection(kScratchConnection);
     return ok;
-}
-
-QStringList accountSetTables()
-{
-    static const QStringList tables = [] {
-        QStringList names;
-        static const QRegularExpression create(QStringLiteral(R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?["\[`]?(\w+))"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        for (auto it = create.globalMatch(AccountSchemaSql()); it.hasNext();)
-            names << it.next().captured(1);
-        return names;
-    }();
-    return tables;
 }
 
 Result integrityOf(QSqlDatabase db)
@@ -108,7 +94,7 @@ QString backupFailureReason(const QString& target, qint64 sourceSize, const QStr
 
 // The program's own database files are never a backup's target: the registry, the template,
 // everything in Data/ and every registered account set (with their journals).
-bool isProgramDatabaseFile(const QString& target)
+bool isProgramDatabaseFileImpl(const QString& target)
 {
     const QString t = samePath(target);
     const QString dir = samePath(QFileInfo(t).absolutePath());
@@ -144,7 +130,7 @@ ResultOf<QString> makeBackup(const QString& source, QString target, Placing plac
     const QString failed = QStringLiteral("备份数据库失败！");
     if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
         return ResultOf<QString>::failure(failed + QStringLiteral("账套文件不存在"));
-    if (samePath(source) == samePath(target) || isProgramDatabaseFile(target))
+    if (samePath(source) == samePath(target) || isProgramDatabaseFileImpl(target))
         return ResultOf<QString>::failure(failed + QStringLiteral("不能备份到程序的数据库文件：") + target);
     if (placing == Placing::Refuse && QFileInfo::exists(target))
         return ResultOf<QString>::failure(failed + QStringLiteral("文件已存在：") + target);
@@ -218,7 +204,7 @@ Result CheckAccountSetFile(const QString& file)
     Result r = integrityOf(QSqlDatabase::database(kSourceConnection, false));
     if (r) {
         const QStringList present = QSqlDatabase::database(kSourceConnection, false).tables();
-        for (const QString& t : accountSetTables()) {
+        for (const QString& t : AccountSetTableNames()) {
             if (!present.contains(t, Qt::CaseInsensitive)) {
                 r = Result::failure(notAccountSet + QStringLiteral("（缺少数据表 ") + t + QStringLiteral("）"));
                 break;
@@ -237,6 +223,11 @@ bool IsAccountSetFile(const QString& file)
 Result CheckDatabaseIntegrity()
 {
     return integrityOf(AccountDb());
+}
+
+bool IsProgramDatabaseFile(const QString& file)
+{
+    return isProgramDatabaseFileImpl(file);
 }
 
 QString CurrentAccountFile()
@@ -301,6 +292,21 @@ Result CompactDatabaseFile(const QString& file)
 Result CompactAccountSet()
 {
     return CompactDatabaseFile(CurrentAccountFile());
+}
+
+ResultOf<qint64> CompactAccountSetSaving()
+{
+    const QString file = CurrentAccountFile();
+    // The journal is folded in before and after, so the sizes compare the database alone.
+    const auto settledSize = [&file] {
+        QSqlQuery q(AccountDb());
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return QFileInfo(file).size();
+    };
+    const qint64 before = settledSize();
+    if (const Result r = CompactAccountSet(); !r)
+        return r;
+    return qMax<qint64>(0, before - settledSize());
 }
 
 QString DefaultBackupPath()

@@ -24,6 +24,10 @@ Result RestoreAccountFile(const QString& backup, const QString& target);
 Result CheckAccountSetFile(const QString& file);
 bool IsAccountSetFile(const QString& file);
 
+// The program's own database files (registry, template, Data/, registered account sets and
+// their journals): never a backup's target, never deleted as a backup.
+bool IsProgramDatabaseFile(const QString& file);
+
 // PRAGMA integrity_check on the open account set: a damaged file is reported as damaged.
 Result CheckDatabaseIntegrity();
 
@@ -31,6 +35,8 @@ Result CheckDatabaseIntegrity();
 // it) leaves the file as it was.
 Result CompactDatabaseFile(const QString& file);
 Result CompactAccountSet(); // the open account set
+// Compacts the open account set and tells how many bytes the file lost (0 when none).
+ResultOf<qint64> CompactAccountSetSaving();
 
 // The account set file of the open connection, and Backup/<name><yyyyMMdd-HHmm>.RBAK by the
 // program's clock; a name already taken gets "-2", "-3", ... so no backup is overwritten.

@@ -47,6 +47,8 @@ enum CommandTags : int {
     kTagReportCenter = 215,
     // The opening data: stock, cash and bank, receivables, payables.
     kTagOpeningStock = 217, kTagOpeningCash = 362, kTagOpeningReceivable = 360, kTagOpeningPayable = 361,
+    // The customers' agreed prices per goods.
+    kTagCustomerPrices = 212,
     // The master data editors, and the disassembly editor (the assembly editor opens by its bill type).
     kTagCustomerEditor = 66, kTagSupplierEditor = 67, kTagGoodsEditor = 69, kTagEmployeeEditor = 468, kTagDisassembly = 135,
 };

@@ -1,6 +1,7 @@
 #include "app/schema.h"
 #include "app/transaction.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -56,6 +57,19 @@ void InitCoreResources()
 QString AccountSchemaSql()
 {
     return readResource(QStringLiteral(":/schema.sql"));
+}
+
+QStringList AccountSetTableNames()
+{
+    static const QStringList tables = [] {
+        QStringList names;
+        static const QRegularExpression create(QStringLiteral(R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?["\[`]?(\w+))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto it = create.globalMatch(AccountSchemaSql()); it.hasNext();)
+            names << it.next().captured(1);
+        return names;
+    }();
+    return tables;
 }
 
 QString RegistrySchemaSql()

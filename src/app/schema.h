@@ -1,12 +1,15 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The schema lives once, in resources/schema.sql (account sets) and resources/registry.sql.
 // Registers the compiled-in resources (schema, pictures); safe to call more than once.
 void InitCoreResources();
 QString AccountSchemaSql();
 QString RegistrySchemaSql();
+// The names of the account set's tables, in the schema's order.
+QStringList AccountSetTableNames();
 // Runs a script of ';'-terminated statements on db in one transaction.
 bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error = nullptr);
 // Makes a new SQLite file at path holding the account set's tables, empty. Fails when the file exists.

@@ -91,3 +91,24 @@ ResultOf<QStringList> FindMoneyDifferences()
         return ResultOf<QStringList>::failure(kFailed);
     return out;
 }
+
+Result RecalcMoneyBalances()
+{
+    if (!IsAccountStarted())
+        return Result::success();
+    Expected e;
+    if (!addPostedBills(e))
+        return Result::failure(kFailed);
+    QSqlDatabase db = AccountDb();
+    bool ok = ExecSQLOn(db, QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(InitMoney,0)"))
+        && ExecSQLOn(db, QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE((SELECT Balance FROM BankOpening "
+                                        "WHERE BankOpening.BankID=BaseInfo.ID),0) WHERE Mode=?"),
+                     {int(Lookup::CashBank)});
+    for (auto it = e.partners.cbegin(); ok && it != e.partners.cend(); ++it)
+        ok = ExecSQLOn(db, QStringLiteral("UPDATE Customer SET NowMoney=COALESCE(InitMoney,0)+? WHERE ID=?"), {it.value(), it.key()});
+    for (auto it = e.banks.cbegin(); ok && it != e.banks.cend(); ++it)
+        ok = ExecSQLOn(db, QStringLiteral("UPDATE BaseInfo SET sValues=COALESCE((SELECT Balance FROM BankOpening "
+                                          "WHERE BankOpening.BankID=BaseInfo.ID),0)+? WHERE ID=? AND Mode=?"),
+                       {it.value(), it.key(), int(Lookup::CashBank)});
+    return ok ? Result::success() : Result::failure(kFailed);
+}

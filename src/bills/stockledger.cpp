@@ -207,8 +207,11 @@ StockCheckResult RebuildStock()
 {
     StockCheckResult res;
     QSqlDatabase db = AccountDb();
-    Transaction tx(db);
-    if (!tx.isActive())
+    // Inside a caller's transaction (a reset that removed bills) the replay joins it.
+    std::optional<Transaction> own;
+    if (!InTransaction(db))
+        own.emplace(db);
+    if (own && !own->isActive())
         return Result::failure(QStringLiteral("数据校验失败！"));
     if (IsAccountStarted()) {
         struct Expected { LedgerRow row; bool seen = false; };
@@ -287,7 +290,7 @@ StockCheckResult RebuildStock()
                 return Result::failure(QStringLiteral("数据校验失败！"));
         }
     }
-    if (!RecalcGoodsTotals() || !tx.commit())
+    if (!RecalcGoodsTotals() || (own && !own->commit()))
         return Result::failure(QStringLiteral("数据校验失败！"));
     return res;
 }

@@ -62,7 +62,8 @@ struct StockCheckResult : Result {
 };
 
 // The data check: replays the opening stock and the journal of every posted move into the
-// ledger rows, rewrites rows that differ and recomputes goods totals; one transaction of its own.
+// ledger rows, rewrites rows that differ and recomputes goods totals; in the caller's
+// transaction when one is open, else in one of its own.
 StockCheckResult RebuildStock();
 
 // A stocked batch of goods, as a line takes it over when the user picks a ledger row.

@@ -3,6 +3,7 @@
 #include "app/version.h"
 #include "accounts/backup.h"
 #include "accounts/password.h"
+#include "accounts/setupguide.h"
 #include "app/rights.h"
 #include "accounts/ui/changepassworddialog.h"
 #include "accounts/ui/backuponexitdialog.h"
@@ -310,6 +311,13 @@ bool MainWindow::menuCommand(int tag)
             return reinitialise();
         return false;
     case kTagChangePassword: return openCommand(tag, App().CurrentUserId);
+    case kTagCompany:
+    case kTagSettings: {
+        // The company's name is the caption's first word.
+        const bool done = openCommand(tag);
+        setWindowTitle(MainWindowCaption());
+        return done;
+    }
     case kTagStartAccount: if (CheckCommandRight(tag)) startAccountSet(); return true;
     case kTagReverseOpening: if (CheckCommandRight(tag)) reverseOpening(); return true;
     case kTagCompact: if (CheckCommandRight(tag)) compact(); return true;
@@ -444,33 +452,15 @@ void MainWindow::closeAccountSet()
 
 void MainWindow::startAccountSet()
 {
-    if (ShowMsgBox(QStringLiteral("启用账套之前请先设置期初数据，完整的期初数据\r更能全面方便的管理您的资料，你确定要启用账套吗？"),
-                   QStringLiteral("提示"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
-    if (!HasRoutine(Routine::StartAccount)) {
-        ShowMsgBox(QStringLiteral("启用账套功能尚未安装，账套没有任何改变。"));
-        return;
-    }
-    if (RunRoutine(Routine::StartAccount)) {
-        ShowMsgBox(QStringLiteral("启用帐套成功,现在可以过账了！"), QStringLiteral("启用账套成功"));
+    if (RunStartAccount())
         reinitialise();
-    } else {
-        ShowMsgBox(QStringLiteral("启用帐套失败"));
-    }
 }
 
 void MainWindow::reverseOpening()
 {
     if (!IsConnected(QLatin1String(kAccountConnection)))
         return;
-    if (ShowMsgBox(QStringLiteral("反开账功能将删除所有过账单据、应收应付款，并将帐套恢复到期初状态！\r确认要进行此操作吗？"),
-                   QStringLiteral("确认反开账"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
-    if (!HasRoutine(Routine::ReverseOpening)) {
-        ShowMsgBox(QStringLiteral("反开账功能尚未安装，账套没有任何改变。"));
-        return;
-    }
-    if (RunRoutine(Routine::ReverseOpening)) {
+    if (RunReverseOpeningCommand()) {
         ShowMsgBox(QStringLiteral("反开账成功,账套已恢复到期初状态。请重新登陆账套!"));
         App().RestartPending = true;
         close();
@@ -482,7 +472,8 @@ void MainWindow::compact()
     if (ShowSysMsg(20, QStringLiteral("压缩账套可使数据库更小，程序运行速度更快，\r压缩要操作数据库文件，使用之前先关闭账套,\r"
                                       "为了您的数据安全，请对数据库文件做好备份。\r你确定要对当前账套进行压缩吗？")) != IDOK)
         return;
-    ShowMsgBox(CompactAccountSet() ? QStringLiteral("账套维护成功！") : QStringLiteral("账套维护失败！"));
+    const ResultOf<qint64> saved = CompactAccountSetSaving();
+    ShowMsgBox(saved ? QStringLiteral("账套维护成功！文件减小了 %L1 字节。").arg(saved.value()) : saved.message());
 }
 
 void MainWindow::dataCheck()

@@ -1,6 +1,7 @@
 #include "shell/windowregistration.h"
 #include "accounts/password.h"
 #include "accounts/ui/accountlogindialog.h"
+#include "accounts/ui/administrationwindows.h"
 #include "accounts/ui/enterpassworddialog.h"
 #include "bills/ui/depositbilleditor.h"
 #include "bills/ui/depotbilleditor.h"
@@ -26,4 +27,5 @@ void InstallWindows()
     InstallReportCenter();
     InstallDepotBillEditor();
     InstallWorkBillEditor();
+    InstallAdministrationWindows();
 }
