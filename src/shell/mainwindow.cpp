@@ -20,6 +20,8 @@
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/programicon.h"
+#include "bills/billcatalogue.h"
+#include "bills/ui/billeditbase.h"
 #include "shell/navigator.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -326,6 +328,19 @@ BaseMdiForm* MainWindow::childWindow(int tag) const
     return nullptr;
 }
 
+BaseMdiForm* MainWindow::windowFor(int tag, const QVariant& param) const
+{
+    // A saved bill asked for by its id opens in a window of its own, unless one shows it
+    // already: the editor of a new bill of that kind is no answer to it.
+    const int billId = FindBillKind(tag) ? param.toInt() : 0;
+    if (billId <= 0)
+        return childWindow(tag);
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* e = qobject_cast<BillEditBase*>(w->widget()); e && e->commandTag() == tag && e->billId() == billId)
+            return e;
+    return nullptr;
+}
+
 QList<BaseMdiForm*> MainWindow::childForms() const
 {
     QList<BaseMdiForm*> forms;
@@ -357,7 +372,7 @@ bool MainWindow::openCommand(int tag, const QVariant& param)
     if (!startedFor(tag) || !CheckCommandRight(tag))
         return false; // refused: no caller goes on to re-initialise
     if (!CommandCaption(tag).isEmpty()) {
-        if (BaseMdiForm* open = childWindow(tag)) {
+        if (BaseMdiForm* open = windowFor(tag, param)) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
                 if (sub->isMinimized())
                     sub->showNormal();

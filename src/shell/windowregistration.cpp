@@ -2,6 +2,7 @@
 #include "accounts/password.h"
 #include "accounts/ui/accountlogindialog.h"
 #include "accounts/ui/enterpassworddialog.h"
+#include "bills/ui/billquerycenter.h"
 #include "bills/ui/depositbilleditor.h"
 #include "bills/ui/moneybilleditor.h"
 #include "bills/ui/tradebilleditor.h"
@@ -20,4 +21,5 @@ void InstallWindows()
     InstallTradeBillEditor();
     InstallMoneyBillEditor();
     InstallDepositBillEditor();
+    InstallBillQueryCenter();
 }
