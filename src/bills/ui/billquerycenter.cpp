@@ -161,6 +161,8 @@ BillQueryCenter::BillQueryCenter(int tag, QWidget* parent)
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { treeChosen(item); });
     for (QWidget* w : std::initializer_list<QWidget*>{findEdit_, grid_, fromEdit_, toEdit_})
         w->installEventFilter(this);
+    attachEnterKey(dateBox_);
+    attachEnterKey(fieldBox_);
 
     if (tag_ == kTagBillQuery) {
         button("bbType")->setToolTip(QStringLiteral("显示或隐藏单据类型"));
@@ -424,7 +426,7 @@ void BillQueryCenter::exportBills()
     if (!file.endsWith(QLatin1String(".mb"), Qt::CaseInsensitive))
         file += QLatin1String(".mb");
     const QList<QPair<int, int>> bills = listedBills();
-    if (const Result r = ExportListedBills(rightsTag(), bills, file); !r) {
+    if (const Result r = ExportListedBills(tag_, bills, file); !r) {
         ShowMsgBox(r.message(), kPrompt, MB_OK | MB_ICONERROR);
         return;
     }
@@ -458,7 +460,7 @@ void BillQueryCenter::importBills()
 void BillQueryCenter::exportGrid()
 {
     if (rs_->isOpen() && !rs_->isEmpty())
-        ExportGrid(rightsTag(), windowTitle(), grid_);
+        ExportGrid(tag_, windowTitle(), grid_);
 }
 
 void BillQueryCenter::printReport(int tag)

@@ -66,10 +66,7 @@ private:
     void syncGrid();
     bool editorExists(int type);
     QList<QPair<int, int>> listedBills() const;
-    // The list's command for rights: the query center or the group window.
-    int rightsTag() const { return commandTag() ? commandTag() : tag_; }
-
-    int tag_;
+    int tag_;  // the window's command: the query center or a group; rights and layout go by it
     int code_;
     QString activeField_, activeText_; // the text filter in force
     bool stale_ = false;               // an editor was opened from here: reread on return
