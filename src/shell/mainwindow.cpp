@@ -328,16 +328,27 @@ BaseMdiForm* MainWindow::childWindow(int tag) const
     return nullptr;
 }
 
+namespace {
+// Marks the windows opened for a saved bill.
+constexpr char kSavedBillWindow[] = "savedBillWindow";
+}
+
 BaseMdiForm* MainWindow::windowFor(int tag, const QVariant& param) const
 {
     // A saved bill asked for by its id opens in a window of its own, unless one shows it
-    // already: the editor of a new bill of that kind is no answer to it.
+    // already: the editor of a new bill of that kind is no answer to it, and the window of a
+    // saved bill is none to the command that starts a new one.
     const int billId = FindBillKind(tag) ? param.toInt() : 0;
-    if (billId <= 0)
-        return childWindow(tag);
-    for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (auto* e = qobject_cast<BillEditBase*>(w->widget()); e && e->commandTag() == tag && e->billId() == billId)
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        auto* f = qobject_cast<BaseMdiForm*>((*it)->widget());
+        if (!f || f->commandTag() != tag)
+            continue;
+        if (billId <= 0 && !f->property(kSavedBillWindow).toBool())
+            return f;
+        if (auto* e = qobject_cast<BillEditBase*>(f); billId > 0 && e && e->billId() == billId)
             return e;
+    }
     return nullptr;
 }
 
@@ -385,6 +396,8 @@ bool MainWindow::openCommand(int tag, const QVariant& param)
         BaseMdiForm* form = (*make)(tag, param);
         if (!form)
             return false;
+        if (FindBillKind(tag) && param.toInt() > 0)
+            form->setProperty(kSavedBillWindow, true);
         QMdiSubWindow* sub = addChild(form, tag);
         if (form->windowTitle().isEmpty()) {
             const CommandInfo* c = FindCommand(tag);
