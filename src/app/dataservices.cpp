@@ -168,3 +168,10 @@ void WriteOperationLog(const QString& subject, const QString& action)
     ExecSQL(QStringLiteral("INSERT INTO Operation (InDate,UserName,Opration,Mode) VALUES (?,?,?,?)"),
             {at, App().CurrentUserName, subject, action});
 }
+
+QString LikeContainsPattern(const QString& text)
+{
+    QString w = text;
+    w.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + w + QLatin1Char('%');
+}

@@ -43,6 +43,10 @@ bool JoinFieldValues(const QString& sql, const SqlParams& params, QString& field
 void FillListFromQuery(const QString& sql, const SqlParams& params, const QString& field,
                        QStringList& list, QList<int>* ids = nullptr);
 
+// The LIKE pattern that finds text inside a value, for a backslash as the ESCAPE character:
+// the text's own %, _ and backslash are matched literally.
+QString LikeContainsPattern(const QString& text);
+
 // Bank and cash accounts and other basic data.
 QString BaseInfoField(const QString& id, const QString& field);
 // date plus the credit days of settlement method id (Name2; blank counts as 0).

@@ -3,6 +3,7 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
+#include "app/jointransaction.h"
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
 #include "bills/posting.h"
@@ -149,19 +150,20 @@ Result DeleteBill(int type, int id)
     if (!kind || kind->family == BillFamily::Group)
         return Result::failure(QStringLiteral("单据类型不存在！"));
     const QString headerTable = QString::fromLatin1(kind->headerTable);
-    Transaction tx(AccountDb());
-    if (!tx.isActive())
-        return Result::failure(kRetry);
-    const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(headerTable),
-                                      {id, type});
-    if (!mode.isValid())
-        return Result::failure(QStringLiteral("单据不存在或已被删除！"));
-    if (mode.toInt() == BillPosted || mode.toInt() == BillReversed)
-        return Result::failure(QStringLiteral("已过账的单据不能删除！"));
-    if (mode.toInt() == BillReversal)
-        return Result::failure(QStringLiteral("红冲单据不能单独删除！"));
-    if (!ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE BillID=?").arg(QLatin1String(kind->lineTable)), {id})
-        || !ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(headerTable), {id}) || !tx.commit())
-        return Result::failure(SysMsgText(13));
-    return Result::success();
+    // Joins the caller's transaction, so that removing several bills is all or nothing.
+    return InCallersOrOwnTransaction<bool>([&]() -> ResultOf<bool> {
+               const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(headerTable),
+                                                 {id, type});
+               if (!mode.isValid())
+                   return Result::failure(QStringLiteral("单据不存在或已被删除！"));
+               if (mode.toInt() == BillPosted || mode.toInt() == BillReversed)
+                   return Result::failure(QStringLiteral("已过账的单据不能删除！"));
+               if (mode.toInt() == BillReversal)
+                   return Result::failure(QStringLiteral("红冲单据不能单独删除！"));
+               if (!ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE BillID=?").arg(QLatin1String(kind->lineTable)), {id})
+                   || !ExecSQLOn(AccountDb(), QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(headerTable), {id}))
+                   return Result::failure(SysMsgText(13));
+               return true;
+           })
+        .result();
 }

@@ -176,3 +176,14 @@ ResultOf<int> ImportBills(const QString& headerFile)
         return fail(QStringLiteral("已回滚事务，请再试一次！"));
     return int(headers.size());
 }
+
+ResultOf<QList<int>> ExchangeBillTypes(const QString& headerFile)
+{
+    QList<QPair<QString, BillRecord>> headers;
+    if (const Result read = readFile(headerFile, QStringLiteral("headers"), headers); !read)
+        return read;
+    QList<int> types;
+    for (const auto& h : headers)
+        types << h.second.integer(QStringLiteral("BillType"));
+    return types;
+}

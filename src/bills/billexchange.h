@@ -21,3 +21,7 @@ Result ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFil
 // bill by its old id, PeriodID reset, names followed by "(导入)". Posted bills come in as drafts,
 // so posting one applies its effects exactly once. The number of bills imported.
 ResultOf<int> ImportBills(const QString& headerFile);
+
+// The bill types of the headers of an exchange file, in file order (the rights to import them
+// are checked before anything is written).
+ResultOf<QList<int>> ExchangeBillTypes(const QString& headerFile);

@@ -1,16 +1,7 @@
 #include "bills/goodsfinder.h"
+#include "app/dataservices.h"
 #include "app/rowset.h"
 #include "bills/billcatalogue.h"
-
-namespace {
-// A word typed by the user is matched literally, its own % and _ included.
-QString containsPattern(const QString& word)
-{
-    QString w = word;
-    w.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QStringLiteral("%") + w + QStringLiteral("%");
-}
-}
 
 bool OpenGoodsFinder(RowSet& rs, int billType, int customerId, bool boughtOnly, const QString& word)
 {
@@ -32,7 +23,7 @@ bool OpenGoodsFinder(RowSet& rs, int billType, int customerId, bool boughtOnly, 
     if (!word.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND (G.UserCode LIKE ? ESCAPE '\\' OR G.UserName LIKE ? ESCAPE '\\' OR G.Spec LIKE ? ESCAPE '\\' "
                               "OR G.PinYin LIKE ? ESCAPE '\\' OR G.BarCode LIKE ? ESCAPE '\\')");
-        const QString p = containsPattern(word.trimmed());
+        const QString p = LikeContainsPattern(word.trimmed());
         for (int i = 0; i < 5; ++i)
             params << p;
     }

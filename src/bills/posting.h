@@ -15,5 +15,5 @@ BillResult SaveBill(BillDocument& doc, int mode);
 BillResult CopyBill(int type, int id, int mode);
 
 // Deletes a saved, draft bill with its lines. Posted bills (2, 4) and reversal bills (5) are
-// never deleted.
+// never deleted. Runs in the caller's transaction when one is open.
 Result DeleteBill(int type, int id);

@@ -23,6 +23,8 @@
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/programicon.h"
+#include "bills/billcatalogue.h"
+#include "bills/ui/billeditbase.h"
 #include "shell/navigator.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -335,6 +337,30 @@ BaseMdiForm* MainWindow::childWindow(int tag) const
     return nullptr;
 }
 
+namespace {
+// Marks the windows opened for a saved bill.
+constexpr char kSavedBillWindow[] = "savedBillWindow";
+}
+
+BaseMdiForm* MainWindow::windowFor(int tag, const QVariant& param) const
+{
+    // A saved bill asked for by its id opens in a window of its own, unless one shows it
+    // already: the editor of a new bill of that kind is no answer to it, and the window of a
+    // saved bill is none to the command that starts a new one.
+    const int billId = FindBillKind(tag) ? param.toInt() : 0;
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        auto* f = qobject_cast<BaseMdiForm*>((*it)->widget());
+        if (!f || f->commandTag() != tag)
+            continue;
+        if (billId <= 0 && !f->property(kSavedBillWindow).toBool())
+            return f;
+        if (auto* e = qobject_cast<BillEditBase*>(f); billId > 0 && e && e->billId() == billId)
+            return e;
+    }
+    return nullptr;
+}
+
 QList<BaseMdiForm*> MainWindow::childForms() const
 {
     QList<BaseMdiForm*> forms;
@@ -366,7 +392,7 @@ bool MainWindow::openCommand(int tag, const QVariant& param)
     if (!startedFor(tag) || !CheckCommandRight(tag))
         return false; // refused: no caller goes on to re-initialise
     if (!CommandCaption(tag).isEmpty()) {
-        if (BaseMdiForm* open = childWindow(tag)) {
+        if (BaseMdiForm* open = windowFor(tag, param)) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
                 if (sub->isMinimized())
                     sub->showNormal();
@@ -379,6 +405,8 @@ bool MainWindow::openCommand(int tag, const QVariant& param)
         BaseMdiForm* form = (*make)(tag, param);
         if (!form)
             return false;
+        if (FindBillKind(tag) && param.toInt() > 0)
+            form->setProperty(kSavedBillWindow, true);
         QMdiSubWindow* sub = addChild(form, tag);
         if (form->windowTitle().isEmpty()) {
             const CommandInfo* c = FindCommand(tag);

@@ -47,6 +47,7 @@ public:
     // Closes every child window, the navigator page too; false when one refused to close.
     bool closeChildWindows() override;
     BaseMdiForm* childWindow(int tag) const; // the open child window of the command, nullptr when none
+    BaseMdiForm* windowFor(int tag, const QVariant& param) const; // the one OpenCommand brings to the front
     QList<BaseMdiForm*> childForms() const;
 
     // The leaving dialog's answer; tests set their own.

@@ -3,6 +3,7 @@
 #include "accounts/ui/accountlogindialog.h"
 #include "accounts/ui/administrationwindows.h"
 #include "accounts/ui/enterpassworddialog.h"
+#include "bills/ui/billquerycenter.h"
 #include "bills/ui/depositbilleditor.h"
 #include "bills/ui/depotbilleditor.h"
 #include "bills/ui/workbilleditor.h"
@@ -28,4 +29,5 @@ void InstallWindows()
     InstallDepotBillEditor();
     InstallWorkBillEditor();
     InstallAdministrationWindows();
+    InstallBillQueryCenter();
 }

@@ -11,6 +11,7 @@
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/programicon.h"
+#include "bills/ui/billeditbase.h"
 #include "shell/mainwindow.h"
 #include "shell/helpwindow.h"
 #include "app/version.h"
@@ -37,6 +38,15 @@ public:
     Probe() { setObjectName(QStringLiteral("probe")); }
 };
 
+// A bill editor that shows nothing but knows its bill.
+class ProbeEditor : public BillEditBase {
+public:
+    ProbeEditor(int type, int id) { loadBill(type, id); }
+
+protected:
+    void showBill() override {}
+};
+
 class MainWindowTest : public ProgramFolderTest {
 protected:
     void SetUp() override
@@ -51,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int tag : {64, 72, 207})
+        for (int tag : {64, 72, 207, 112})
             UnregisterCommand(tag);
         ProgramFolderTest::TearDown();
     }
@@ -130,6 +140,29 @@ TEST_F(MainWindowTest, ATitledCommandOpensOneWindowAnUntitledOneEachTime)
     ASSERT_NE(w.mdiArea()->activeSubWindow(), nullptr);
     EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget(), w.childWindow(64));
     EXPECT_EQ(w.childWindow(72)->windowTitle(), QStringLiteral("导入数据"));
+}
+
+TEST_F(MainWindowTest, ASavedBillOpensInAWindowOfItsOwn)
+{
+    RegisterChildWindow(112, [](int tag, const QVariant& param) { return new ProbeEditor(tag, param.toInt()); });
+    MainWindow w;
+    w.show();
+    start(w, true);
+    const auto editors = [&w] {
+        QList<int> ids;
+        for (BaseMdiForm* f : w.childForms())
+            if (auto* e = qobject_cast<BillEditBase*>(f))
+                ids << e->billId();
+        return ids;
+    };
+    EXPECT_TRUE(w.openCommand(112));    // a new sale
+    EXPECT_TRUE(w.openCommand(112, 7)); // saved sale 7: not the new sale's window
+    EXPECT_TRUE(w.openCommand(112, 7)); // its window to the front
+    EXPECT_TRUE(w.openCommand(112));    // the new sale's window to the front
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editors(), (QList<int>{0, 7}));
+    ASSERT_NE(w.mdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(qobject_cast<BillEditBase*>(w.mdiArea()->activeSubWindow()->widget())->billId(), 0);
 }
 
 TEST_F(MainWindowTest, ARefusedCommandOpensNothing)

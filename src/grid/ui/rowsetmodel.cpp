@@ -91,6 +91,8 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
         return StrToBoolOrFalse(rs_->value(row, c.field).toString()) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return int((c.alignLeft() ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        return rowForeground_ ? rowForeground_(row) : QVariant();
     case Qt::BackgroundRole:
         if (rowBackground_) {
             const QVariant v = rowBackground_(row);

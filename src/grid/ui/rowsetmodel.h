@@ -27,6 +27,7 @@ public:
     // Per-cell read-only test and row colour, for windows with their own rules.
     void setCellReadOnly(std::function<bool(int row, int column)> test) { cellReadOnly_ = std::move(test); }
     void setRowBackground(std::function<QVariant(int row)> colour) { rowBackground_ = std::move(colour); }
+    void setRowForeground(std::function<QVariant(int row)> colour) { rowForeground_ = std::move(colour); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,4 +45,5 @@ private:
     bool readOnly_ = false;
     std::function<bool(int, int)> cellReadOnly_;
     std::function<QVariant(int)> rowBackground_;
+    std::function<QVariant(int)> rowForeground_;
 };

@@ -1,0 +1,37 @@
+#pragma once
+#include "bills/billdocument.h"
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// What the bill query center and the `bills` commands do with listed bills, each under the
+// current user's rights: the edit right of the bill's kind to copy, reverse, delete, remove or
+// import it, the export right of the list's command to write an exchange file.
+
+// Copies a bill as a draft.
+BillResult CopyListedBill(int type, int id);
+// Red-reverses a posted bill (the account set must be started).
+BillResult ReverseListedBill(int type, int id);
+// Deletes a saved or draft bill; a posted bill is reversed, never deleted.
+Result DeleteListedBill(int type, int id);
+// Why a bill of mode cannot be deleted; empty when it can (saved and drafts).
+QString BillDeleteRefusal(int mode);
+
+// Writes the bills (type, id) into file and its line file file + "l"; rightsTag is the list's
+// command.
+Result ExportListedBills(int rightsTag, const QList<QPair<int, int>>& bills, const QString& file);
+
+// After an export: removes the exported bills that may be deleted (saved and drafts), all in
+// one transaction. Posted, reversed and reversal bills stay: their effects on stock and
+// balances belong to the books.
+struct BillRemoval {
+    int removed = 0;
+    int kept = 0;
+};
+ResultOf<BillRemoval> RemoveExportedBills(const QList<QPair<int, int>>& bills);
+// What the list window says after a removal that kept bills; empty when none were kept.
+QString BillRemovalNote(const BillRemoval& r);
+
+// Appends the bills of an exchange file as new bills (posted ones as drafts); the number of
+// bills read.
+ResultOf<int> ImportBillFile(const QString& file);

@@ -1,0 +1,102 @@
+#include "support/clirunner.h"
+#include <QFile>
+#include <gtest/gtest.h>
+
+// bills, export-bills and import-bills: the bill query center's list and exchange files from
+// the command line.
+namespace {
+class CliBillQueryTest : public ::testing::Test {
+protected:
+    using Run = CliRunner::Run;
+    void SetUp() override
+    {
+        ASSERT_TRUE(runner.available());
+        ASSERT_EQ(cli({QStringLiteral("init")}).code, 0);
+        const Run load = cli({QStringLiteral("load"), runner.writeFile(QStringLiteral("load.json"), R"({
+            "warehouses": [{"code": "A", "name": "一号仓", "default": true}],
+            "customers": [{"code": "K1", "name": "华联超市"}, {"code": "K2", "name": "永辉超市"}],
+            "goods": [{"code": "G0", "name": "苹果", "costMethod": 0, "inPrice": 5, "outPrice": 8}],
+            "openingStock": [{"goods": "G0", "warehouse": "A", "qty": 100, "price": 5}]})")});
+        ASSERT_EQ(load.code, 0) << load.err.toStdString();
+        ASSERT_EQ(cli({QStringLiteral("start")}).code, 0);
+        const Run post = cli({QStringLiteral("post"), runner.writeFile(QStringLiteral("bills.json"), R"({"bills": [
+            {"type": 112, "mode": "post", "date": "2024-03-01", "partner": "K1", "number": "XS-1",
+             "lines": [{"goods": "G0", "qty": 3, "price": 10}]},
+            {"type": 115, "mode": "post", "date": "2024-03-02", "partner": "K1", "number": "XST-1",
+             "lines": [{"goods": "G0", "qty": 1, "price": 10}]},
+            {"type": 112, "mode": "draft", "date": "2024-04-01", "partner": "K2", "number": "XS-2",
+             "lines": [{"goods": "G0", "qty": 2, "price": 10}]}]})")});
+        ASSERT_EQ(post.code, 0) << post.err.toStdString();
+    }
+    Run cli(const QStringList& args) { return runner.run(args); }
+    // The bills command's lines, type and number only.
+    QStringList listed(QStringList args)
+    {
+        args.prepend(QStringLiteral("bills"));
+        const Run r = cli(args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QStringList out;
+        for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            out << f.value(0) + QLatin1Char(' ') + f.value(2);
+        }
+        return out;
+    }
+    CliRunner runner;
+};
+
+TEST_F(CliBillQueryTest, ListsAsTheQueryCenterDoes)
+{
+    const Run all = cli({QStringLiteral("bills")});
+    ASSERT_EQ(all.code, 0) << all.err.toStdString();
+    const QStringList lines = all.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    const QStringList first = lines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(first.size(), 7);
+    EXPECT_EQ(first[0], QStringLiteral("112"));
+    EXPECT_EQ(first[2], QStringLiteral("XS-1"));
+    EXPECT_EQ(first[3], QStringLiteral("2024-03-01"));
+    EXPECT_EQ(first[4], QStringLiteral("华联超市"));
+    EXPECT_EQ(first[5], QStringLiteral("30.00"));
+    EXPECT_EQ(first[6], QStringLiteral("2"));
+    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).value(5), QStringLiteral("-10.00")); // a return
+
+    const struct { QStringList args; QStringList expected; } cases[] = {
+        {{QStringLiteral("--type"), QStringLiteral("115")}, {QStringLiteral("115 XST-1")}},
+        {{QStringLiteral("--from"), QStringLiteral("2024-03-02"), QStringLiteral("--to"), QStringLiteral("2024-04-01")},
+         {QStringLiteral("115 XST-1"), QStringLiteral("112 XS-2")}},
+        {{QStringLiteral("--partner"), QStringLiteral("K2")}, {QStringLiteral("112 XS-2")}},
+        {{QStringLiteral("--drafts")}, {QStringLiteral("112 XS-2")}},
+        {{QStringLiteral("--type"), QStringLiteral("102")}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listed(c.args), c.expected) << c.args.join(QLatin1Char(' ')).toStdString();
+
+    const Run csv = cli({QStringLiteral("bills"), QStringLiteral("--type"), QStringLiteral("115"), QStringLiteral("--csv")});
+    // (decoding the output as UTF-8 drops its byte order mark)
+    EXPECT_EQ(csv.out, QStringLiteral("115,2,XST-1,2024-03-02,华联超市,-10.00,2\r\n"));
+
+    EXPECT_EQ(cli({QStringLiteral("bills"), QStringLiteral("--from"), QStringLiteral("March")}).code, 2);
+    EXPECT_EQ(cli({QStringLiteral("bills"), QStringLiteral("--type"), QStringLiteral("999")}).code, 1);
+}
+
+TEST_F(CliBillQueryTest, ExportsWithRemovalAndImportsBack)
+{
+    const QString file = runner.home() + QStringLiteral("/Save/sales.mb");
+    const Run exported = cli({QStringLiteral("export-bills"), file, QStringLiteral("--type"), QStringLiteral("112"), QStringLiteral("--remove")});
+    ASSERT_EQ(exported.code, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains(QStringLiteral("单据导出成功：2"))) << exported.out.toStdString();
+    EXPECT_TRUE(exported.out.contains(QStringLiteral("已删除：1"))) << exported.out.toStdString();
+    EXPECT_FALSE(exported.err.isEmpty()); // the posted sale is kept, and said so
+    EXPECT_TRUE(QFile::exists(file + QLatin1Char('l')));
+    EXPECT_EQ(listed({QStringLiteral("--type"), QStringLiteral("112")}), QStringList{QStringLiteral("112 XS-1")});
+
+    const Run imported = cli({QStringLiteral("import-bills"), file});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("单据导入成功：2"))) << imported.out.toStdString();
+    EXPECT_EQ(listed({QStringLiteral("--drafts")}), (QStringList{QStringLiteral("112 XS-1"), QStringLiteral("112 XS-2")}));
+    EXPECT_EQ(runner.sql(QStringLiteral("SELECT printf('%g',SUM(Number)) FROM GoodsStock")), QStringLiteral("98"));
+
+    EXPECT_EQ(cli({QStringLiteral("import-bills"), runner.home() + QStringLiteral("/Save/none.mb")}).code, 1);
+}
+}
