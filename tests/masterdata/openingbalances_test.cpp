@@ -45,7 +45,7 @@ TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
         {SetOpeningStock({goods, depot + 100, QString(), 1, 2}), QStringLiteral("期初库存的仓库不存在")},
         {SetOpeningStock({goods, depot, QString(), 1, 2, 4711}), QStringLiteral("期初库存已被他人修改，请刷新后再试")},
         {SetPartnerOpening(partner + 100, 5), QStringLiteral("往来单位不存在")},
-        {SetBankOpening(partner, 5), QStringLiteral("现金银行账户不存在")},
+        {SetBankOpening(bank + 100, 5), QStringLiteral("现金银行账户不存在")},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.result);

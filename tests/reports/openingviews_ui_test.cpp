@@ -8,6 +8,7 @@
 #include "reports/reportcatalogue.h"
 #include "reports/ui/reportcenter.h"
 #include "support/booksfixture.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,7 @@ protected:
         for (const QChar c : text)
             QTest::keyClick(w->focusWidget() ? w->focusWidget() : g, c.toLatin1());
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : g, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate hands the typed text over queued
     }
     static bool cellEditable(ReportCenter* w, int row, const QString& field)
     {

@@ -207,6 +207,8 @@ bool ReportCenter::applyDefinition()
     // An opening view of a started account set is read-only; a chosen customer switches the
     // customer price table to that customer's prices.
     def_ = d->forState(IsAccountStarted(), filter_.customer);
+    if (code_ == commandTag()) // the all-reports window keeps its own caption
+        setWindowTitle(def_.title());
     if (EditsWarehouseStock(def_) && filter_.depot <= 0) {
         filter_.depot = FirstWarehouse();
         if (filter_.depot <= 0) {
@@ -366,12 +368,8 @@ void ReportCenter::typeWarehouse()
 
 bool ReportCenter::chooseWarehouse(int id)
 {
-    if (id == filter_.depot) {
-        depotEdit_->setText(id > 0 ? LookupById(QString::number(id), QStringLiteral("Depot"), QStringLiteral("UserName"))
-                                   : allWarehouses());
-        return true;
-    }
-    if (!dropEditsAllowed())
+    const bool same = id == filter_.depot;
+    if (!same && !dropEditsAllowed())
         return false;
     filter_.depot = id;
     const QString name = id > 0 ? LookupById(QString::number(id), QStringLiteral("Depot"), QStringLiteral("UserName"))
@@ -381,7 +379,7 @@ bool ReportCenter::chooseWarehouse(int id)
         noteLabel_->setText(QStringLiteral("当前仓库【") + name + QStringLiteral("】"));
         noteLabel_->setVisible(true);
     }
-    return runReport();
+    return same || runReport();
 }
 
 void ReportCenter::chooseCustomer(int id)
