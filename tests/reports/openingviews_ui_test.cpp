@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
+#include "app/uiservices.h"
 #include "bills/stockledger.h"
 #include "grid/ui/datagrid.h"
 #include "grid/ui/rowsetmodel.h"
@@ -13,6 +14,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+// Records what the progress bar is told.
+class RecordingProgress : public ProgressSink {
+public:
+    explicit RecordingProgress(std::vector<QString>* log) : log_(log) {}
+    void show(const QString& text, int maximum) override { log_->push_back(text + QStringLiteral(" 0/") + QString::number(maximum)); }
+    void step(int position) override { log_->push_back(QString::number(position)); }
+    void hide() override { log_->push_back(QStringLiteral("hide")); }
+
+private:
+    std::vector<QString>* log_;
+};
 
 // The opening views of a new shop: two warehouses, an average-cost and a FIFO goods, two
 // customers and two bank accounts, every opening figure still 0.
@@ -118,7 +131,16 @@ TEST_F(OpeningViewsTest, TypedOpeningFiguresSaveAndStartTheBooksAlike)
     ReportCenter* receivables = open(360);
     typeCell(receivables, shop, QStringLiteral("InitMoney"), QStringLiteral("500"));
     typeCell(receivables, market, QStringLiteral("InitMoney"), QStringLiteral("120.5"));
+    std::vector<QString> progress;
+    SetProgressSink(std::make_unique<RecordingProgress>(&progress));
     save(receivables);
+    SetProgressSink(nullptr);
+    // the bar runs over the view's rows, one step each, and goes away
+    const int customers = receivables->rowSet()->rowCount();
+    ASSERT_EQ(progress.size(), size_t(customers + 2));
+    EXPECT_EQ(progress.front(), QStringLiteral("期初应收账款编辑 0/") + QString::number(customers));
+    EXPECT_EQ(progress[customers], QString::number(customers));
+    EXPECT_EQ(progress.back(), QStringLiteral("hide"));
     receivables->close();
     ReportCenter* banks = open(362);
     typeCell(banks, icbc, QStringLiteral("sValues"), QStringLiteral("1000"));
