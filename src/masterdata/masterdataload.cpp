@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/transaction.h"
 #include "bills/stockledger.h"
+#include "masterdata/openingbalances.h"
 #include "masterdata/partners.h"
 #include <QJsonArray>
 
@@ -24,6 +25,12 @@ void exec(const QString& sql, const SqlParams& p)
 {
     if (!ExecSQL(sql, p))
         throw LoadError{SysMsgText(12)};
+}
+
+void require(const Result& r)
+{
+    if (!r)
+        throw LoadError{r.message()};
 }
 
 // The row of table whose keyField is key (and whose Mode is mode, when given), inserted with
@@ -108,17 +115,13 @@ void settlements(const QJsonObject& root)
     }
 }
 
-void banks(const QJsonObject& root, bool started)
+void banks(const QJsonObject& root)
 {
     for (const QJsonObject& o : rows(root, "banks")) {
         const int id = upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), need(o, "name", "banks"), Lookup::CashBank);
         exec(QStringLiteral("UPDATE BaseInfo SET Name2=?,Name3=? WHERE ID=?"), {str(o, "bank"), str(o, "account"), id});
-        if (has(o, "balance")) {
-            const double balance = JsonNumber(o, "balance");
-            if (started)
-                throw LoadError{QStringLiteral("账套已经启用，不能再修改期初余额！")};
-            exec(QStringLiteral("UPDATE BaseInfo SET sValues=? WHERE ID=?"), {balance, id});
-        }
+        if (has(o, "balance"))
+            require(SetBankOpening(id, JsonNumber(o, "balance")));
         // Without a default cash account the first one loaded becomes it.
         const int def = ReadSysIni(QStringLiteral("DefBank")).toInt();
         if (def <= 0 || !scalar(QStringLiteral("SELECT ID FROM BaseInfo WHERE ID=? AND Mode=?"), {def, Lookup::CashBank}).isValid())
@@ -160,7 +163,7 @@ void employees(const QJsonObject& root)
 }
 
 // Partners go through the routines the bill editors use for a partner typed into a bill.
-void partners(const QJsonObject& root, const char* key, Lookup::Kind side, bool started)
+void partners(const QJsonObject& root, const char* key, Lookup::Kind side)
 {
     for (const QJsonObject& o : rows(root, key)) {
         const QString code = need(o, "code", key);
@@ -176,12 +179,8 @@ void partners(const QJsonObject& root, const char* key, Lookup::Kind side, bool 
         if (has(o, "settlement"))
             exec(QStringLiteral("UPDATE Customer SET MoneyMode=? WHERE ID=?"),
                  {basicIdByName(str(o, "settlement"), Lookup::Settlement, "结算方式"), id});
-        if (has(o, "initMoney")) {
-            const double init = JsonNumber(o, "initMoney");
-            if (started)
-                throw LoadError{QStringLiteral("账套已经启用，不能再修改期初应收应付款！")};
-            exec(QStringLiteral("UPDATE Customer SET InitMoney=?,NowMoney=? WHERE ID=?"), {init, init, id});
-        }
+        if (has(o, "initMoney"))
+            require(SetPartnerOpening(id, JsonNumber(o, "initMoney")));
     }
 }
 
@@ -207,29 +206,18 @@ void goods(const QJsonObject& root)
     }
 }
 
-void openingStock(const QJsonObject& root, bool started)
+void openingStock(const QJsonObject& root)
 {
     const QList<QJsonObject> opening = rows(root, "openingStock");
     if (opening.isEmpty())
         return;
-    if (started)
-        throw LoadError{QStringLiteral("账套已经启用，不能再修改期初库存！")};
+    require(CheckOpeningEditable(Opening::Stock));
     for (const QJsonObject& o : opening) {
         const QVariant g = scalar(QStringLiteral("SELECT ID FROM Goods WHERE UserCode=?"), {str(o, "goods")});
         const QVariant d = scalar(QStringLiteral("SELECT ID FROM Depot WHERE UserCode=?"), {str(o, "warehouse")});
         if (!g.isValid() || !d.isValid())
             throw LoadError{QStringLiteral("期初库存的商品或仓库不存在：") + str(o, "goods") + QLatin1Char('/') + str(o, "warehouse")};
-        const double qty = JsonNumber(o, "qty"), price = JsonNumber(o, "price");
-        const QString batch = str(o, "batch");
-        // No batch is bound as NULL: both sides read NULL as empty, so a reload replaces the
-        // row instead of adding the opening stock again.
-        const QVariant row = scalar(QStringLiteral("SELECT ID FROM GoodsStock0 WHERE GoodsID=? AND DepotID=? AND COALESCE(Batch,'')=COALESCE(?,'')"),
-                                    {g, d, batch});
-        if (row.isValid())
-            exec(QStringLiteral("UPDATE GoodsStock0 SET Number=?,Price=?,Total=? WHERE ID=?"), {qty, price, qty * price, row});
-        else
-            exec(QStringLiteral("INSERT INTO GoodsStock0 (GoodsID,DepotID,Number,Price,Total,Initial,Batch) VALUES (?,?,?,?,?,1,?)"),
-                 {g, d, qty, price, qty * price, batch});
+        require(SetOpeningStock({g.toInt(), d.toInt(), str(o, "batch"), JsonNumber(o, "qty"), JsonNumber(o, "price")}));
     }
     if (!RecalcGoodsTotals())
         throw LoadError{SysMsgText(12)};
@@ -243,20 +231,19 @@ Result LoadMasterData(const QJsonObject& root)
     if (!tx.isActive())
         return Result::failure(rolledBack);
     try {
-        const bool started = IsAccountStarted();
         company(root);
         names(root, "units", Lookup::Unit);
         names(root, "categories", Lookup::GoodsCategory);
         names(root, "areas", Lookup::Area);
         settlements(root);
-        banks(root, started);
+        banks(root);
         warehouses(root);
         subjects(root);
         employees(root);
-        partners(root, "customers", Lookup::Customer, started);
-        partners(root, "suppliers", Lookup::Supplier, started);
+        partners(root, "customers", Lookup::Customer);
+        partners(root, "suppliers", Lookup::Supplier);
         goods(root);
-        openingStock(root, started);
+        openingStock(root);
     } catch (const LoadError& e) {
         return Result::failure(e.message);
     } catch (const JsonFieldError& e) {

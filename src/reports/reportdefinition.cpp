@@ -45,6 +45,16 @@ ResultOf<QString> readStatement(const QJsonValue& v, const QJsonObject& template
     return sql;
 }
 
+QList<QPair<QString, QString>> captionFields(const QJsonArray& list)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QJsonValue& v : list) {
+        const QJsonArray pair = v.toArray();
+        out.append({pair.at(0).toString(), pair.at(1).toString()});
+    }
+    return out;
+}
+
 int flagsOf(const QJsonArray& names, const QList<QPair<QString, int>>& known, bool* ok)
 {
     int flags = 0;
@@ -73,6 +83,28 @@ QString ReportDefinition::gridFormats() const { return withExtra(formats, goodsE
 QString ReportDefinition::gridReadOnly() const
 {
     return readOnly.isEmpty() ? readOnly : withExtra(readOnly, goodsExtra, kExtraReadOnly);
+}
+
+ReportDefinition ReportDefinition::forState(bool started, int customer) const
+{
+    ReportDefinition d = *this;
+    if (openingOnly && started) {
+        if (!startedStatement.isEmpty())
+            d.statement = startedStatement;
+        QStringList all;
+        for (qsizetype i = 0, n = fields.split(QLatin1Char(',')).size(); i < n; ++i)
+            all << QStringLiteral("1");
+        d.readOnly = all.join(QLatin1Char(','));
+        d.updateTable.clear();
+        d.saveRoutine.clear();
+        d.buttons &= ~(SaveButton | TypeButton);
+        d.note = startedNote;
+    } else if (customer > 0 && !customerStatement.isEmpty()) {
+        d.statement = customerStatement;
+        if (!customerReadOnly.isEmpty())
+            d.readOnly = customerReadOnly;
+    }
+    return d;
 }
 
 ResultOf<QList<ReportDefinition>> ParseReportCatalogue(const QByteArray& json)
@@ -125,10 +157,32 @@ ResultOf<QList<ReportDefinition>> ParseReportCatalogue(const QByteArray& json)
         const QJsonObject update = o.value(QLatin1String("update")).toObject();
         d.updateTable = update.value(QLatin1String("table")).toString();
         d.updateKey = update.value(QLatin1String("key")).toString(QStringLiteral("ID"));
+        d.saveRoutine = text("save");
+        const QJsonObject checks = o.value(QLatin1String("checks")).toObject();
+        for (auto it = checks.begin(); it != checks.end(); ++it)
+            d.cellChecks.insert(it.key(), it.value().toString());
+        d.openingOnly = o.value(QLatin1String("openingOnly")).toBool();
+        d.note = text("note");
+        d.startedNote = text("startedNote");
+        d.customerReadOnly = text("customerReadOnly");
+        d.typeCaption = text("typeCaption");
+        d.priceTargets = captionFields(o.value(QLatin1String("priceTargets")).toArray());
+        d.priceSources = captionFields(o.value(QLatin1String("priceSources")).toArray());
+        d.priceTarget = text("priceTarget");
+        d.priceSource = text("priceSource");
         const ResultOf<QString> sql = readStatement(o.value(QLatin1String("statement")), templates, d.code);
         if (!sql)
             return sql.result();
         d.statement = sql.value();
+        for (auto [key, target] : {std::pair{"startedStatement", &d.startedStatement},
+                                   std::pair{"customerStatement", &d.customerStatement}}) {
+            if (!o.contains(QLatin1String(key)))
+                continue;
+            const ResultOf<QString> other = readStatement(o.value(QLatin1String(key)), templates, d.code);
+            if (!other)
+                return other.result();
+            *target = other.value();
+        }
         if (d.fields.isEmpty() || d.captions.isEmpty() || d.statement.trimmed().isEmpty())
             return Failure::failure(QStringLiteral("报表 %1 的定义不完整").arg(d.code));
         out << d;

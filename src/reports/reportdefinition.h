@@ -2,6 +2,8 @@
 #include "app/result.h"
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -32,14 +34,34 @@ struct ReportDefinition {
     int drillReport = 0;
     // Edit views: the table and key the edited rows are written back to; empty for read-only.
     QString updateTable, updateKey;
+    // Edit views whose rows are written by a routine of their own ("openingStock",
+    // "partnerOpening", "bankOpening", "customerPrices", "goodsPrices") rather than row by row.
+    QString saveRoutine;
+    // Per editable field, what a typed value must be: "notNegative". Every number column
+    // refuses text already.
+    QMap<QString, QString> cellChecks;
+    // Opening views: editable only until the account set is started; afterwards read-only,
+    // with startedStatement (when given) instead and startedNote telling why.
+    bool openingOnly = false;
+    QString note, startedNote;
+    QString startedStatement;
+    // Once a customer is chosen (the customer price table): this statement and read-only list.
+    QString customerStatement, customerReadOnly;
+    QString typeCaption; // the "类型" button's caption, when the report shows it
+    // The price panel: target and source fields with their captions, and the ones preselected.
+    QList<QPair<QString, QString>> priceTargets, priceSources; // caption, field
+    QString priceTarget, priceSource;
     // Plain SQL that runs on every engine the program speaks; filters are named parameters
     // (:start, :end, :depot, :customer, :alarm), never text pasted in.
     QString statement;
 
     bool hasPanel(Panel p) const { return panels & p; }
     bool hasButton(Button b) const { return buttons & b; }
-    bool editable() const { return !updateTable.isEmpty(); }
+    bool editable() const { return !updateTable.isEmpty() || !saveRoutine.isEmpty(); }
     QString title() const; // caption, else the command's caption
+    // The definition as it applies now: an opening view of a started account set turns
+    // read-only (its save button gone); a chosen customer switches to the customer statement.
+    ReportDefinition forState(bool started, int customer) const;
 
     // The lists with the goods extra columns appended where the report has them.
     QString gridFields() const;

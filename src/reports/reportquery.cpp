@@ -123,12 +123,3 @@ ReportDrillTarget ReportDrill(const ReportDefinition& d, const RowSet& rs, int r
     }
     return {};
 }
-
-Result SaveReportEdits(RowSet& rs)
-{
-    if (rs.state() != RowSet::Browse && !rs.post())
-        return Result::failure(QStringLiteral("保存数据时出现错误！"));
-    if (!rs.applyUpdates(AccountDb()))
-        return Result::failure(QStringLiteral("保存数据时出现错误！"));
-    return Result::success();
-}

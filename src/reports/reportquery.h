@@ -53,7 +53,3 @@ struct ReportDrillTarget {
     QVariant param;
 };
 ReportDrillTarget ReportDrill(const ReportDefinition& d, const RowSet& rs, int row);
-
-// An edit view's "保存": writes the edited rows back to the definition's table in one
-// transaction. Refused with the program's message when the write fails (nothing is written).
-Result SaveReportEdits(RowSet& rs);

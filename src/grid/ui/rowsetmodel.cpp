@@ -127,10 +127,18 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
         const QString t = value.toString().trimmed();
         bool ok = true;
         v = t.isEmpty() ? QVariant() : QVariant(StrToFloatOrZero(t, &ok));
-        if (!ok)
+        if (!ok) {
+            emit editRefused(index, QStringLiteral("%1请输入数字。").arg(c.title()));
             return false;
+        }
         if (!v.isNull() && sign_.negates(*rs_, index.row(), c.field))
             v = -v.toDouble();
+    }
+    if (cellCheck_) {
+        if (const QString why = cellCheck_(index.row(), c.field, v); !why.isEmpty()) {
+            emit editRefused(index, why);
+            return false;
+        }
     }
     if (!rs_->setValue(index.row(), col, v))
         return false;

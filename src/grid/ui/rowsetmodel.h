@@ -28,6 +28,13 @@ public:
     void setCellReadOnly(std::function<bool(int row, int column)> test) { cellReadOnly_ = std::move(test); }
     void setRowBackground(std::function<QVariant(int row)> colour) { rowBackground_ = std::move(colour); }
     void setRowForeground(std::function<QVariant(int row)> colour) { rowForeground_ = std::move(colour); }
+    // A check of a typed value before it enters the row set: empty accepts, else the reason.
+    // A refused value (and text typed into a number column) leaves the cell as it was and is
+    // reported through editRefused.
+    void setCellCheck(std::function<QString(int row, const QString& field, const QVariant& value)> check)
+    {
+        cellCheck_ = std::move(check);
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,6 +42,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+signals:
+    void editRefused(const QModelIndex& index, const QString& reason);
 
 private:
     void rowSetReset();
@@ -46,4 +56,5 @@ private:
     std::function<bool(int, int)> cellReadOnly_;
     std::function<QVariant(int)> rowBackground_;
     std::function<QVariant(int)> rowForeground_;
+    std::function<QString(int, const QString&, const QVariant&)> cellCheck_;
 };

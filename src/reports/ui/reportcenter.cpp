@@ -15,8 +15,12 @@
 #include "grid/ui/filterdialog.h"
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
+#include "bills/stockledger.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportedits.h"
+#include "reports/ui/pricepanel.h"
 #include "reports/ui/printform.h"
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -93,14 +97,18 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     depotPanel_ = new QWidget;
     auto* depot = new QHBoxLayout(depotPanel_);
     depot->setContentsMargins(0, 0, 0, 0);
+    // A warehouse code or name typed here and confirmed with Enter chooses it too.
     depotEdit_ = new QLineEdit(allWarehouses());
     depotEdit_->setObjectName(QStringLiteral("edtDepot"));
-    depotEdit_->setReadOnly(true);
     auto* depotButton = new QPushButton(QStringLiteral("..."));
     depotButton->setAutoDefault(false);
     depot->addWidget(new QLabel(QStringLiteral("仓  库：")));
     depot->addWidget(depotEdit_);
     depot->addWidget(depotButton);
+    noteLabel_ = new QLabel;
+    noteLabel_->setObjectName(QStringLiteral("lblNote"));
+    noteLabel_->setStyleSheet(QStringLiteral("color: red"));
+    pricePanel_ = new PricePanel;
     fieldBox_ = new QComboBox;
     fieldBox_->setObjectName(QStringLiteral("cbxField"));
     findEdit_ = new QLineEdit;
@@ -113,6 +121,8 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
         w->setProperty(kNoPrintProperty, true); // the filter row is a tool, not part of the report
     panels->addWidget(datePanel_);
     panels->addWidget(depotPanel_);
+    panels->addWidget(pricePanel_);
+    panels->addWidget(noteLabel_);
     panels->addStretch();
     panels->addWidget(fieldBox_);
     panels->addWidget(filterLabel);
@@ -148,7 +158,19 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     connect(columnsButton, &QPushButton::clicked, this, &ReportCenter::chooseColumns);
     connect(exportButton, &QPushButton::clicked, this, &ReportCenter::exportRows);
     connect(saveButton_, &QPushButton::clicked, this, &ReportCenter::save);
-    connect(printButton_, &QToolButton::clicked, this, [this] { printReport(1); });
+    connect(clearButton_, &QPushButton::clicked, this, &ReportCenter::clearLog);
+    connect(typeButton_, &QPushButton::clicked, this, &ReportCenter::pickWarehouse);
+    connect(pricePanel_, &PricePanel::customerChosen, this, &ReportCenter::chooseCustomer);
+    connect(pricePanel_, &PricePanel::adjustClicked, this, [this] { pricePanel_->adjust(rs_); });
+    grid_->gridModel()->setCellCheck([this](int row, const QString& field, const QVariant& v) {
+        return CheckReportCell(def_, *rs_, row, field, v).message();
+    });
+    connect(grid_->gridModel(), &RowSetModel::editRefused, this,
+            [](const QModelIndex&, const QString& why) { ShowMsgBox(why, QStringLiteral("提示")); });
+    connect(grid_->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& index) {
+        if (def_.editable())
+            UpdateDependentCells(def_, *rs_, index.row());
+    });    connect(printButton_, &QToolButton::clicked, this, [this] { printReport(1); });
     connect(closeButton, &QPushButton::clicked, this, &ReportCenter::closeForm);
     connect(depotButton, &QPushButton::clicked, this, &ReportCenter::pickWarehouse);
     connect(goButton, &QPushButton::clicked, this, &ReportCenter::applyTextFilter);
@@ -182,7 +204,20 @@ bool ReportCenter::applyDefinition()
         closeForm();
         return false;
     }
-    def_ = *d;
+    // An opening view of a started account set is read-only; a chosen customer switches the
+    // customer price table to that customer's prices.
+    def_ = d->forState(IsAccountStarted(), filter_.customer);
+    if (code_ == commandTag()) // the all-reports window keeps its own caption
+        setWindowTitle(def_.title());
+    if (EditsWarehouseStock(def_) && filter_.depot <= 0) {
+        filter_.depot = FirstWarehouse();
+        if (filter_.depot <= 0) {
+            ShowMsgBox(QStringLiteral("您还没有输入仓库资料，请先输入仓库资料！"), QStringLiteral("提示"));
+            rs_->clearRows();
+            return false;
+        }
+        depotEdit_->setText(LookupById(QString::number(filter_.depot), QStringLiteral("Depot"), QStringLiteral("UserName")));
+    }
     {
         const QSignalBlocker a(dtpStart_), b(dtpEnd_);
         dtpStart_->setDate(filter_.start);
@@ -191,6 +226,12 @@ bool ReportCenter::applyDefinition()
     datePanel_->setVisible(def_.hasPanel(ReportDefinition::DatePanel));
     depotPanel_->setVisible(def_.hasPanel(ReportDefinition::WarehousePanel));
     typeButton_->setVisible(def_.hasButton(ReportDefinition::TypeButton));
+    typeButton_->setText(def_.typeCaption.isEmpty() ? QStringLiteral("类型") : def_.typeCaption);
+    pricePanel_->setVisible(def_.hasPanel(ReportDefinition::PricePanel));
+    if (def_.hasPanel(ReportDefinition::PricePanel))
+        pricePanel_->setup(def_, !def_.customerStatement.isEmpty());
+    noteLabel_->setText(def_.note);
+    noteLabel_->setVisible(!def_.note.isEmpty());
     detailButton_->setVisible(def_.hasButton(ReportDefinition::DetailButton));
     clearButton_->setVisible(def_.hasButton(ReportDefinition::ClearButton));
     saveButton_->setVisible(def_.hasButton(ReportDefinition::SaveButton));
@@ -198,6 +239,7 @@ bool ReportCenter::applyDefinition()
     grid_->setEditTriggers(def_.editable() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                                    | QAbstractItemView::AnyKeyPressed
                                              : QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(def_.editable() ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
 
     grid_->setGridNumber(0); // no layout is stored while the columns are being set up
     grid_->setFooters({});
@@ -253,6 +295,8 @@ bool ReportCenter::runReport()
 
 void ReportCenter::refresh()
 {
+    if (!dropEditsAllowed())
+        return;
     filter_.id = -1;
     rs_->clearFilter();
     runReport();
@@ -301,21 +345,91 @@ void ReportCenter::pickWarehouse()
 {
     Picker* picker = CurrentPicker();
     const QString id = picker ? picker->pick(Lookup::Warehouse, QString(), false) : QString();
-    if (id.isEmpty())
+    if (!id.isEmpty())
+        chooseWarehouse(id.toInt());
+}
+
+void ReportCenter::typeWarehouse()
+{
+    const QString text = depotEdit_->text().trimmed();
+    if (text.isEmpty() || text == allWarehouses()) {
+        if (!EditsWarehouseStock(def_))
+            chooseWarehouse(0);
         return;
-    filter_.depot = id.toInt();
-    depotEdit_->setText(filter_.depot > 0 ? LookupById(id, QStringLiteral("Depot"), QStringLiteral("UserName"))
-                                          : allWarehouses());
-    runReport();
+    }
+    const ResultOf<int> found = WarehouseByText(text);
+    if (!found) {
+        ShowMsgBox(found.message(), QStringLiteral("提示"));
+        depotEdit_->selectAll();
+        return;
+    }
+    chooseWarehouse(found.value());
+}
+
+bool ReportCenter::chooseWarehouse(int id)
+{
+    const bool same = id == filter_.depot;
+    if (!same && !dropEditsAllowed())
+        return false;
+    filter_.depot = id;
+    const QString name = id > 0 ? LookupById(QString::number(id), QStringLiteral("Depot"), QStringLiteral("UserName"))
+                                : allWarehouses();
+    depotEdit_->setText(name);
+    if (EditsWarehouseStock(def_)) {
+        noteLabel_->setText(QStringLiteral("当前仓库【") + name + QStringLiteral("】"));
+        noteLabel_->setVisible(true);
+    }
+    return same || runReport();
+}
+
+void ReportCenter::chooseCustomer(int id)
+{
+    if (id == filter_.customer)
+        return;
+    if (!dropEditsAllowed()) {
+        pricePanel_->setCustomer(filter_.customer);
+        return;
+    }
+    filter_.customer = id;
+    if (applyDefinition())
+        runReport();
+}
+
+bool ReportCenter::dropEditsAllowed()
+{
+    if (rs_->state() != RowSet::Browse)
+        rs_->post();
+    if (!def_.editable() || rs_->pendingCount() == 0)
+        return true;
+    return ShowMsgBox(QStringLiteral("修改的数据还没有保存，确定要放弃吗？"), QStringLiteral("提示"),
+                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void ReportCenter::save()
 {
-    if (const Result r = SaveReportEdits(*rs_); !r) {
-        ShowMsgBox(r.message(), QStringLiteral("操作失败"), MB_OK | MB_ICONERROR);
+    if (const Result r = SaveReportEdits(*rs_, def_, filter_); !r) {
+        // the edits stay in the grid, so the user can correct them and save again
+        ShowMsgBox(r.message(), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
         return;
     }
+    runReport();
     saveButton_->setEnabled(false);
+    ShowSysMsg(3);
+}
+
+void ReportCenter::clearLog()
+{
+    if (const Result r = CanClearOperationLog(); !r) {
+        ShowMsgBox(r.message(), QStringLiteral("提示"));
+        return;
+    }
+    if (ShowMsgBox(QStringLiteral("确定要清空全部操作日志吗？"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (const Result r = ClearOperationLog(); !r) {
+        ShowMsgBox(r.message(), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    runReport();
 }
 
 bool ReportCenter::switchReport(int code)
@@ -367,6 +481,10 @@ bool ReportCenter::eventFilter(QObject* watched, QEvent* event)
             findEdit_->selectAll();
             return true;
         }
+        if (enter && watched == depotEdit_) {
+            typeWarehouse();
+            return true;
+        }
         if (enter && watched == grid_ && detailButton_->isVisible()) {
             showDetail();
             return true;
@@ -376,6 +494,15 @@ bool ReportCenter::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return BaseMdiForm::eventFilter(watched, event);
+}
+
+void ReportCenter::closeEvent(QCloseEvent* e)
+{
+    if (!dropEditsAllowed()) {
+        e->ignore();
+        return;
+    }
+    BaseMdiForm::closeEvent(e);
 }
 
 void ReportCenter::keyPressEvent(QKeyEvent* e)

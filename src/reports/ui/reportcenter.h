@@ -6,7 +6,9 @@
 class DataGrid;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
+class PricePanel;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
@@ -33,6 +35,11 @@ public:
     QTreeWidget* reportTree() const { return tree_; }
     QPushButton* detailButton() const { return detailButton_; }
     QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* clearButton() const { return clearButton_; }
+    QPushButton* typeButton() const { return typeButton_; }
+    QLineEdit* depotEdit() const { return depotEdit_; }
+    QLabel* noteLabel() const { return noteLabel_; }
+    PricePanel* pricePanel() const { return pricePanel_; }
 
     bool runReport();       // the statement with the present filters; false when it failed
     void refresh();         // "刷新": every row again
@@ -43,16 +50,22 @@ public:
     void exportRows();      // "导出"
     void pickWarehouse();
     void save();            // "保存" (edit views)
+    void clearLog();        // "清空" (operation log)
+    void chooseCustomer(int id); // the customer price table's box
     // Shows another report in this window (the all-reports tree); false without a definition.
     bool switchReport(int code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void printReport(int tag) override;
 
 private:
     bool applyDefinition();
+    bool chooseWarehouse(int id);
+    bool dropEditsAllowed(); // asks before pending edits are thrown away
+    void typeWarehouse();
     void fillFilterFields();
     void datesChanged();
     void treeClicked(QTreeWidgetItem* item);
@@ -69,6 +82,8 @@ private:
     QDateEdit* dtpStart_;
     QDateEdit* dtpEnd_;
     QLineEdit* depotEdit_;
+    QLabel* noteLabel_;
+    PricePanel* pricePanel_;
     QComboBox* fieldBox_;
     QLineEdit* findEdit_;
     QPushButton* typeButton_;
