@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // What a report window shows for one report code: its columns, footers, panels and buttons,
 // what a drill-down opens, and the statement that fills the grid. Definitions are data, kept in
@@ -33,8 +34,20 @@ struct ReportDefinition {
     // Edit views: the table and key the edited rows are written back to; empty for read-only.
     QString updateTable, updateKey;
     // Plain SQL that runs on every engine the program speaks; filters are named parameters
-    // (:start, :end, :depot, :customer, :alarm), never text pasted in.
+    // (:start, :end, :depot, :customer, :alarm, :day, :defbank), never text pasted in.
     QString statement;
+    // One column per warehouse (stock by warehouse): the SQL of a stock row's amount, summed per
+    // warehouse in place of the statement's "/*warehouses*/" mark. Empty: no such columns.
+    QString warehouseColumns;
+    // Values the statement binds besides the filter's (the warehouses' ids of those columns).
+    QVariantMap params;
+    // The chart view: a bar per row of the result (label, value fields) and, where trend is set,
+    // a line of the amount per day or month from that statement (columns Day, Amount).
+    struct Chart {
+        QString label, value;
+        QString trend;
+        bool enabled() const { return !label.isEmpty() && !value.isEmpty(); }
+    } chart;
 
     bool hasPanel(Panel p) const { return panels & p; }
     bool hasButton(Button b) const { return buttons & b; }

@@ -16,6 +16,8 @@
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
 #include "reports/reportcatalogue.h"
+#include "reports/reportchart.h"
+#include "reports/ui/reportchartview.h"
 #include "reports/ui/printform.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,6 +66,8 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     auto* exportButton = AddToolButton(tools, "导出", "bbExport");
     clearButton_ = AddToolButton(tools, "清空", "bbClear");
     saveButton_ = AddToolButton(tools, "保存", "bbSave");
+    chartButton_ = AddToolButton(tools, "图表", "bbChart");
+    chartButton_->setCheckable(true);
     printButton_ = new QToolButton;
     printButton_->setObjectName(QStringLiteral("bbPrint"));
     printButton_->setText(QStringLiteral("打印"));
@@ -101,6 +105,10 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     depot->addWidget(new QLabel(QStringLiteral("仓  库：")));
     depot->addWidget(depotEdit_);
     depot->addWidget(depotButton);
+    alarmBox_ = new QComboBox;
+    alarmBox_->setObjectName(QStringLiteral("cbxAlarm"));
+    alarmBox_->addItems({QStringLiteral("低于库存下限商品"), QStringLiteral("高于库存上限商品")});
+    depot->addWidget(alarmBox_);
     fieldBox_ = new QComboBox;
     fieldBox_->setObjectName(QStringLiteral("cbxField"));
     findEdit_ = new QLineEdit;
@@ -132,8 +140,11 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     auto* splitter = new QSplitter;
     splitter->addWidget(tree_);
     splitter->addWidget(grid_);
+    chartView_ = new ReportChartView;
+    chartView_->hide();
+    splitter->addWidget(chartView_);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 700});
+    splitter->setSizes({180, 700, 420});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -148,6 +159,11 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     connect(columnsButton, &QPushButton::clicked, this, &ReportCenter::chooseColumns);
     connect(exportButton, &QPushButton::clicked, this, &ReportCenter::exportRows);
     connect(saveButton_, &QPushButton::clicked, this, &ReportCenter::save);
+    connect(chartButton_, &QPushButton::clicked, this, &ReportCenter::toggleChart);
+    connect(alarmBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        filter_.alarm = index;
+        runReport();
+    });
     connect(printButton_, &QToolButton::clicked, this, [this] { printReport(1); });
     connect(closeButton, &QPushButton::clicked, this, &ReportCenter::closeForm);
     connect(depotButton, &QPushButton::clicked, this, &ReportCenter::pickWarehouse);
@@ -182,7 +198,7 @@ bool ReportCenter::applyDefinition()
         closeForm();
         return false;
     }
-    def_ = *d;
+    def_ = ExpandReport(*d); // the warehouses' columns as they are now
     {
         const QSignalBlocker a(dtpStart_), b(dtpEnd_);
         dtpStart_->setDate(filter_.start);
@@ -190,6 +206,12 @@ bool ReportCenter::applyDefinition()
     }
     datePanel_->setVisible(def_.hasPanel(ReportDefinition::DatePanel));
     depotPanel_->setVisible(def_.hasPanel(ReportDefinition::WarehousePanel));
+    alarmBox_->setVisible(def_.hasPanel(ReportDefinition::AlarmPanel));
+    chartButton_->setVisible(def_.chart.enabled());
+    if (!def_.chart.enabled()) {
+        chartButton_->setChecked(false);
+        chartView_->hide();
+    }
     typeButton_->setVisible(def_.hasButton(ReportDefinition::TypeButton));
     detailButton_->setVisible(def_.hasButton(ReportDefinition::DetailButton));
     clearButton_->setVisible(def_.hasButton(ReportDefinition::ClearButton));
@@ -248,7 +270,28 @@ bool ReportCenter::runReport()
     if (filter_.id < 0 && !kept.isEmpty())
         rs_->setFilter(kept);
     saveButton_->setEnabled(false);
+    refreshChart();
     return true;
+}
+
+void ReportCenter::toggleChart()
+{
+    const bool show = def_.chart.enabled() && chartView_->isHidden();
+    chartButton_->setChecked(show);
+    chartView_->setVisible(show);
+    refreshChart();
+}
+
+void ReportCenter::refreshChart()
+{
+    if (chartView_->isHidden() || !def_.chart.enabled())
+        return;
+    const ResultOf<ReportChartData> chart = BuildReportChart(def_, *rs_, filter_);
+    if (!chart) {
+        ShowMsgBox(chart.message(), QStringLiteral("操作失败"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    chartView_->setChart(chart.value());
 }
 
 void ReportCenter::refresh()
@@ -278,6 +321,7 @@ void ReportCenter::showDetail()
 void ReportCenter::applyTextFilter()
 {
     ApplyReportTextFilter(*rs_, fieldBox_->currentData().toString(), findEdit_->text());
+    refreshChart();
 }
 
 void ReportCenter::find()

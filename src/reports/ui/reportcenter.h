@@ -12,6 +12,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class ReportChartView;
 class RowSet;
 
 // The report center: one window for every report code, built from the code's definition (its
@@ -33,6 +34,9 @@ public:
     QTreeWidget* reportTree() const { return tree_; }
     QPushButton* detailButton() const { return detailButton_; }
     QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* chartButton() const { return chartButton_; }
+    QComboBox* alarmBox() const { return alarmBox_; }
+    ReportChartView* chartView() const { return chartView_; }
 
     bool runReport();       // the statement with the present filters; false when it failed
     void refresh();         // "刷新": every row again
@@ -43,6 +47,7 @@ public:
     void exportRows();      // "导出"
     void pickWarehouse();
     void save();            // "保存" (edit views)
+    void toggleChart();     // "图表": the chart of the rows shown, beside the grid
     // Shows another report in this window (the all-reports tree); false without a definition.
     bool switchReport(int code);
 
@@ -57,6 +62,7 @@ private:
     void datesChanged();
     void treeClicked(QTreeWidgetItem* item);
     void buildTree();
+    void refreshChart();
 
     int code_;
     ReportDefinition def_;
@@ -69,13 +75,16 @@ private:
     QDateEdit* dtpStart_;
     QDateEdit* dtpEnd_;
     QLineEdit* depotEdit_;
+    QComboBox* alarmBox_;
     QComboBox* fieldBox_;
     QLineEdit* findEdit_;
     QPushButton* typeButton_;
     QPushButton* detailButton_;
     QPushButton* clearButton_;
     QPushButton* saveButton_;
+    QPushButton* chartButton_;
     QToolButton* printButton_;
+    ReportChartView* chartView_;
 };
 
 // Registers the report center for every report code that has a definition, and for 215.
