@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
@@ -102,7 +103,8 @@ DailyQuery::DailyQuery(QWidget* parent) : BaseMdiForm(parent), rs_(new RowSet(th
     grid_->gridModel()->setBanding(true);
     chartView_ = new ReportChartView;
     chartView_->hide();
-    auto* splitter = new QSplitter;
+    splitter_ = new QSplitter;
+    auto* splitter = splitter_;
     splitter->addWidget(grid_);
     splitter->addWidget(chartView_);
     splitter->setStretchFactor(0, 1);
@@ -259,6 +261,16 @@ void DailyQuery::toggleChart()
     const bool show = chartView_->isHidden();
     chartButton_->setChecked(show);
     chartView_->setVisible(show);
+    if (show) {
+        // give the chart room beside the grid (a widget shown in a splitter may start empty)
+        QList<int> sizes = splitter_->sizes();
+        const int index = splitter_->indexOf(chartView_);
+        const int gridIndex = splitter_->indexOf(grid_);
+        const int room = sizes[gridIndex] + sizes[index];
+        sizes[index] = std::max(320, room * 2 / 5);
+        sizes[gridIndex] = std::max(0, room - sizes[index]);
+        splitter_->setSizes(sizes);
+    }
     refreshChart();
 }
 

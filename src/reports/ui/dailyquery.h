@@ -8,6 +8,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabBar;
 class ReportChartView;
 class RowSet;
@@ -66,6 +67,7 @@ private:
     QPushButton* detailButton_;
     QPushButton* chartButton_;
     ReportChartView* chartView_;
+    QSplitter* splitter_;
 };
 
 // Registers the daily query under its command.

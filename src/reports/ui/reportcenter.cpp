@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
@@ -137,7 +138,8 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     tree_->setObjectName(QStringLiteral("TreeReports"));
     tree_->setHeaderHidden(true);
     tree_->setProperty(kNoPrintProperty, true);
-    auto* splitter = new QSplitter;
+    splitter_ = new QSplitter;
+    auto* splitter = splitter_;
     splitter->addWidget(tree_);
     splitter->addWidget(grid_);
     chartView_ = new ReportChartView;
@@ -279,6 +281,16 @@ void ReportCenter::toggleChart()
     const bool show = def_.chart.enabled() && chartView_->isHidden();
     chartButton_->setChecked(show);
     chartView_->setVisible(show);
+    if (show) {
+        // give the chart room beside the grid (a widget shown in a splitter may start empty)
+        QList<int> sizes = splitter_->sizes();
+        const int index = splitter_->indexOf(chartView_);
+        const int gridIndex = splitter_->indexOf(grid_);
+        const int room = sizes[gridIndex] + sizes[index];
+        sizes[index] = std::max(320, room * 2 / 5);
+        sizes[gridIndex] = std::max(0, room - sizes[index]);
+        splitter_->setSizes(sizes);
+    }
     refreshChart();
 }
 

@@ -8,6 +8,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -85,6 +86,7 @@ private:
     QPushButton* chartButton_;
     QToolButton* printButton_;
     ReportChartView* chartView_;
+    QSplitter* splitter_;
 };
 
 // Registers the report center for every report code that has a definition, and for 215.

@@ -187,7 +187,11 @@ void ReportChartView::drawLine(QPainter& p, const QRect& area) const
     const QFontMetrics fm(p.font());
     const int axis = fm.height() + 4;
     const int left = fm.horizontalAdvance(amountText(-99999999.99)) + 6;
-    const QRect plot(area.left() + left, area.top(), std::max(10, area.width() - left - 8), std::max(10, area.height() - axis));
+    p.setPen(Qt::black);
+    p.drawText(QRect(area.left(), area.top(), area.width(), fm.height()), Qt::AlignCenter,
+               data_.monthly ? QStringLiteral("每月金额") : QStringLiteral("每日金额"));
+    const QRect plot(area.left() + left, area.top() + fm.height() + 4, std::max(10, area.width() - left - 8),
+                     std::max(10, area.height() - axis - fm.height() - 4));
     double lo = 0, hi = 0;
     for (const ChartPoint& pt : data_.line) {
         lo = std::min(lo, pt.value);
