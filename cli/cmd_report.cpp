@@ -61,12 +61,13 @@ int runReport(CliContext& ctx)
         ShowMsgBox(QStringLiteral("您没有权限开启此模块 ! "), QStringLiteral("权限不够"), MB_OK | MB_ICONERROR);
         return CliFailed;
     }
+    const ReportDefinition def = ExpandReport(*d); // the warehouses' columns as they are now
     RowSet rs;
-    if (const Result r = RunReport(rs, *d, filter); !r) {
+    if (const Result r = RunReport(rs, def, filter); !r) {
         ctx.err << r.message() << ' ' << rs.lastError() << Qt::endl;
         return CliFailed;
     }
-    ctx.out << FormatReportTable(*d, rs, csv);
+    ctx.out << FormatReportTable(def, rs, csv);
     return CliOk;
 }
 

@@ -29,16 +29,30 @@ QString joinLines(const QJsonArray& lines)
 
 ResultOf<QString> readStatement(const QJsonValue& v, const QJsonObject& templates, int code)
 {
-    if (v.isArray())
-        return joinLines(v.toArray());
     const QJsonObject o = v.toObject();
     const QString name = o.value(QLatin1String("template")).toString();
-    if (!templates.contains(name))
+    if (!v.isArray() && !templates.contains(name))
         return ResultOf<QString>::failure(QStringLiteral("报表 %1 的语句模板 %2 不存在").arg(code).arg(name));
-    QString sql = joinLines(templates.value(name).toArray());
+    QString sql = joinLines(v.isArray() ? v.toArray() : templates.value(name).toArray());
     const QJsonObject with = o.value(QLatin1String("with")).toObject();
     for (auto it = with.begin(); it != with.end(); ++it)
         sql.replace(QLatin1String("{{") + it.key() + QLatin1String("}}"), it.value().toString());
+    // A template may take in another one by name (a shared subquery such as the stock
+    // movements), after the report's own texts so those reach into it too.
+    for (int depth = 0; depth < 3; ++depth) {
+        bool grew = false;
+        for (auto it = templates.begin(); it != templates.end(); ++it) {
+            const QString mark = QLatin1String("{{") + it.key() + QLatin1String("}}");
+            if (sql.contains(mark)) {
+                sql.replace(mark, joinLines(it.value().toArray()));
+                grew = true;
+            }
+        }
+        if (!grew)
+            break;
+        for (auto it = with.begin(); it != with.end(); ++it)
+            sql.replace(QLatin1String("{{") + it.key() + QLatin1String("}}"), it.value().toString());
+    }
     static const QRegularExpression left(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
     if (const auto m = left.match(sql); m.hasMatch())
         return ResultOf<QString>::failure(QStringLiteral("报表 %1 的语句缺少 %2").arg(code).arg(m.captured(1)));
@@ -182,6 +196,16 @@ ResultOf<QList<ReportDefinition>> ParseReportCatalogue(const QByteArray& json)
             if (!other)
                 return other.result();
             *target = other.value();
+        }
+        d.warehouseColumns = text("warehouseColumns");
+        const QJsonObject chart = o.value(QLatin1String("chart")).toObject();
+        d.chart.label = chart.value(QLatin1String("label")).toString();
+        d.chart.value = chart.value(QLatin1String("value")).toString();
+        if (chart.contains(QLatin1String("trend"))) {
+            const ResultOf<QString> trend = readStatement(chart.value(QLatin1String("trend")), templates, d.code);
+            if (!trend)
+                return trend.result();
+            d.chart.trend = trend.value();
         }
         if (d.fields.isEmpty() || d.captions.isEmpty() || d.statement.trimmed().isEmpty())
             return Failure::failure(QStringLiteral("报表 %1 的定义不完整").arg(d.code));

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // What a report window shows for one report code: its columns, footers, panels and buttons,
 // what a drill-down opens, and the statement that fills the grid. Definitions are data, kept in
@@ -52,8 +53,20 @@ struct ReportDefinition {
     QList<QPair<QString, QString>> priceTargets, priceSources; // caption, field
     QString priceTarget, priceSource;
     // Plain SQL that runs on every engine the program speaks; filters are named parameters
-    // (:start, :end, :depot, :customer, :alarm), never text pasted in.
+    // (:start, :end, :depot, :customer, :alarm, :day, :defbank), never text pasted in.
     QString statement;
+    // One column per warehouse (stock by warehouse): the SQL of a stock row's amount, summed per
+    // warehouse in place of the statement's "/*warehouses*/" mark. Empty: no such columns.
+    QString warehouseColumns;
+    // Values the statement binds besides the filter's (the warehouses' ids of those columns).
+    QVariantMap params;
+    // The chart view: a bar per row of the result (label, value fields) and, where trend is set,
+    // a line of the amount per day or month from that statement (columns Day, Amount).
+    struct Chart {
+        QString label, value;
+        QString trend;
+        bool enabled() const { return !label.isEmpty() && !value.isEmpty(); }
+    } chart;
 
     bool hasPanel(Panel p) const { return panels & p; }
     bool hasButton(Button b) const { return buttons & b; }

@@ -3,10 +3,19 @@
 #include "app/connection.h"
 #include "app/rowset.h"
 #include "grid/gridcolumn.h"
+#include "app/dataservices.h"
+#include "app/settings.h"
 #include "reports/reportdefinition.h"
+#include <QSqlQuery>
 
 namespace {
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
+
+QDate today()
+{
+    const QDate d = App().clock().date();
+    return d.isValid() ? d : QDate::currentDate();
+}
 
 bool isNameChar(QChar c)
 {
@@ -30,7 +39,39 @@ QVariantMap ReportParameters(const ReportFilter& f)
             {QStringLiteral("end"), f.end.toString(kIsoDate)},
             {QStringLiteral("depot"), f.depot},
             {QStringLiteral("customer"), f.customer},
-            {QStringLiteral("alarm"), f.alarm}};
+            {QStringLiteral("alarm"), f.alarm},
+            {QStringLiteral("today"), today().toString(kIsoDate)},
+            {QStringLiteral("day"), today().day()},
+            {QStringLiteral("defbank"), ReadSysIni(QStringLiteral("DefBank")).trimmed().toInt()}};
+}
+
+ReportDefinition ExpandReport(const ReportDefinition& d)
+{
+    if (d.warehouseColumns.isEmpty())
+        return d;
+    ReportDefinition out = d;
+    out.warehouseColumns.clear();
+    QString columns;
+    const bool readOnly = !out.readOnly.isEmpty();
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT ID, UserName FROM Depot ORDER BY ID"));
+    while (q.next()) {
+        // the field name is made of the id, never of the name a user typed
+        const QString field = QStringLiteral("W") + QString::number(q.value(0).toInt());
+        const QString param = field.toLower();
+        QString name = q.value(1).toString();
+        name.replace(QLatin1Char(','), QLatin1Char(' ')); // the lists are comma-separated
+        out.fields += QLatin1Char(',') + field;
+        out.captions += QLatin1Char(',') + (name.isEmpty() ? field : name);
+        out.widths += QStringLiteral(",80");
+        out.formats += QStringLiteral(",N");
+        if (readOnly)
+            out.readOnly += QStringLiteral(",1");
+        out.sums += (out.sums.isEmpty() ? QString() : QStringLiteral(",")) + field;
+        columns += QStringLiteral(",\n  SUM(CASE WHEN S.DepotID = :%1 THEN %2 END) AS %3").arg(param, d.warehouseColumns, field);
+        out.params.insert(param, q.value(0).toInt());
+    }
+    out.statement.replace(QStringLiteral("/*warehouses*/"), columns);
+    return out;
 }
 
 ResultOf<BoundStatement> BindNamedParameters(const QString& sql, const QVariantMap& values)
@@ -72,9 +113,13 @@ ResultOf<BoundStatement> BindNamedParameters(const QString& sql, const QVariantM
     return out;
 }
 
-Result RunReport(RowSet& rs, const ReportDefinition& d, const ReportFilter& filter)
+Result RunReport(RowSet& rs, const ReportDefinition& definition, const ReportFilter& filter)
 {
-    const ResultOf<BoundStatement> bound = BindNamedParameters(d.statement, ReportParameters(filter));
+    const ReportDefinition d = ExpandReport(definition);
+    QVariantMap values = ReportParameters(filter);
+    for (auto it = d.params.cbegin(); it != d.params.cend(); ++it)
+        values.insert(it.key(), it.value());
+    const ResultOf<BoundStatement> bound = BindNamedParameters(d.statement, values);
     if (!bound || !rs.open(AccountDb(), bound.value().sql, bound.value().params)) {
         rs.clearRows();
         return Result::failure(kReportQueryFailedText);

@@ -5,8 +5,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "reports/reportdefinition.h"
+
 class RowSet;
-struct ReportDefinition;
 
 // What the report window (and the report command) choose before a report runs.
 struct ReportFilter {
@@ -23,8 +24,15 @@ struct ReportFilter {
 ReportFilter DefaultReportFilter();
 
 // The named parameters a statement may use, from the filter: :start and :end ("yyyy-MM-dd"),
-// :depot, :customer, :alarm.
+// :depot, :customer, :alarm; and from the books: :today, :day (today's day of the month) and
+// :defbank (the default cash account, 0 when unset).
 QVariantMap ReportParameters(const ReportFilter& f);
+
+// The definition as it stands for the books now: with a column per warehouse where the report
+// has them (field "W" + the warehouse's id, captioned with its name, in the warehouses' order).
+// Other definitions come back unchanged. Read when a report window opens, so a warehouse added
+// later gets its column when the report is opened again.
+ReportDefinition ExpandReport(const ReportDefinition& d);
 
 // A statement with its named parameters (":name", outside quoted text) turned into positional
 // ones, which every driver binds alike and which may repeat a name.

@@ -10,6 +10,7 @@
 #include "bills/ui/moneybilleditor.h"
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/masterdatawindows.h"
+#include "reports/ui/dailyquery.h"
 #include "reports/ui/printform.h"
 #include "reports/ui/reportcenter.h"
 #include "reports/ui/yearaggregate.h"
@@ -26,6 +27,7 @@ void InstallWindows()
     InstallMoneyBillEditor();
     InstallDepositBillEditor();
     InstallReportCenter();
+    InstallDailyQuery();
     InstallDepotBillEditor();
     InstallWorkBillEditor();
     InstallAdministrationWindows();

@@ -1,4 +1,5 @@
 #include "support/clirunner.h"
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // The report command prints what the report window shows, from the same definition.
@@ -53,6 +54,25 @@ TEST_F(CliReportTest, CsvQuotesTextAndIdNarrowsTheRows)
                                  QStringLiteral("--from"), QStringLiteral("2024-01-01")});
     ASSERT_EQ(none.code, 0);
     EXPECT_EQ(none.out.count(QLatin1Char('\n')), 1);
+}
+
+TEST_F(CliReportTest, StockByWarehouseHasAColumnPerWarehouse)
+{
+    const Run r = runner.run({QStringLiteral("report"), QStringLiteral("211")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    const QStringList header = lines[0].split(QLatin1Char('\t'));
+    const QStringList row = lines[1].split(QLatin1Char('\t'));
+    // the set's own warehouse and the one loaded, each a column; the stock is all in 一号仓
+    QStringList perWarehouse;
+    for (int i = 0; i < header.size() && i < row.size(); ++i)
+        if (QRegularExpression(QStringLiteral("^W\\d+$")).match(header[i]).hasMatch())
+            perWarehouse << row[i];
+    ASSERT_GE(perWarehouse.size(), 1) << lines[0].toStdString();
+    EXPECT_EQ(perWarehouse.count(QStringLiteral("89")), 1) << lines[1].toStdString(); // 100 - 5 + 1 - 7
+    EXPECT_EQ(perWarehouse.count(QString()), perWarehouse.size() - 1);
+    EXPECT_EQ(row[header.indexOf(QStringLiteral("SumNumber"))], QStringLiteral("89"));
 }
 
 TEST_F(CliReportTest, UnknownReportsAndWrongOptionsAreRefused)

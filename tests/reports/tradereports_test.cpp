@@ -207,7 +207,8 @@ TEST_F(TradeReportsTest, EverySummaryRowIsTheSumOfItsDetailRows)
     int pairs = 0;
     for (int code : ReportCodes()) {
         const ReportDefinition* d = FindReport(code);
-        if (d->drill != ReportDefinition::DrillReport)
+        // the trade catalogue's pairs; the stock and money pairs sum other columns (their tests)
+        if (d->drill != ReportDefinition::DrillReport || code < 301 || code > 339)
             continue;
         ++pairs;
         const QMap<int, Figures> summary = byId(*run(code));

@@ -19,6 +19,8 @@
 #include "reports/reportcatalogue.h"
 #include "reports/reportedits.h"
 #include "reports/ui/pricepanel.h"
+#include "reports/reportchart.h"
+#include "reports/ui/reportchartview.h"
 #include "reports/ui/printform.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
@@ -68,6 +71,8 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     auto* exportButton = AddToolButton(tools, "导出", "bbExport");
     clearButton_ = AddToolButton(tools, "清空", "bbClear");
     saveButton_ = AddToolButton(tools, "保存", "bbSave");
+    chartButton_ = AddToolButton(tools, "图表", "bbChart");
+    chartButton_->setCheckable(true);
     printButton_ = new QToolButton;
     printButton_->setObjectName(QStringLiteral("bbPrint"));
     printButton_->setText(QStringLiteral("打印"));
@@ -109,6 +114,10 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     noteLabel_->setObjectName(QStringLiteral("lblNote"));
     noteLabel_->setStyleSheet(QStringLiteral("color: red"));
     pricePanel_ = new PricePanel;
+    alarmBox_ = new QComboBox;
+    alarmBox_->setObjectName(QStringLiteral("cbxAlarm"));
+    alarmBox_->addItems({QStringLiteral("低于库存下限商品"), QStringLiteral("高于库存上限商品")});
+    depot->addWidget(alarmBox_);
     fieldBox_ = new QComboBox;
     fieldBox_->setObjectName(QStringLiteral("cbxField"));
     findEdit_ = new QLineEdit;
@@ -139,11 +148,15 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     tree_->setObjectName(QStringLiteral("TreeReports"));
     tree_->setHeaderHidden(true);
     tree_->setProperty(kNoPrintProperty, true);
-    auto* splitter = new QSplitter;
+    splitter_ = new QSplitter;
+    auto* splitter = splitter_;
     splitter->addWidget(tree_);
     splitter->addWidget(grid_);
+    chartView_ = new ReportChartView;
+    chartView_->hide();
+    splitter->addWidget(chartView_);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 700});
+    splitter->setSizes({180, 700, 420});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -170,7 +183,13 @@ ReportCenter::ReportCenter(int code, int id, QWidget* parent)
     connect(grid_->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& index) {
         if (def_.editable())
             UpdateDependentCells(def_, *rs_, index.row());
-    });    connect(printButton_, &QToolButton::clicked, this, [this] { printReport(1); });
+    });
+    connect(chartButton_, &QPushButton::clicked, this, &ReportCenter::toggleChart);
+    connect(alarmBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        filter_.alarm = index;
+        runReport();
+    });
+    connect(printButton_, &QToolButton::clicked, this, [this] { printReport(1); });
     connect(closeButton, &QPushButton::clicked, this, &ReportCenter::closeForm);
     connect(depotButton, &QPushButton::clicked, this, &ReportCenter::pickWarehouse);
     connect(goButton, &QPushButton::clicked, this, &ReportCenter::applyTextFilter);
@@ -206,7 +225,8 @@ bool ReportCenter::applyDefinition()
     }
     // An opening view of a started account set is read-only; a chosen customer switches the
     // customer price table to that customer's prices.
-    def_ = d->forState(IsAccountStarted(), filter_.customer);
+    // the warehouses' columns as they are now
+    def_ = ExpandReport(d->forState(IsAccountStarted(), filter_.customer));
     if (code_ == commandTag()) // the all-reports window keeps its own caption
         setWindowTitle(def_.title());
     if (EditsWarehouseStock(def_) && filter_.depot <= 0) {
@@ -225,6 +245,12 @@ bool ReportCenter::applyDefinition()
     }
     datePanel_->setVisible(def_.hasPanel(ReportDefinition::DatePanel));
     depotPanel_->setVisible(def_.hasPanel(ReportDefinition::WarehousePanel));
+    alarmBox_->setVisible(def_.hasPanel(ReportDefinition::AlarmPanel));
+    chartButton_->setVisible(def_.chart.enabled());
+    if (!def_.chart.enabled()) {
+        chartButton_->setChecked(false);
+        chartView_->hide();
+    }
     typeButton_->setVisible(def_.hasButton(ReportDefinition::TypeButton));
     typeButton_->setText(def_.typeCaption.isEmpty() ? QStringLiteral("类型") : def_.typeCaption);
     pricePanel_->setVisible(def_.hasPanel(ReportDefinition::PricePanel));
@@ -290,7 +316,38 @@ bool ReportCenter::runReport()
     if (filter_.id < 0 && !kept.isEmpty())
         rs_->setFilter(kept);
     saveButton_->setEnabled(false);
+    refreshChart();
     return true;
+}
+
+void ReportCenter::toggleChart()
+{
+    const bool show = def_.chart.enabled() && chartView_->isHidden();
+    chartButton_->setChecked(show);
+    chartView_->setVisible(show);
+    if (show) {
+        // give the chart room beside the grid (a widget shown in a splitter may start empty)
+        QList<int> sizes = splitter_->sizes();
+        const int index = splitter_->indexOf(chartView_);
+        const int gridIndex = splitter_->indexOf(grid_);
+        const int room = sizes[gridIndex] + sizes[index];
+        sizes[index] = std::max(320, room * 2 / 5);
+        sizes[gridIndex] = std::max(0, room - sizes[index]);
+        splitter_->setSizes(sizes);
+    }
+    refreshChart();
+}
+
+void ReportCenter::refreshChart()
+{
+    if (chartView_->isHidden() || !def_.chart.enabled())
+        return;
+    const ResultOf<ReportChartData> chart = BuildReportChart(def_, *rs_, filter_);
+    if (!chart) {
+        ShowMsgBox(chart.message(), QStringLiteral("操作失败"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    chartView_->setChart(chart.value());
 }
 
 void ReportCenter::refresh()
@@ -322,6 +379,7 @@ void ReportCenter::showDetail()
 void ReportCenter::applyTextFilter()
 {
     ApplyReportTextFilter(*rs_, fieldBox_->currentData().toString(), findEdit_->text());
+    refreshChart();
 }
 
 void ReportCenter::find()

@@ -10,10 +10,12 @@ class QLabel;
 class QLineEdit;
 class PricePanel;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class ReportChartView;
 class RowSet;
 
 // The report center: one window for every report code, built from the code's definition (its
@@ -40,6 +42,9 @@ public:
     QLineEdit* depotEdit() const { return depotEdit_; }
     QLabel* noteLabel() const { return noteLabel_; }
     PricePanel* pricePanel() const { return pricePanel_; }
+    QPushButton* chartButton() const { return chartButton_; }
+    QComboBox* alarmBox() const { return alarmBox_; }
+    ReportChartView* chartView() const { return chartView_; }
 
     bool runReport();       // the statement with the present filters; false when it failed
     void refresh();         // "刷新": every row again
@@ -52,6 +57,7 @@ public:
     void save();            // "保存" (edit views)
     void clearLog();        // "清空" (operation log)
     void chooseCustomer(int id); // the customer price table's box
+    void toggleChart();     // "图表": the chart of the rows shown, beside the grid
     // Shows another report in this window (the all-reports tree); false without a definition.
     bool switchReport(int code);
 
@@ -70,6 +76,7 @@ private:
     void datesChanged();
     void treeClicked(QTreeWidgetItem* item);
     void buildTree();
+    void refreshChart();
 
     int code_;
     ReportDefinition def_;
@@ -84,13 +91,17 @@ private:
     QLineEdit* depotEdit_;
     QLabel* noteLabel_;
     PricePanel* pricePanel_;
+    QComboBox* alarmBox_;
     QComboBox* fieldBox_;
     QLineEdit* findEdit_;
     QPushButton* typeButton_;
     QPushButton* detailButton_;
     QPushButton* clearButton_;
     QPushButton* saveButton_;
+    QPushButton* chartButton_;
     QToolButton* printButton_;
+    ReportChartView* chartView_;
+    QSplitter* splitter_;
 };
 
 // Registers the report center for every report code that has a definition, and for 215.
