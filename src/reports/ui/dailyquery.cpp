@@ -260,17 +260,7 @@ void DailyQuery::toggleChart()
 {
     const bool show = chartView_->isHidden();
     chartButton_->setChecked(show);
-    chartView_->setVisible(show);
-    if (show) {
-        // give the chart room beside the grid (a widget shown in a splitter may start empty)
-        QList<int> sizes = splitter_->sizes();
-        const int index = splitter_->indexOf(chartView_);
-        const int gridIndex = splitter_->indexOf(grid_);
-        const int room = sizes[gridIndex] + sizes[index];
-        sizes[index] = std::max(320, room * 2 / 5);
-        sizes[gridIndex] = std::max(0, room - sizes[index]);
-        splitter_->setSizes(sizes);
-    }
+    ShowChartBeside(splitter_, grid_, chartView_, show);
     refreshChart();
 }
 

@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -224,4 +225,18 @@ void ReportChartView::drawLine(QPainter& p, const QRect& area) const
     p.drawPath(path);
     for (int i = 0; i < n; ++i)
         p.drawEllipse(QPointF(xOf(i), yOf(data_.line[i].value)), 2.5, 2.5);
+}
+
+void ShowChartBeside(QSplitter* splitter, QWidget* grid, ReportChartView* chart, bool show)
+{
+    chart->setVisible(show);
+    if (!show)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int index = splitter->indexOf(chart);
+    const int gridIndex = splitter->indexOf(grid);
+    const int room = sizes[gridIndex] + sizes[index];
+    sizes[index] = std::max(320, room * 2 / 5);
+    sizes[gridIndex] = std::max(0, room - sizes[index]);
+    splitter->setSizes(sizes);
 }

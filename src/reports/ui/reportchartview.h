@@ -5,6 +5,7 @@
 
 class QPainter;
 class QPushButton;
+class QSplitter;
 
 // "图表": the chart of a report's current result beside its grid. Bars for the top rows, and,
 // for reports over a date range, a line of the amount per day or month below them. Drawn by
@@ -35,3 +36,7 @@ private:
     ReportChartData data_;
     QWidget* canvas_;
 };
+
+// Shows or hides a chart beside its grid in a splitter; shown, it gets at least 320 px or two
+// fifths of the room the two share (a widget shown in a splitter may start with no width).
+void ShowChartBeside(QSplitter* splitter, QWidget* grid, ReportChartView* chart, bool show);
