@@ -10,6 +10,7 @@
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
 #include "bills/moneycheck.h"
+#include "bills/receivables.h"
 #include "bills/stockledger.h"
 #include <QFileInfo>
 #include <QSet>
@@ -42,12 +43,27 @@ bool deleteBills(QSqlDatabase db, int type, const QDate& from = {}, const QDate&
         return ExecSQLOn(db, QStringLiteral("DELETE FROM %1 WHERE BillType=? AND %2 IN (%3)").arg(table, column, chosen),
                          SqlParams{type} + params);
     };
+    // A payment or receipt that goes unsettles what it paid: remember its bills to refresh them.
+    QVector<QPair<int, int>> settled; // (settled bill, 0 for the opening balance; partner)
+    if (kind->settles) {
+        bool read = false;
+        QSqlQuery q = RunSql(db, QStringLiteral("SELECT DISTINCT L.OtherBillID,M.CustomerID FROM BillMoneyList L JOIN BillMoney M "
+                                                "ON M.ID=L.BillID WHERE M.ID IN (%1)").arg(chosen),
+                             params, &read);
+        if (!read)
+            return false;
+        while (q.next())
+            settled.append({q.value(0).toInt(), q.value(1).toInt()});
+    }
     bool ok = run(QStringLiteral("StockMove"), QStringLiteral("BillID")) && run(QStringLiteral("CustomerMoney"), QStringLiteral("BillID"));
     if (kind->hasLines())
         ok = ok && run(QLatin1String(kind->lineTable), QStringLiteral("BillID"));
     if (type == Bill::StockCount)
         ok = ok && run(QStringLiteral("CheckGoods"), QStringLiteral("BillID"));
-    return ok && ExecSQLOn(db, QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(header, chosen), params);
+    ok = ok && ExecSQLOn(db, QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(header, chosen), params);
+    for (const auto& [other, partner] : settled)
+        ok = ok && (other ? RefreshSettled(QString::fromLatin1(kind->settles), other) : RefreshOpeningSettled(partner, type));
+    return ok;
 }
 
 bool deleteItem(QSqlDatabase db, const ResetItem& item)

@@ -151,3 +151,21 @@ TEST_F(SystemResetTest, TheQuickBackupIsAFileOfTheBooksBeforeTheReset)
     ASSERT_TRUE(second.ok());
     EXPECT_NE(second.value(), path.value());
 }
+
+TEST_F(SystemResetTest, RemovingTheReceiptsUnsettlesTheBillsAndTheOpeningTheyPaid)
+{
+    const int sale = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
+    save(payment(113, customer, {{sale, 10}, {0, 500}}, cash));
+    const QString saleSettled = QStringLiteral("SELECT Finished FROM BillSale WHERE ID=?");
+    const QString openingSettled = QStringLiteral("SELECT Finished FROM CustomerMoney WHERE CustomerID=? AND Initial=1");
+    ASSERT_EQ(count(saleSettled, {sale}), 1);
+    ASSERT_EQ(count(openingSettled, {customer}), 1);
+
+    ResetRequest r;
+    r.items = {itemIndex("重建销售付款单")};
+    ASSERT_TRUE(RunSystemReset(r).ok());
+    EXPECT_EQ(count(saleSettled, {sale}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Finished FROM CustomerMoney WHERE BillID=? AND BillType=112"), {sale}), 0);
+    EXPECT_EQ(count(openingSettled, {customer}), 0);
+    expectDataCheckAgrees();
+}
