@@ -33,7 +33,7 @@ SourceTable ParseCsvText(const QString& text, int maxRows)
     QVariantList row;
     QString field;
     bool quoted = false, wasQuoted = false;
-    int line = 1, rowStart = 1;
+    int line = 1, rowStart = 1; // rows are counted as records, the header being row 1
     const auto endField = [&] {
         row << (wasQuoted ? field : field.trimmed());
         field.clear();
@@ -56,11 +56,8 @@ SourceTable ParseCsvText(const QString& text, int maxRows)
                 } else {
                     quoted = false;
                 }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                if (c != QLatin1Char('\r'))
-                    field += c;
+            } else if (c != QLatin1Char('\r')) {
+                field += c; // a line break inside quotes stays in the row, as a spreadsheet shows it
             }
         } else if (c == QLatin1Char('"') && field.trimmed().isEmpty()) {
             quoted = wasQuoted = true;

@@ -135,9 +135,13 @@ private:
             QStringList all{QStringLiteral("ID"), QStringLiteral("ShortName"), QStringLiteral("Mode")};
             for (const ImportField& f : fields_)
                 all << QLatin1String(f.field);
+            if (!all.contains(QLatin1String("PinYin")))
+                all << QStringLiteral("PinYin");
             rs.setFields(all);
             rs.append();
             rs.setValue(QStringLiteral("ID"), nextId_);
+            if (goods_)
+                rs.setValue(QStringLiteral("UnitScale"), 1.0); // the table's default, for the second-unit check
             if (goods_ && code.isEmpty()) {
                 // A goods without a code gets the one the editor would give it.
                 const int sortAt = fieldIndex("Sort");
@@ -161,7 +165,8 @@ private:
         // The search code and short name follow the name, as in the editors.
         const QString name = rs.text(QStringLiteral("UserName")).trimmed();
         if (given[nameAt].isValid() || id == 0) {
-            if (!given[fieldIndex("PinYin")].isValid()) {
+            const int pinYinAt = fieldIndex("PinYin");
+            if (pinYinAt < 0 || !given[pinYinAt].isValid()) {
                 rs.setValue(QStringLiteral("PinYin"), PinYinInitials(name));
                 write << QStringLiteral("PinYin");
             }

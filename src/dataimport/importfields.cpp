@@ -19,12 +19,14 @@ QString normalized(const QString& s)
     return n;
 }
 
-// The names a source column may carry for field f: its own name, its caption, and the caption
-// without the side's word (编号 and 名称 for 客户编号 and 客户名称).
+// The names a source column may carry for field f: its own name, its caption, the title the
+// program's lists export it under, and the caption without the side's word (编号 and 名称 for
+// 客户编号 and 客户名称).
 bool columnFits(const ImportField& f, ImportTarget target, const QString& column)
 {
     const QString c = normalized(column);
-    if (c == normalized(QLatin1String(f.field)) || c == normalized(QString::fromUtf8(f.caption)))
+    if (c == normalized(QLatin1String(f.field)) || c == normalized(QString::fromUtf8(f.caption)) ||
+        (f.alias && c == normalized(QString::fromUtf8(f.alias))))
         return true;
     const QString side = target == ImportTarget::Goods       ? QStringLiteral("商品")
                          : target == ImportTarget::Customers ? QStringLiteral("客户")
@@ -43,10 +45,10 @@ const QVector<ImportField>& ImportFields(ImportTarget target)
         {"Model", "型号"},
         {"PinYin", "拼音编码"},
         {"Sort", "商品分类", ImportField::Text, Lookup::GoodsCategory},
-        {"Unit", "计量单位", ImportField::Text, Lookup::Unit},
-        {"Unit2", "单位2", ImportField::Text, Lookup::Unit},
+        {"Unit", "计量单位", ImportField::Text, Lookup::Unit, "单位"},
+        {"Unit2", "单位2", ImportField::Text, Lookup::Unit, "辅助单位"},
         {"Area", "产地"},
-        {"BarCode", "条形码"},
+        {"BarCode", "条形码", ImportField::Text, 0, "条码"},
         {"InPrice", "参考进价", ImportField::Number},
         {"OutPrice", "参考售价", ImportField::Number},
         {"UpStock", "库存上限", ImportField::Number},

@@ -13,6 +13,7 @@ struct ImportField {
     const char* caption; // as the dialog shows it; "*" marks the name
     Type type = Text;
     int lookup = 0;      // the basic data kind its value must name (Lookup::Unit …), 0 none
+    const char* alias = nullptr; // the column title the program's own lists export it under
 };
 
 const QVector<ImportField>& ImportFields(ImportTarget target);

@@ -76,8 +76,14 @@ SourceTable readRows(QSqlQuery& q, int maxRows)
 {
     SourceTable t;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        t.columns << rec.fieldName(i);
+    for (int i = 0; i < rec.count(); ++i) {
+        // Some ODBC drivers give a non-ASCII column name's length in bytes; the name ends at
+        // its terminator.
+        QString name = rec.fieldName(i);
+        if (const qsizetype end = name.indexOf(QChar(0)); end >= 0)
+            name.truncate(end);
+        t.columns << name;
+    }
     int number = 1;
     while ((maxRows < 0 || t.rows.size() < maxRows) && q.next()) {
         ++number;

@@ -55,7 +55,7 @@ protected:
         file_ = path(QStringLiteral("goods.xlsx"));
         ASSERT_TRUE(WriteXlsxFile(file_, {{QStringLiteral("商品"),
                                            {{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"),
-                                             QStringLiteral("条码"), QStringLiteral("售价")},
+                                             QStringLiteral("国际码"), QStringLiteral("售价")},
                                             {1001.0, QStringLiteral("牙刷"), QStringLiteral("软毛"), QStringLiteral("690001"), 6.5},
                                             {QStringLiteral("A2"), QStringLiteral("牙膏"), QStringLiteral("120g"), QStringLiteral("690002"),
                                              QStringLiteral("不详")},
@@ -95,17 +95,17 @@ TEST_F(DataImportDialogTest, PreviewMatchingAndImport)
     // The preview shows the sheet's rows under their sheet row numbers.
     ASSERT_EQ(grid->rowCount(), 3);
     ASSERT_EQ(grid->columnCount(), 5);
-    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("条码"));
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("国际码"));
     EXPECT_EQ(grid->verticalHeaderItem(0)->text(), QStringLiteral("2"));
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1001"));
     EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("牙膏"));
 
     // Proposed by caption: 编号, 名称, 规格; the rest waits in the source list.
     EXPECT_EQ(texts(matched), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格")}));
-    EXPECT_EQ(texts(source), (QStringList{QStringLiteral("条码"), QStringLiteral("售价"), QStringLiteral("*空字段")}));
+    EXPECT_EQ(texts(source), (QStringList{QStringLiteral("国际码"), QStringLiteral("售价"), QStringLiteral("*空字段")}));
     EXPECT_EQ(fields->currentItem()->text(), QStringLiteral("型号"));
 
-    // 条码 to 条形码 (the tenth field): six empty fields first, the marker staying in its list.
+    // 国际码 to 条形码 (the tenth field): six empty fields first, the marker staying in its list.
     source->setCurrentRow(2);
     for (int i = 0; i < 6; ++i)
         click(d, "bbAdd");

@@ -101,7 +101,8 @@ TEST_P(ImportFormatTest, ReadsTheRowsAndImportsTheGoods)
     ASSERT_TRUE(read) << read.message().toStdString();
     const SourceTable& t = read.value();
     QStringList header;
-    for (const QVariant& v : goodsRows()[0])
+    const SheetRows rows = goodsRows();
+    for (const QVariant& v : rows[0])
         header << v.toString();
     EXPECT_EQ(t.columns, header);
     ASSERT_EQ(t.rowCount(), 2); // the empty row is left out
@@ -196,7 +197,8 @@ TEST(ImportSources, KindsAndDrivers)
     EXPECT_TRUE(QtOdbcAvailable());
     EXPECT_TRUE(InstalledOdbcDrivers().contains(QStringLiteral("SQLite3")));
     // The Access route is there exactly when a driver for it is installed.
-    const bool access = std::any_of(InstalledOdbcDrivers().begin(), InstalledOdbcDrivers().end(),
+    const QStringList drivers = InstalledOdbcDrivers();
+    const bool access = std::any_of(drivers.begin(), drivers.end(),
                                     [](const QString& d) { return d.contains(QLatin1String("MDBTools")); });
     EXPECT_EQ(SourceUnavailableReason(ImportSource::Access).isEmpty(), access);
     // A value cannot add attributes to an ODBC connection string.

@@ -161,7 +161,7 @@ QByteArray XlsBytes(const QString& sheet, const SheetRows& rows)
     QStringList strings;
     for (const QVariantList& r : rows)
         for (const QVariant& v : r)
-            if (v.typeId() == QMetaType::QString && !strings.contains(v.toString()))
+            if (v.typeId() == QMetaType::QString && !v.toString().isEmpty() && !strings.contains(v.toString()))
                 strings << v.toString();
     QByteArray globals;
     record(globals, 0x0809, bof(0x0005));
@@ -210,7 +210,7 @@ QByteArray XlsBytes(const QString& sheet, const SheetRows& rows)
             QByteArray cell;
             put16(cell, quint16(r));
             put16(cell, quint16(c));
-            if (v.typeId() == QMetaType::QString) {
+            if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) { // empty text is no cell, as Excel keeps it
                 put16(cell, 15);
                 put32(cell, quint32(strings.indexOf(v.toString())));
                 record(ws, 0x00FD, cell);
@@ -267,7 +267,13 @@ bool WriteSqliteTable(const QString& path, const QString& table, const SheetRows
             ok = q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, marks.join(QLatin1Char(','))));
             for (int c = 0; c < header.size(); ++c) {
                 const QVariant v = rows[r].value(c);
-                q.addBindValue(v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+                const bool textColumn = rows[1].value(c).typeId() != QMetaType::Double;
+                if (v.typeId() == QMetaType::QDate)
+                    q.addBindValue(v.toDate().toString(Qt::ISODate));
+                else if (v.typeId() == QMetaType::Double && textColumn) // as a program would keep a code
+                    q.addBindValue(QString::number(v.toDouble()));
+                else
+                    q.addBindValue(v);
             }
             ok = ok && q.exec();
         }
