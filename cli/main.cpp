@@ -45,6 +45,7 @@ constexpr CommandRight kCommandRights[] = {
     {"load", kTagOpeningCash, RightKind::Edit},      {"load", kTagOpeningReceivable, RightKind::Edit},
     {"load", kTagOpeningPayable, RightKind::Edit},   {"gen", kTagBasicData, RightKind::Edit},
     {"start", kTagStartAccount, RightKind::View},
+    {"import", kTagImport, RightKind::View},
     {"check", kTagDataCheck, RightKind::View},       {"sql", kTagSqlConsole, RightKind::View},
 };
 

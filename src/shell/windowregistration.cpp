@@ -9,6 +9,7 @@
 #include "bills/ui/workbilleditor.h"
 #include "bills/ui/moneybilleditor.h"
 #include "bills/ui/tradebilleditor.h"
+#include "dataimport/ui/dataimportdialog.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/dailyquery.h"
 #include "reports/ui/printform.h"
@@ -32,4 +33,5 @@ void InstallWindows()
     InstallWorkBillEditor();
     InstallAdministrationWindows();
     InstallBillQueryCenter();
+    InstallDataImportWindow();
 }

@@ -1,0 +1,171 @@
+#include "dataimport/importsource.h"
+#include "app/lookupkind.h"
+#include "dataimport/csvreader.h"
+#include "dataimport/importfields.h"
+#include "dataimport/sqlsource.h"
+#include "dataimport/xlsreader.h"
+#include "dataimport/xlsxreader.h"
+#include <QFileInfo>
+
+namespace {
+bool isXls(const QString& file)
+{
+    return QFileInfo(file).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
+}
+
+// The installed driver whose name holds one of the words, empty when none does.
+// An account set of this program offers its goods, customers and suppliers under the import
+// destinations' captions, read with the destination's own columns, before its raw tables.
+const ImportTarget kTargets[] = {ImportTarget::Goods, ImportTarget::Customers, ImportTarget::Suppliers};
+
+bool accountSetList(const QString& table, ImportTarget& target)
+{
+    for (ImportTarget t : kTargets)
+        if (table == ImportTargetCaption(t)) {
+            target = t;
+            return true;
+        }
+    return false;
+}
+
+ResultOf<SourceTable> readAccountSetList(const SqlSourceSpec& spec, ImportTarget target, int maxRows)
+{
+    QStringList columns;
+    for (const ImportField& f : ImportFields(target))
+        columns << QLatin1String(f.field);
+    if (target == ImportTarget::Goods)
+        return ReadSqlSourceQuery(spec, QStringLiteral("SELECT %1 FROM Goods ORDER BY ID").arg(columns.join(QLatin1Char(','))),
+                                  {}, maxRows);
+    const int mode = target == ImportTarget::Customers ? int(Lookup::Customer) : int(Lookup::Supplier);
+    return ReadSqlSourceQuery(
+        spec, QStringLiteral("SELECT %1 FROM Customer WHERE Mode=? ORDER BY ID").arg(columns.join(QLatin1Char(','))), {mode},
+        maxRows);
+}
+
+QString driverFor(const QStringList& words)
+{
+    for (const QString& d : InstalledOdbcDrivers())
+        for (const QString& w : words)
+            if (d.contains(w, Qt::CaseInsensitive))
+                return d;
+    return QString();
+}
+
+QString accessDriver() { return driverFor({QStringLiteral("MDBTools"), QStringLiteral("Access")}); }
+QString sqlServerDriver() { return driverFor({QStringLiteral("SQL Server"), QStringLiteral("FreeTDS")}); }
+
+ResultOf<SqlSourceSpec> sqlSpec(const ImportSource& s)
+{
+    if (const QString why = SourceUnavailableReason(s.kind); !why.isEmpty())
+        return ResultOf<SqlSourceSpec>::failure(why);
+    switch (s.kind) {
+    case ImportSource::AccountSet:
+        return SqlSourceSpec{QStringLiteral("QSQLITE"), s.file, true};
+    case ImportSource::Access: {
+        QString cs = QStringLiteral("DRIVER=%1;DBQ=%2;").arg(OdbcValue(accessDriver()), OdbcValue(s.file));
+        if (!s.password.isEmpty())
+            cs += QStringLiteral("PWD=%1;").arg(OdbcValue(s.password));
+        return SqlSourceSpec{QStringLiteral("QODBC"), cs, false};
+    }
+    case ImportSource::SqlServer:
+        return SqlSourceSpec{QStringLiteral("QODBC"),
+                             QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;")
+                                 .arg(OdbcValue(sqlServerDriver()), OdbcValue(s.server), OdbcValue(s.database),
+                                      OdbcValue(s.user), OdbcValue(s.password)),
+                             false};
+    case ImportSource::Odbc:
+        return SqlSourceSpec{QStringLiteral("QODBC"), s.dataSource, false};
+    default:
+        return ResultOf<SqlSourceSpec>::failure(QStringLiteral("打开数据库出错!"));
+    }
+}
+}
+
+QString ImportSource::describe() const
+{
+    switch (kind) {
+    case Excel: return QStringLiteral("Excel文件：") + file;
+    case Csv: return QStringLiteral("CSV文件：") + file;
+    case Access: return QStringLiteral("Access数据库：") + file;
+    case AccountSet: return QStringLiteral("账套文件：") + file;
+    case SqlServer: return QStringLiteral("SQL SERVER：%1/%2").arg(server, database);
+    case Odbc: return QStringLiteral("ODBC数据源：") + dataSource.section(QLatin1Char(';'), 0, 0);
+    case None: break;
+    }
+    return QString();
+}
+
+ImportSource ImportSourceForFile(const QString& path)
+{
+    ImportSource s;
+    s.file = path.trimmed();
+    const QString ext = QFileInfo(s.file).suffix().toLower();
+    if (ext == QLatin1String("xlsx") || ext == QLatin1String("xls"))
+        s.kind = ImportSource::Excel;
+    else if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
+        s.kind = ImportSource::Csv;
+    else if (ext == QLatin1String("mdb") || ext == QLatin1String("accdb"))
+        s.kind = ImportSource::Access;
+    else if (ext == QLatin1String("dat") || ext == QLatin1String("rbak"))
+        s.kind = ImportSource::AccountSet;
+    return s;
+}
+
+QString SourceUnavailableReason(ImportSource::Kind kind)
+{
+    const bool odbc = kind == ImportSource::Access || kind == ImportSource::SqlServer || kind == ImportSource::Odbc;
+    if (odbc && !QtOdbcAvailable())
+        return QStringLiteral("本系统未安装Qt的ODBC数据库驱动，不能读取此类数据源。");
+    if (kind == ImportSource::Access && accessDriver().isEmpty())
+        return QStringLiteral("本系统未安装Access数据库的ODBC驱动（MDBTools），不能读取Access数据库。");
+    if (kind == ImportSource::SqlServer && sqlServerDriver().isEmpty())
+        return QStringLiteral("本系统未安装SQL Server的ODBC驱动（FreeTDS或ODBC Driver for SQL Server），不能读取SQL Server数据库。");
+    return QString();
+}
+
+ResultOf<QStringList> SourceTableNames(const ImportSource& s)
+{
+    switch (s.kind) {
+    case ImportSource::Excel:
+        return isXls(s.file) ? XlsSheetNames(s.file) : XlsxSheetNames(s.file);
+    case ImportSource::Csv:
+        if (!QFileInfo(s.file).isFile())
+            return ResultOf<QStringList>::failure(QStringLiteral("打开数据库出错!\n文件不存在：") + s.file);
+        return QStringList{QFileInfo(s.file).completeBaseName()};
+    case ImportSource::None:
+        return ResultOf<QStringList>::failure(QStringLiteral("请选择一个数据库文件!"));
+    default: {
+        const ResultOf<SqlSourceSpec> spec = sqlSpec(s);
+        if (!spec)
+            return spec.result();
+        const ResultOf<QStringList> tables = SqlSourceTables(spec.value());
+        if (!tables || s.kind != ImportSource::AccountSet)
+            return tables;
+        QStringList lists;
+        for (ImportTarget t : kTargets)
+            lists << ImportTargetCaption(t);
+        return lists + tables.value();
+    }
+    }
+}
+
+ResultOf<SourceTable> ReadSourceTable(const ImportSource& s, const QString& table, int maxRows)
+{
+    switch (s.kind) {
+    case ImportSource::Excel:
+        return isXls(s.file) ? ReadXlsSheet(s.file, table, maxRows) : ReadXlsxSheet(s.file, table, maxRows);
+    case ImportSource::Csv:
+        return ReadCsvFile(s.file, maxRows);
+    case ImportSource::None:
+        return ResultOf<SourceTable>::failure(QStringLiteral("请选择一个数据库文件!"));
+    default: {
+        const ResultOf<SqlSourceSpec> spec = sqlSpec(s);
+        if (!spec)
+            return spec.result();
+        ImportTarget target;
+        if (s.kind == ImportSource::AccountSet && accountSetList(table, target))
+            return readAccountSetList(spec.value(), target, maxRows);
+        return ReadSqlSourceTable(spec.value(), table, maxRows);
+    }
+    }
+}

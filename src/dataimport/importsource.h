@@ -1,0 +1,34 @@
+#pragma once
+#include "app/result.h"
+#include "dataimport/sourcetable.h"
+
+// Where imported rows come from ("选择源数据库"): a spreadsheet (.xlsx or .xls), a text table
+// (.csv), an Access database, another account set file of this program (or its backup), a
+// SQL Server database or any other ODBC data source. Access and SQL Server are read through
+// Qt's ODBC driver and the system's ODBC driver for them.
+struct ImportSource {
+    enum Kind { None, Excel, Csv, Access, AccountSet, SqlServer, Odbc };
+    Kind kind = None;
+    QString file;       // Excel, Csv, Access, AccountSet
+    QString password;   // Access, SqlServer
+    QString server;     // SqlServer host
+    QString database;   // SqlServer database
+    QString user;       // SqlServer login
+    QString dataSource; // Odbc: a DSN name or a full connection string
+
+    bool isEmpty() const { return kind == None; }
+    QString describe() const; // for the dialog's source line
+};
+
+// The kind a file is read as, by its extension (xlsx/xls, csv/txt, mdb/accdb, DAT/RBAK);
+// None for anything else.
+ImportSource ImportSourceForFile(const QString& path);
+
+// Why a kind of source cannot be read on this system (its ODBC driver is not installed),
+// empty when it can.
+QString SourceUnavailableReason(ImportSource::Kind kind);
+
+// The tables of a source (the sheets of a workbook; a text file has one, named after it).
+ResultOf<QStringList> SourceTableNames(const ImportSource& source);
+// One table of the source; at most maxRows data rows (< 0: all).
+ResultOf<SourceTable> ReadSourceTable(const ImportSource& source, const QString& table, int maxRows = -1);
