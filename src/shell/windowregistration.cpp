@@ -8,6 +8,7 @@
 #include "bills/ui/depotbilleditor.h"
 #include "bills/ui/workbilleditor.h"
 #include "bills/ui/moneybilleditor.h"
+#include "bills/ui/posbilleditor.h"
 #include "bills/ui/tradebilleditor.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/dailyquery.h"
@@ -32,4 +33,5 @@ void InstallWindows()
     InstallWorkBillEditor();
     InstallAdministrationWindows();
     InstallBillQueryCenter();
+    InstallPosBillEditor();
 }
