@@ -330,9 +330,11 @@ void PosBillEditor::ringUp()
         return;
     }
     const ResultOf<int> row = sale_.ringUp(goods);
-    if (!row)
+    if (!row) {
         tell(row.message());
-    else {
+    } else {
+        // the line shows what was scanned; the box is empty for the next scan (and Delete)
+        barCode_->clear();
         showLines();
         selectRow(row.value());
     }
