@@ -10,7 +10,6 @@
 #include "support/booksfixture.h"
 #include "support/pdftext.h"
 #include "support/recordingoutput.h"
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +67,6 @@ protected:
         if (w) {
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             w->show();
-            QApplication::setActiveWindow(w.get());
         }
         return w;
     }

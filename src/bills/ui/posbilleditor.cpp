@@ -548,8 +548,9 @@ bool PosBillEditor::eventFilter(QObject* watched, QEvent* event)
     // Up and Down choose the line the quantity and price keys work on; Delete on an empty box
     // (or in the grid) takes the line off.
     if (watched == barCode_ && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
-        const int row = currentRow() + (k->key() == Qt::Key_Up ? -1 : 1);
-        selectRow(std::clamp(row, 0, int(sale_.lines().size()) - 1));
+        const int last = int(sale_.lines().size()) - 1;
+        if (last >= 0)
+            selectRow(std::clamp(currentRow() + (k->key() == Qt::Key_Up ? -1 : 1), 0, last));
         return true;
     }
     if (k->key() == Qt::Key_Delete && (watched == grid_ || (watched == barCode_ && barCode_->text().isEmpty()))) {
