@@ -227,7 +227,7 @@ TEST_F(PosEditorTest, SavingPrintsTheReceiptWhenTheSettingsAskAndStartsTheNextSa
 
     // The preview shows the receipt on its narrow paper and writes it as a PDF.
     ReportPreview preview(printed[0].layout, printed[0].data);
-    preview.resize(420, 640);
+    preview.resize(600, 640);
     preview.show();
     EXPECT_EQ(preview.pageCount(), 1);
     const QString shotDir = qEnvironmentVariable("SHANGTONG_SCREENSHOT_DIR");
