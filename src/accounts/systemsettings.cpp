@@ -34,6 +34,8 @@ const char* keyOf(IndexSetting which)
     case IndexSetting::GoodsAutoCode: return "GoodsAutoCode";
     case IndexSetting::AfterSaveBill: return "AfterSaveBill";
     case IndexSetting::PriceDecimals: return "PriceFloat";
+    case IndexSetting::ReceiptPaper: return "PosPaper";
+    case IndexSetting::RetailCredit: return "PosCredit";
     default: return "NumFloat";
     }
 }
@@ -49,7 +51,13 @@ const char* keyOf(StyleColor which)
 
 int maxIndex(IndexSetting which)
 {
-    return which == IndexSetting::GoodsAutoCode || which == IndexSetting::AfterSaveBill ? 2 : 4;
+    switch (which) {
+    case IndexSetting::GoodsAutoCode:
+    case IndexSetting::AfterSaveBill: return 2;
+    case IndexSetting::ReceiptPaper:
+    case IndexSetting::RetailCredit: return 1;
+    default: return 4;
+    }
 }
 
 bool isDigits(const QString& s)

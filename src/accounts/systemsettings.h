@@ -27,9 +27,11 @@ QString BillDefaultName(BillDefault which); // the name of the row the setting n
 Result SetDefaultRetailCustomer(int customerId);
 QString DefaultRetailCustomerName();
 
-// Index settings: GoodsAutoCode, AfterSaveBill (0-2), PriceFloat, NumFloat (0-4). The decimals
-// take effect at once for every grid formatted afterwards.
-enum class IndexSetting { GoodsAutoCode, AfterSaveBill, PriceDecimals, QtyDecimals };
+// Index settings: GoodsAutoCode, AfterSaveBill (0-2), PriceFloat, NumFloat (0-4), and the till's
+// PosPaper (0 receipts on 80 mm paper, 1 on 58 mm) and PosCredit (0 a retail sale must be paid
+// in full, 1 what is short is owed by the retail customer). The decimals take effect at once for
+// every grid formatted afterwards.
+enum class IndexSetting { GoodsAutoCode, AfterSaveBill, PriceDecimals, QtyDecimals, ReceiptPaper, RetailCredit };
 int ReadIndexSetting(IndexSetting which);
 Result WriteIndexSetting(IndexSetting which, int index);
 

@@ -8,6 +8,7 @@
 #include "bills/ui/depotbilleditor.h"
 #include "bills/ui/workbilleditor.h"
 #include "bills/ui/moneybilleditor.h"
+#include "bills/ui/posbilleditor.h"
 #include "bills/ui/tradebilleditor.h"
 #include "dataimport/ui/dataimportdialog.h"
 #include "masterdata/ui/masterdatawindows.h"
@@ -34,4 +35,5 @@ void InstallWindows()
     InstallAdministrationWindows();
     InstallBillQueryCenter();
     InstallDataImportWindow();
+    InstallPosBillEditor();
 }

@@ -52,6 +52,13 @@ BillDefaultsPanel::BillDefaultsPanel(bool forGuide, QWidget* parent) : QGroupBox
     form->addRow(QStringLiteral("单据保存以后："), afterSave_);
     form->addRow(QStringLiteral("单价小数位数："), priceDecimals_);
     form->addRow(QStringLiteral("数量小数位数："), qtyDecimals_);
+    if (!forGuide) {
+        receiptPaper_ = indexBox("cbxReceiptPaper", {QStringLiteral("80毫米"), QStringLiteral("58毫米")}, int(IndexSetting::ReceiptPaper));
+        retailCredit_ = indexBox("cbxRetailCredit", {QStringLiteral("必须收足货款"), QStringLiteral("差额记入零售客户欠款")},
+                                 int(IndexSetting::RetailCredit));
+        form->addRow(QStringLiteral("零售小票纸宽："), receiptPaper_);
+        form->addRow(QStringLiteral("零售收款不足："), retailCredit_);
+    }
     reload();
 }
 
@@ -96,6 +103,10 @@ void BillDefaultsPanel::reload()
     afterSave_->setCurrentIndex(ReadIndexSetting(IndexSetting::AfterSaveBill));
     priceDecimals_->setCurrentIndex(ReadIndexSetting(IndexSetting::PriceDecimals));
     qtyDecimals_->setCurrentIndex(ReadIndexSetting(IndexSetting::QtyDecimals));
+    if (receiptPaper_)
+        receiptPaper_->setCurrentIndex(ReadIndexSetting(IndexSetting::ReceiptPaper));
+    if (retailCredit_)
+        retailCredit_->setCurrentIndex(ReadIndexSetting(IndexSetting::RetailCredit));
 }
 
 void BillDefaultsPanel::pickDepot()

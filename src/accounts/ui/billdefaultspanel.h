@@ -5,8 +5,8 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-// "参数设置": the defaults of new bills, goods numbering, the action after saving a bill and the
-// decimals. Every choice is written at once (the settings dialog and the setup guide share it).
+// "参数设置": the defaults of new bills, goods numbering, the action after saving a bill, the
+// decimals and the till's receipt paper and short payments. Every choice is written at once (the settings dialog and the setup guide share it).
 class BillDefaultsPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     QComboBox* cbxAfterSave() const { return afterSave_; }
     QComboBox* cbxPriceDecimals() const { return priceDecimals_; }
     QComboBox* cbxQtyDecimals() const { return qtyDecimals_; }
+    QComboBox* cbxReceiptPaper() const { return receiptPaper_; }
+    QComboBox* cbxRetailCredit() const { return retailCredit_; }
     void pickDepot();
     void pickSettlement();
     void pickCashAccount();
@@ -41,4 +43,6 @@ private:
     QComboBox* afterSave_;
     QComboBox* priceDecimals_;
     QComboBox* qtyDecimals_;
+    QComboBox* receiptPaper_ = nullptr; // the till's settings: not in the setup guide
+    QComboBox* retailCredit_ = nullptr;
 };
