@@ -105,8 +105,10 @@ void SaveSale20(benchmark::State& state)
     RecordFigure("save+post one 20-line sale, median", bills, Median(ms), "ms", "< 10 ms");
 }
 
-// The same 20-line sale of average-cost goods through SaveBill and through the SQLite floor
-// (support/salelimit.h), in turns on the same file, so both see the same books and load.
+// The same 20-line sale of average-cost goods through the SQLite floor (support/salelimit.h)
+// and through SaveBill, on the same file in the same process: first the floor's sales, then
+// ours, each on a connection whose cache no other connection's writes keep spoiling (in turns,
+// each write of the other connection makes SQLite drop the cache of this one).
 void SaleAtTheFloor(benchmark::State& state)
 {
     const int bills = int(state.range(0));
@@ -124,9 +126,9 @@ void SaleAtTheFloor(benchmark::State& state)
         return;
     }
     std::vector<double> ours, floor, oursCpu, floorCpu;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        double c = cpuMs();
+    QElapsedTimer t;
+    for (int i = 0; i < int(state.max_iterations); ++i) {
+        const double c = cpuMs();
         t.start();
         if (!limit.post()) {
             state.SkipWithError("the floor program failed");
@@ -134,8 +136,10 @@ void SaleAtTheFloor(benchmark::State& state)
         }
         floor.push_back(t.nsecsElapsed() / 1e6);
         floorCpu.push_back(cpuMs() - c);
+    }
+    for (auto _ : state) {
         BillDocument doc = tradeBill(112, customer, goods, 0, 20, 1);
-        c = cpuMs();
+        const double c = cpuMs();
         t.start();
         const BillResult r = SaveBill(doc, 2);
         ours.push_back(t.nsecsElapsed() / 1e6);
@@ -193,13 +197,15 @@ void BatchSaleByHistory(benchmark::State& state)
             return;
         }
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         BillDocument doc = tradeBill(112, customer, goods, 0, 20, 1);
         QElapsedTimer t;
+        const double c = cpuMs();
         t.start();
         const BillResult r = SaveBill(doc, 2);
         ms.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c);
         state.SetIterationTime(ms.back() / 1000.0);
         if (!r.ok()) {
             state.SkipWithError(r.message().toUtf8().constData());
@@ -207,9 +213,11 @@ void BatchSaleByHistory(benchmark::State& state)
         }
     }
     state.counters["median_ms"] = Median(ms);
+    state.counters["cpu_ms"] = Median(cpu);
     state.counters["rows_per_goods"] = fewestRows();
-    RecordFigure(QStringLiteral("20-line sale of batch goods with %1 ledger rows each, median").arg(rows).toStdString(),
+    RecordFigure(QStringLiteral("20-line sale of batch goods, %1 ledger rows each, median").arg(rows).toStdString(),
                  BenchSizes().front(), Median(ms), "ms");
+    RecordFigure(QStringLiteral("the same, CPU, median").toStdString(), BenchSizes().front(), Median(cpu), "ms");
 }
 
 void PostingThroughput(benchmark::State& state)
