@@ -2,6 +2,7 @@
 // over a batch of 1,000 bills, red reversal of one bill; and the time the books took to make.
 #include "support/benchbooks.h"
 #include "support/benchtable.h"
+#include "support/salelimit.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
@@ -9,7 +10,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <QSqlQuery>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 int customerId()
@@ -20,6 +23,27 @@ int customerId()
 int supplierId()
 {
     return QueryScalar(AccountDb(), QStringLiteral("SELECT MIN(ID) FROM Customer WHERE Mode=62")).toInt();
+}
+
+// Goods of a cost method in the main warehouse with at least minStock on hand.
+std::vector<int> goodsOfMethod(const QString& methods, double minStock, int count)
+{
+    std::vector<int> ids;
+    QSqlQuery q = RunSql(AccountDb(),
+                         QStringLiteral("SELECT S.GoodsID FROM GoodsStock S JOIN Goods G ON G.ID=S.GoodsID WHERE S.DepotID=? AND "
+                                        "G.ConstMode IN (%1) GROUP BY S.GoodsID HAVING SUM(S.Number)>=? ORDER BY S.GoodsID LIMIT ?")
+                             .arg(methods),
+                         {ReadSysIni(QStringLiteral("DefDepot")).toInt(), minStock, count});
+    while (q.next())
+        ids.push_back(q.value(0).toInt());
+    return ids;
+}
+
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 BillDocument tradeBill(int type, int partner, const std::vector<int>& goods, size_t from, size_t count, double qty)
@@ -79,6 +103,121 @@ void SaveSale20(benchmark::State& state)
     state.counters["median_ms"] = Median(ms);
     state.counters["peak_MB"] = PeakMemoryMb();
     RecordFigure("save+post one 20-line sale, median", bills, Median(ms), "ms", "< 10 ms");
+}
+
+// The same 20-line sale of average-cost goods through the SQLite floor (support/salelimit.h)
+// and through SaveBill, on the same file in the same process: first the floor's sales, then
+// ours, each on a connection whose cache no other connection's writes keep spoiling (in turns,
+// each write of the other connection makes SQLite drop the cache of this one).
+void SaleAtTheFloor(benchmark::State& state)
+{
+    const int bills = int(state.range(0));
+    if (!open(state, bills))
+        return;
+    const std::vector<int> goods = goodsOfMethod(QStringLiteral("0"), 400, 20);
+    const int customer = customerId();
+    BillDocument first = tradeBill(112, customer, goods, 0, 20, 1);
+    const BillResult templ = SaveBill(first, 2);
+    SaleLimit limit;
+    const QString error = goods.size() == 20 && templ.ok() ? limit.open(AccountDb().databaseName(), templ.billId)
+                                                          : QStringLiteral("no 20 average-cost goods with stock");
+    if (!error.isEmpty()) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    std::vector<double> ours, floor, oursCpu, floorCpu;
+    QElapsedTimer t;
+    for (int i = 0; i < int(state.max_iterations); ++i) {
+        const double c = cpuMs();
+        t.start();
+        if (!limit.post()) {
+            state.SkipWithError("the floor program failed");
+            return;
+        }
+        floor.push_back(t.nsecsElapsed() / 1e6);
+        floorCpu.push_back(cpuMs() - c);
+    }
+    for (auto _ : state) {
+        BillDocument doc = tradeBill(112, customer, goods, 0, 20, 1);
+        const double c = cpuMs();
+        t.start();
+        const BillResult r = SaveBill(doc, 2);
+        ours.push_back(t.nsecsElapsed() / 1e6);
+        oursCpu.push_back(cpuMs() - c);
+        state.SetIterationTime(ours.back() / 1000.0);
+        if (!r.ok()) {
+            state.SkipWithError(r.message().toUtf8().constData());
+            return;
+        }
+    }
+    const double ratio = Median(ours) / Median(floor), cpuRatio = Median(oursCpu) / Median(floorCpu);
+    state.counters["floor_ms"] = Median(floor);
+    state.counters["ours_ms"] = Median(ours);
+    state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    RecordFigure("20-line sale (average cost): SQLite floor, median", bills, Median(floor), "ms");
+    RecordFigure("20-line sale (average cost): SaveBill, median", bills, Median(ours), "ms");
+    RecordFigure("SaveBill / floor, wall clock", bills, ratio, "x", "<= 1.5");
+    RecordFigure("SaveBill / floor, CPU", bills, cpuRatio, "x", "<= 1.5");
+}
+
+// A 20-line sale of batch (FIFO/LIFO) goods as their ledger grows: purchases of named batches
+// that sales of the same batch empty again, until each goods has rows ledger rows in the
+// warehouse; then the median time of a sale that names no batch. It should not grow with the
+// rows the goods ever had.
+void BatchSaleByHistory(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    if (!open(state, BenchSizes().front()))
+        return;
+    const std::vector<int> goods = goodsOfMethod(QStringLiteral("1,2"), 100, 20);
+    const int customer = customerId(), supplier = supplierId();
+    if (goods.size() != 20) {
+        state.SkipWithError("no 20 batch goods with stock");
+        return;
+    }
+    const int depot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
+    auto fewestRows = [&] {
+        int fewest = 1 << 30;
+        for (int g : goods)
+            fewest = std::min(fewest, QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
+                                                  {g, depot}).toInt());
+        return fewest;
+    };
+    for (int round = fewestRows(); round < rows; ++round) {
+        const QString batch = QStringLiteral("H%1").arg(round);
+        BillDocument in = tradeBill(102, supplier, goods, 0, 20, 5);
+        BillDocument out = tradeBill(112, customer, goods, 0, 20, 5);
+        for (BillRecord& l : in.lines)
+            l.set(QStringLiteral("Batch"), batch);
+        for (BillRecord& l : out.lines)
+            l.set(QStringLiteral("Batch"), batch);
+        if (!SaveBill(in, 2).ok() || !SaveBill(out, 2).ok()) {
+            state.SkipWithError("the history could not be posted");
+            return;
+        }
+    }
+    std::vector<double> ms, cpu;
+    for (auto _ : state) {
+        BillDocument doc = tradeBill(112, customer, goods, 0, 20, 1);
+        QElapsedTimer t;
+        const double c = cpuMs();
+        t.start();
+        const BillResult r = SaveBill(doc, 2);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c);
+        state.SetIterationTime(ms.back() / 1000.0);
+        if (!r.ok()) {
+            state.SkipWithError(r.message().toUtf8().constData());
+            return;
+        }
+    }
+    state.counters["median_ms"] = Median(ms);
+    state.counters["cpu_ms"] = Median(cpu);
+    state.counters["rows_per_goods"] = fewestRows();
+    RecordFigure(QStringLiteral("20-line sale of batch goods, %1 ledger rows each, median").arg(rows).toStdString(),
+                 BenchSizes().front(), Median(ms), "ms");
+    RecordFigure(QStringLiteral("the same, CPU, median").toStdString(), BenchSizes().front(), Median(cpu), "ms");
 }
 
 void PostingThroughput(benchmark::State& state)
@@ -149,8 +288,11 @@ int main(int argc, char** argv)
     }
     for (int bills : BenchSizes()) {
         benchmark::RegisterBenchmark("SaveSale20", SaveSale20)->Arg(bills)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SaleAtTheFloor", SaleAtTheFloor)->Arg(bills)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("PostingThroughput", PostingThroughput)->Arg(bills)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("RedReversal", RedReversal)->Arg(bills)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
+    for (int rows : {50, 500})
+        benchmark::RegisterBenchmark("BatchSaleByHistory", BatchSaleByHistory)->Arg(rows)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
     return RunBenchmarksWithTable(argc, argv, "Posting");
 }

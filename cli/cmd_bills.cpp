@@ -76,9 +76,7 @@ int runPost(CliContext& ctx)
         }
         if (b.mode == BillPosted && !needStarted(ctx))
             return CliFailed;
-        if (const QString message = CheckBill(b.doc, b.mode); !message.isEmpty())
-            return refused(ctx, i, message);
-        const BillResult r = SaveBill(b.doc, b.mode);
+        const BillResult r = SaveCheckedBill(b.doc, b.mode);
         if (!r)
             return refused(ctx, i, r.message());
         printBill(ctx, r);

@@ -81,6 +81,11 @@ CREATE TABLE GoodsStock (ID INTEGER PRIMARY KEY AUTOINCREMENT, GoodsID INTEGER D
   Batch VARCHAR(10), MakeDate VARCHAR(10), ValidDate VARCHAR(10), Initial INTEGER DEFAULT 0,
   StockNum REAL DEFAULT 0, StockPrice REAL DEFAULT 0);
 CREATE INDEX ixGoodsStock ON GoodsStock(GoodsID, DepotID);
+-- A batch issue walks the rows still holding stock, a batch receipt adds to its batch's first row:
+-- neither reads the emptied rows that years of receipts leave. Indexes added after the first
+-- release say IF NOT EXISTS: opening an older account set adds them.
+CREATE INDEX IF NOT EXISTS ixGoodsStockLive ON GoodsStock(GoodsID, DepotID) WHERE Number<>0;
+CREATE INDEX IF NOT EXISTS ixGoodsStockBatch ON GoodsStock(GoodsID, DepotID, Batch);
 
 CREATE TABLE GoodsStock0 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GoodsID INTEGER DEFAULT 0,
   DepotID INTEGER DEFAULT 0, Number REAL DEFAULT 0, Price REAL DEFAULT 0, Total REAL DEFAULT 0,

@@ -4,9 +4,11 @@
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
 #include "app/prompter.h"
+#include "app/schema.h"
 #include "app/settings.h"
 #include "app/shortdate.h"
 #include "app/transaction.h"
+#include <QDebug>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -212,10 +214,13 @@ void LoadApplicationState(int userId)
 
 bool UpgradeDatabase()
 {
+    QSqlDatabase db = AccountDb();
+    // Indexes only speed things up: a set that cannot take them (read-only) still opens.
+    if (QString error; !AddMissingIndexes(db, &error))
+        qWarning().noquote() << "indexes not added:" << error;
     const int v = StrToIntOrZero(ReadSysIni(QStringLiteral("DataBaseVer")));
     if (v >= kDatabaseVersion)
         return true;
-    QSqlDatabase db = AccountDb();
     for (const ColumnStep& s : kColumnSteps) {
         const QString table = QLatin1String(s.table), column = QLatin1String(s.column);
         if (v >= s.before || columnExists(db, table, column))

@@ -104,6 +104,19 @@ bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error)
     return tx.commit();
 }
 
+bool AddMissingIndexes(QSqlDatabase db, QString* error)
+{
+    static const QString script = [] {
+        QString out;
+        static const QRegularExpression added(QStringLiteral(R"(CREATE\s+INDEX\s+IF\s+NOT\s+EXISTS\s[^;]*;)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        for (auto it = added.globalMatch(AccountSchemaSql()); it.hasNext();)
+            out += it.next().captured(0) + QLatin1Char('\n');
+        return out;
+    }();
+    return script.isEmpty() || RunSqlScript(db, script, error);
+}
+
 bool CreateAccountSetFile(const QString& path, QString* error)
 {
     return createFile(path, AccountSchemaSql(), error);

@@ -10,6 +10,9 @@ QString AccountSchemaSql();
 QString RegistrySchemaSql();
 // The names of the account set's tables, in the schema's order.
 QStringList AccountSetTableNames();
+// Adds the indexes of the schema that an older account set lacks (those the schema creates
+// IF NOT EXISTS).
+bool AddMissingIndexes(QSqlDatabase db, QString* error = nullptr);
 // Runs a script of ';'-terminated statements on db in one transaction.
 bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error = nullptr);
 // Makes a new SQLite file at path holding the account set's tables, empty. Fails when the file exists.

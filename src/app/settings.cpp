@@ -12,13 +12,11 @@ QString ReadSysIni(const QString& key, int mode, QSqlDatabase db)
 
 bool WriteSysIni(const QString& key, const QString& value, int mode, QSqlDatabase db)
 {
-    // The existence test matches the mode as the update does, so a key kept under several
-    // modes (the numbering rows of every bill type) is written for the mode asked.
-    bool ok = false;
-    QSqlQuery q = RunSql(db, QStringLiteral("SELECT COUNT(*) FROM SysIni WHERE sName=? AND Mode=?"), {key, mode}, &ok);
-    if (!ok || !q.next())
-        return false;
-    if (q.value(0).toInt() == 0)
-        return ExecSQLOn(db, QStringLiteral("INSERT INTO SysIni (sName,sValue,Mode) VALUES (?,?,?)"), {key, value, mode});
-    return ExecSQLOn(db, QStringLiteral("UPDATE SysIni SET sValue=? WHERE sName=? AND Mode=?"), {value, key, mode});
+    // The update matches the mode, so a key kept under several modes (the numbering rows of
+    // every bill type) is written for the mode asked; a key not kept under it yet is added.
+    // Posting writes a serial per bill: both statements stay prepared.
+    const int updated = ExecSQLCount(db, QStringLiteral("UPDATE SysIni SET sValue=? WHERE sName=? AND Mode=?"), {value, key, mode});
+    if (updated != 0)
+        return updated > 0;
+    return ExecSQLOn(db, QStringLiteral("INSERT INTO SysIni (sName,sValue,Mode) VALUES (?,?,?)"), {key, value, mode});
 }

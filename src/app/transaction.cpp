@@ -1,6 +1,7 @@
 #include "app/transaction.h"
 #include "app/connection.h"
 #include "app/prompter.h"
+#include "app/statementcache.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
@@ -19,14 +20,29 @@ bool InTransaction(QSqlDatabase db)
     return openOn().contains(db.connectionName());
 }
 
+namespace {
+// BEGIN, COMMIT and ROLLBACK run for every bill: kept prepared on the connections that keep
+// statements. The error text, when there is one.
+bool runControl(QSqlDatabase db, const QString& sql, QString* error = nullptr)
+{
+    bool ok = false;
+    QSqlQuery& q = RunCachedSql(db, sql, {}, &ok);
+    if (!ok && error)
+        *error = q.lastError().text();
+    q.finish();
+    return ok;
+}
+
+QString beginSql(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QSQLITE") ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+}
+
 Transaction::Transaction(QSqlDatabase db) : db_(db)
 {
-    QSqlQuery q(db_);
-    const bool sqlite = db_.driverName() == QLatin1String("QSQLITE");
-    active_ = q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    if (!active_)
-        error_ = q.lastError().text();
-    else
+    active_ = runControl(db_, beginSql(db_), &error_);
+    if (active_)
         openOn().insert(db_.connectionName());
 }
 
@@ -40,9 +56,7 @@ bool Transaction::commit()
 {
     if (!active_)
         return false;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-        error_ = q.lastError().text();
+    if (!runControl(db_, QStringLiteral("COMMIT"), &error_)) {
         rollback();
         return false;
     }
@@ -55,8 +69,7 @@ void Transaction::rollback()
 {
     if (!active_)
         return;
-    QSqlQuery q(db_);
-    q.exec(QStringLiteral("ROLLBACK"));
+    runControl(db_, QStringLiteral("ROLLBACK"));
     active_ = false;
     openOn().remove(db_.connectionName());
 }

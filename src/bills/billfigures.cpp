@@ -3,6 +3,7 @@
 #include "app/dataservices.h"
 #include "app/settings.h"
 #include "bills/billcatalogue.h"
+#include "bills/stockledger.h"
 #include <QHash>
 #include <QSet>
 #include <cmath>
@@ -184,9 +185,7 @@ BillProblem FindStockShortage(const BillDocument& doc)
     if (kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1)
         demand[{h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))}].qty += h.number(QStringLiteral("Number"));
     for (auto it = demand.cbegin(); it != demand.cend(); ++it) {
-        const double onHand = QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
-                                          {it.key().first, it.key().second})
-                                  .toDouble();
+        const double onHand = StockOnHand(it.key().first, it.key().second);
         // the user needs both figures to decide what to change
         if (it->qty > onHand + 1e-9)
             return it->line ? atLine(it->line,

@@ -69,17 +69,59 @@ QStringList TableColumns(const QString& table, QSqlDatabase db)
 }
 
 namespace {
-// The record's fields that are columns of the table, spelled as the table spells them.
-QStringList writableColumns(const QStringList& columns, const BillRecord& r, bool withId)
+// The statement that writes records of one shape (table and list of field names) and where
+// each bound value sits in the record: posting writes many lines of the same shape, so the
+// fields are matched against the table's columns once per shape, not once per line.
+struct WriteShape {
+    QString sql;
+    QVector<int> at; // record positions of the bound values, in placeholder order
+};
+
+const WriteShape& writeShape(QSqlDatabase db, const QString& table, const BillRecord& r, bool insert, bool withId)
 {
-    QStringList out;
-    for (const QString& c : columns) {
-        if (!withId && c.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+    static QHash<QString, WriteShape> shapes;
+    const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName() + QLatin1Char('|') + table
+                        + (insert ? (withId ? QLatin1String("|I+|") : QLatin1String("|I|")) : QLatin1String("|U|"))
+                        + r.fields().join(QLatin1Char(','));
+    auto it = shapes.constFind(key);
+    if (it != shapes.constEnd())
+        return *it;
+    if (shapes.size() > 1024)
+        shapes.clear();
+    const QStringList names = r.fields();
+    auto positionOf = [&names](const QString& column) {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(column, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    // The record's fields that are columns of the table, spelled as the table spells them.
+    WriteShape shape;
+    QStringList cols;
+    for (const QString& c : TableColumns(table, db)) {
+        const bool isId = c.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+        if (isId && !(insert && withId))
             continue;
-        if (r.has(c))
-            out << c;
+        if (const int at = positionOf(c); at >= 0) {
+            cols << c;
+            shape.at << at;
+        }
     }
-    return out;
+    if (!cols.isEmpty()) {
+        shape.sql = insert ? InsertStatement(table, cols) : UpdateStatement(table, cols, QStringLiteral("ID"));
+        if (!insert)
+            shape.at << positionOf(QStringLiteral("ID"));
+    }
+    return *shapes.insert(key, shape);
+}
+
+SqlParams paramsOf(const WriteShape& shape, const BillRecord& r)
+{
+    SqlParams params;
+    params.reserve(shape.at.size());
+    for (int i : shape.at)
+        params << (i >= 0 ? r.values().at(i) : QVariant());
+    return params;
 }
 }
 
@@ -87,17 +129,11 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
 {
     db = orAccount(db);
     const bool withId = r.integer(QStringLiteral("ID")) > 0;
-    const QStringList cols = writableColumns(TableColumns(table, db), r, withId);
-    if (cols.isEmpty())
+    const WriteShape& shape = writeShape(db, table, r, true, withId);
+    if (shape.sql.isEmpty())
         return 0;
-    const QString insert = InsertStatement(table, cols);
-    if (insert.isEmpty())
-        return 0;
-    SqlParams params;
-    for (const QString& c : cols)
-        params << r.value(c);
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, insert, params, &ok);
+    QSqlQuery& q = RunCachedSql(db, shape.sql, paramsOf(shape, r), &ok);
     const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
     q.finish();
     return id;
@@ -106,14 +142,10 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
 bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
 {
     db = orAccount(db);
-    const QStringList cols = writableColumns(TableColumns(table, db), r, false);
-    if (cols.isEmpty())
+    const WriteShape& shape = writeShape(db, table, r, false, false);
+    if (shape.sql.isEmpty())
         return false;
-    SqlParams params;
-    for (const QString& c : cols)
-        params << r.value(c);
-    params << r.value(QStringLiteral("ID"));
-    return ExecSQLCount(db, UpdateStatement(table, cols, QStringLiteral("ID")), params) == 1;
+    return ExecSQLCount(db, shape.sql, paramsOf(shape, r)) == 1;
 }
 
 QVector<BillRecord> ReadRecords(const QString& table, const QString& keyField, const QVariant& key, QSqlDatabase db)

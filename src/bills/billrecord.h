@@ -18,6 +18,8 @@ public:
     void set(const QString& field, const QVariant& v);
     void remove(const QString& field);
     QStringList fields() const { return names_; }
+    // The values in the order of fields().
+    const QVector<QVariant>& values() const { return values_; }
     bool isEmpty() const { return names_.isEmpty(); }
 
 private:

@@ -7,8 +7,10 @@ bool isZero(double q)
     return std::fabs(q) < kQtyEpsilon;
 }
 
-// Records the row's change from its state before (n0, t0, p0) to its state now.
-LedgerRowChange changeOf(int index, const LedgerRow& r, double n0, double t0, double p0, double dNumber, bool created)
+// Records the row's change from its state before (t0, p0) to its state now, and the rule that
+// brought its value there.
+LedgerRowChange changeOf(int index, const LedgerRow& r, double t0, double p0, double dNumber, bool created,
+                         LedgerValueRule rule = LedgerValueRule::KeepPrice, double operand = 0)
 {
     LedgerRowChange c;
     c.index = index;
@@ -17,7 +19,8 @@ LedgerRowChange changeOf(int index, const LedgerRow& r, double n0, double t0, do
     c.dTotal = r.total - t0;
     c.priceBefore = p0;
     c.priceAfter = r.price;
-    (void)n0;
+    c.rule = rule;
+    c.operand = operand;
     return c;
 }
 
@@ -58,7 +61,7 @@ LedgerMoveOutcome moveSingleRow(QVector<LedgerRow>& rows, int goodsId, int depot
     if (rows.isEmpty()) {
         const int i = appendRow(rows, goodsId, depotId, m);
         out.value = rows[i].total;
-        out.changes.append(changeOf(i, rows[i], 0, 0, m.price, rows[i].number, true));
+        out.changes.append(changeOf(i, rows[i], 0, m.price, rows[i].number, true));
         return out;
     }
     LedgerRow& r = rows[0];
@@ -68,28 +71,31 @@ LedgerMoveOutcome moveSingleRow(QVector<LedgerRow>& rows, int goodsId, int depot
         r.price = m.price;
         r.total = r.number == 0 ? 0 : r.number * r.price;
         out.value = q * m.price;
-        out.changes.append(changeOf(0, r, n0, t0, p0, dq, false));
+        out.changes.append(changeOf(0, r, t0, p0, dq, false, LedgerValueRule::SetPrice, m.price));
         return out;
     }
     if (q > 0) {
         // A receipt adds its value; into an empty or negative row it sets the price.
         const double dq = addQuantity(r, q);
+        LedgerRowChange c;
         if (n0 <= kQtyEpsilon) {
             r.price = m.price;
             r.total = r.number == 0 ? 0 : r.number * r.price;
+            c = changeOf(0, r, t0, p0, dq, false, LedgerValueRule::SetPrice, m.price);
         } else {
             r.total = t0 + q * m.price;
             r.price = r.total / r.number;
+            c = changeOf(0, r, t0, p0, dq, false, LedgerValueRule::AddValue, q * m.price);
         }
         out.value = q * m.price;
-        out.changes.append(changeOf(0, r, n0, t0, p0, dq, false));
+        out.changes.append(c);
         return out;
     }
     // An issue takes the row's current cost.
     const double dq = addQuantity(r, q);
     r.total = r.number == 0 ? 0 : r.number * r.price;
     out.value = q * p0;
-    out.changes.append(changeOf(0, r, n0, t0, p0, dq, false));
+    out.changes.append(changeOf(0, r, t0, p0, dq, false));
     return out;
 }
 
@@ -113,22 +119,23 @@ LedgerMoveOutcome moveBatch(QVector<LedgerRow>& rows, int goodsId, int depotId, 
             LedgerRow& r = rows[i];
             if (r.batch != m.batch)
                 continue;
-            const double n0 = r.number, t0 = r.total, p0 = r.price;
+            const double t0 = r.total, p0 = r.price;
             const double dq = addQuantity(r, m.quantity);
             if (r.number > kQtyEpsilon) {
                 r.total = t0 + m.quantity * m.price;
                 r.price = r.total / r.number;
+                out.changes.append(changeOf(i, r, t0, p0, dq, false, LedgerValueRule::AddValue, m.quantity * m.price));
             } else {
                 r.price = m.price;
                 r.total = r.number == 0 ? 0 : r.number * r.price;
+                out.changes.append(changeOf(i, r, t0, p0, dq, false, LedgerValueRule::SetPrice, m.price));
             }
             out.value = m.quantity * m.price;
-            out.changes.append(changeOf(i, r, n0, t0, p0, dq, false));
             return out;
         }
         const int i = appendRow(rows, goodsId, depotId, m);
         out.value = rows[i].total;
-        out.changes.append(changeOf(i, rows[i], 0, 0, m.price, rows[i].number, true));
+        out.changes.append(changeOf(i, rows[i], 0, m.price, rows[i].number, true));
         return out;
     }
     // An issue: its own batch first, then the other rows in the method's order.
@@ -156,13 +163,13 @@ LedgerMoveOutcome moveBatch(QVector<LedgerRow>& rows, int goodsId, int depotId, 
         LedgerRow& r = rows[i];
         if (r.number <= kQtyEpsilon)
             continue;
-        const double n0 = r.number, t0 = r.total, p0 = r.price;
+        const double t0 = r.total, p0 = r.price;
         const double take = std::min(r.number, want);
         const double dq = addQuantity(r, -take);
         r.total = r.number == 0 ? 0 : r.number * r.price;
         want -= take;
         out.value -= take * p0;
-        out.changes.append(changeOf(i, r, n0, t0, p0, dq, false));
+        out.changes.append(changeOf(i, r, t0, p0, dq, false));
     }
     return out;
 }
@@ -178,12 +185,14 @@ LedgerMoveOutcome ApplyLedgerMove(QVector<LedgerRow>& rows, int goodsId, int dep
 bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal, double priceBefore,
                       LedgerRowChange* undone, bool allowNegative)
 {
-    const double n0 = row.number, t0 = row.total, p0 = row.price;
+    const double t0 = row.total, p0 = row.price;
     const bool batchRow = method == CostFifo || method == CostLifo;
     const double n = row.number - dNumber;
     if ((batchRow || !allowNegative) && n < -kQtyEpsilon && dNumber > 0)
         return false;
     const double dq = addQuantity(row, -dNumber);
+    LedgerValueRule rule = LedgerValueRule::SetPrice;
+    double operand = priceBefore;
     if (row.number == 0) {
         row.total = 0;
         row.price = priceBefore;
@@ -193,8 +202,10 @@ bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal,
     } else {
         row.total = t0 - dTotal;
         row.price = row.total / row.number;
+        rule = LedgerValueRule::AddValue;
+        operand = -dTotal;
     }
     if (undone)
-        *undone = changeOf(0, row, n0, t0, p0, dq, false);
+        *undone = changeOf(0, row, t0, p0, dq, false, rule, operand);
     return true;
 }

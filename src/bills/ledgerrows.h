@@ -23,6 +23,14 @@ struct LedgerRow {
     int initial = 0;
 };
 
+// How a changed row's value follows its new quantity N' = Number + dNumber; the stored row is
+// updated by these rules in place, so the update does not depend on figures read earlier.
+enum class LedgerValueRule {
+    KeepPrice, // Total = N' x Price (0 when N' is 0); Price unchanged
+    SetPrice,  // Price = operand; Total = N' x operand (0 when N' is 0)
+    AddValue,  // Total = Total + operand; Price = Total / N'
+};
+
 // One row's change by a move. dNumber is the exact operand added to Number, so adding the
 // changes of the journal to the opening rows reproduces the quantities bit for bit.
 struct LedgerRowChange {
@@ -32,6 +40,8 @@ struct LedgerRowChange {
     double dTotal = 0;
     double priceBefore = 0;
     double priceAfter = 0;
+    LedgerValueRule rule = LedgerValueRule::KeepPrice;
+    double operand = 0;
 };
 
 struct LedgerMove {

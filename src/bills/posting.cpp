@@ -7,6 +7,7 @@
 #include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
+#include "bills/billcheck.h"
 #include "bills/billfigures.h"
 #include "bills/billnumber.h"
 #include "bills/ledgerrows.h"
@@ -31,7 +32,10 @@ struct Fail {
 // The posting of one bill inside the caller's transaction; throws Fail with the message.
 class Poster {
 public:
-    Poster(BillDocument& doc, const BillKind& kind, int mode) : doc_(doc), kind_(kind), mode_(mode) {}
+    Poster(BillDocument& doc, const BillKind& kind, int mode)
+        : doc_(doc), kind_(kind), mode_(mode), today_(App().clock().date()) // the clock once per bill
+    {
+    }
 
     void run()
     {
@@ -150,6 +154,11 @@ private:
         auto it = goodsCache_.constFind(goods);
         if (it != goodsCache_.constEnd())
             return *it;
+        if (!prefetched_) {
+            prefetchGoods();
+            if (it = goodsCache_.constFind(goods); it != goodsCache_.constEnd())
+                return *it;
+        }
         bool ok = false;
         QSqlQuery& q = RunCachedSql(AccountDb(), QStringLiteral("SELECT ConstMode,ConstPrice FROM Goods WHERE ID=?"), {goods}, &ok);
         const bool found = ok && q.next();
@@ -159,10 +168,35 @@ private:
             throw Fail{kStockError};
         return *goodsCache_.insert(goods, c);
     }
+    // The cost method and cost of every goods of the bill, in one statement per eight goods.
+    void prefetchGoods()
+    {
+        prefetched_ = true;
+        QVector<int> ids;
+        for (const BillRecord& l : doc_.lines)
+            if (const int g = l.integer(QStringLiteral("GoodsID")); g > 0 && !ids.contains(g))
+                ids.append(g);
+        if (const int g = doc_.header.integer(QStringLiteral("GoodsID")); g > 0 && kind_.stock == StockEffect::Production && !ids.contains(g))
+            ids.append(g);
+        constexpr int kChunk = 8;
+        static const QString sql = QStringLiteral("SELECT ID,ConstMode,ConstPrice FROM Goods WHERE ID IN (?,?,?,?,?,?,?,?)");
+        for (int from = 0; from < ids.size(); from += kChunk) {
+            SqlParams params;
+            for (int i = 0; i < kChunk; ++i)
+                params << ids.value(from + i, ids[from]); // the last chunk repeats its first id
+            bool ok = false;
+            QSqlQuery& q = RunCachedSql(AccountDb(), sql, params, &ok);
+            while (ok && q.next())
+                goodsCache_.insert(q.value(0).toInt(), GoodsCost{q.value(1).toInt(), q.value(2).toDouble()});
+            q.finish();
+        }
+    }
     int goodsMethod(int goods) { return goodsInfo(goods).method; }
     double goodsCost(int goods) { return goodsInfo(goods).cost; }
 
-    StockMoveResult move(int lineId, int goods, int depot, double qty, double price, const BillRecord& l)
+    // Moves stock for a line; with keepJournal its journal rows wait in pendingJournal_ until
+    // the line has its id.
+    StockMoveResult move(int lineId, int goods, int depot, double qty, double price, const BillRecord& l, bool keepJournal = false)
     {
         StockMoveRequest r;
         r.billType = kind_.type;
@@ -179,10 +213,11 @@ private:
         const double fixedCost = r.costMethod == CostFixed ? goodsCost(goods) : 0;
         r.price = fixedCost > 0 ? fixedCost : price;
         r.quantity = qty;
-        const StockMoveResult res = MoveStock(r);
-        goodsCache_.remove(goods);
+        const StockMoveResult res = MoveStock(r, keepJournal);
         if (!res)
             throw Fail{kStockError};
+        goodsCache_.insert(goods, GoodsCost{r.costMethod, res.goodsCost}); // the cost the move left
+        pendingJournal_ += res.journal;
         return res;
     }
 
@@ -199,7 +234,7 @@ private:
         const double cost = l.number(QStringLiteral("ConstPrice"));
         switch (kind_.stock) {
         case StockEffect::InAtPrice:
-            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, price, l).unitCost);
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, price, l, true).unitCost);
             break;
         case StockEffect::InAtCost: {
             // A sales return comes back at the cost its line records, even 0: at its selling
@@ -207,17 +242,17 @@ private:
             const bool atLineCost = kind_.type == Bill::SalesReturn;
             const double c = atLineCost ? (l.has(QStringLiteral("ConstPrice")) ? cost : goodsCost(g))
                                         : cost > 0 ? cost : (price > 0 ? price : goodsCost(g));
-            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, c, l).unitCost);
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, c, l, true).unitCost);
             break;
         }
         case StockEffect::OutAtCost:
-            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, -n, goodsCost(g), l).unitCost);
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, -n, goodsCost(g), l, true).unitCost);
             break;
         case StockEffect::Transfer: {
             const int from = doc_.header.integer(QStringLiteral("Depot2"));
             l.set(QStringLiteral("Depot2"), from);
-            const double c = move(lineId, g, from, -n, goodsCost(g), l).unitCost;
-            move(lineId, g, d, n, c, l);
+            const double c = move(lineId, g, from, -n, goodsCost(g), l, true).unitCost;
+            move(lineId, g, d, n, c, l, true);
             l.set(QStringLiteral("ConstPrice"), c);
             break;
         }
@@ -226,7 +261,7 @@ private:
             const double change = l.number(QStringLiteral("ChangeNum"));
             if (std::fabs(change) <= kQtyEpsilon)
                 return false;
-            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, change, goodsCost(g), l).unitCost);
+            l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, change, goodsCost(g), l, true).unitCost);
             break;
         }
         case StockEffect::Production:
@@ -262,22 +297,21 @@ private:
             const bool isNew = l.integer(QStringLiteral("ID")) <= 0;
             if (isNew)
                 l.remove(QStringLiteral("ID"));
+            pendingJournal_.clear();
+            if (post) {
+                const int g = l.integer(QStringLiteral("GoodsID"));
+                if (kind_.lastPrice && g > 0
+                    && !SetCustomerLastPrice(customer, g, l.number(QStringLiteral("Price")), l.text(QStringLiteral("GoodsCode")),
+                                             l.text(QStringLiteral("GoodsName")), today_))
+                    throw Fail{QStringLiteral("更新客户商品价格出错！")};
+                moveLine(l, isNew ? 0 : l.integer(QStringLiteral("ID")));
+            }
             const qint64 lineId = isNew ? InsertRecord(lineTable, l) : (UpdateRecord(lineTable, l) ? l.integer(QStringLiteral("ID")) : 0);
             if (lineId <= 0)
                 throw Fail{SysMsgText(12)};
             l.set(QStringLiteral("ID"), lineId);
-            if (!post)
-                continue;
-            const int g = l.integer(QStringLiteral("GoodsID"));
-            if (kind_.lastPrice && g > 0
-                && !SetCustomerLastPrice(customer, g, l.number(QStringLiteral("Price")), l.text(QStringLiteral("GoodsCode")),
-                                         l.text(QStringLiteral("GoodsName"))))
-                throw Fail{QStringLiteral("更新客户商品价格出错！")};
-            // The cost the move took is the one value of the line that changed.
-            if (moveLine(l, int(lineId))
-                && ExecSQLCount(AccountDb(), QStringLiteral("UPDATE %1 SET Constprice=? WHERE ID=?").arg(lineTable),
-                                {l.value(QStringLiteral("ConstPrice")), lineId}) != 1)
-                throw Fail{SysMsgText(12)};
+            if (!pendingJournal_.isEmpty() && !WriteStockJournal(pendingJournal_, int(lineId)))
+                throw Fail{kStockError};
         }
     }
 
@@ -359,11 +393,15 @@ private:
     BillDocument& doc_;
     const BillKind& kind_;
     int mode_;
+    QDate today_;
     QHash<int, GoodsCost> goodsCache_;
+    bool prefetched_ = false;
+    QVector<StockJournalRow> pendingJournal_;
 };
 }
 
-BillResult SaveBill(BillDocument& doc, int mode)
+namespace {
+BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
 {
     const BillKind* kind = FindBillKind(doc.billType);
     if (!kind || kind->family == BillFamily::Group)
@@ -379,17 +417,21 @@ BillResult SaveBill(BillDocument& doc, int mode)
     try {
         // Under the write lock: another poster may have taken the stock or settled the same
         // bill since the bill was checked.
-        if (const BillProblem p = FindFigureProblem(work, mode); !p.ok())
-            throw Fail{p.message};
-        if (kind->stock == StockEffect::Count) {
-            if (const BillProblem p = FindCountProblem(work); !p.ok())
+        if (fullCheck) {
+            if (const BillProblem p = FindBillProblem(work, mode); !p.ok())
                 throw Fail{p.message};
+        } else {
+            if (const BillProblem p = FindFigureProblem(work, mode); !p.ok())
+                throw Fail{p.message};
+            if (kind->stock == StockEffect::Count)
+                if (const BillProblem p = FindCountProblem(work); !p.ok())
+                    throw Fail{p.message};
             if (mode == BillPosted)
-                TakeCountFigures(work); // the ledger as it is under the lock
+                if (const BillProblem p = FindStockShortage(work); !p.ok())
+                    throw Fail{p.message};
         }
-        if (mode == BillPosted)
-            if (const BillProblem p = FindStockShortage(work); !p.ok())
-                throw Fail{p.message};
+        if (kind->stock == StockEffect::Count && mode == BillPosted)
+            TakeCountFigures(work); // the ledger as it is under the lock
         Poster(work, *kind, mode).run();
     } catch (const Fail& f) {
         tx.rollback();
@@ -404,4 +446,15 @@ BillResult SaveBill(BillDocument& doc, int mode)
     res.billId = doc.billId;
     res.billCode = doc.header.text(QStringLiteral("BillCode"));
     return res;
+}
+}
+
+BillResult SaveBill(BillDocument& doc, int mode)
+{
+    return saveBill(doc, mode, false);
+}
+
+BillResult SaveCheckedBill(BillDocument& doc, int mode)
+{
+    return saveBill(doc, mode, true);
 }

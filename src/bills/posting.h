@@ -11,6 +11,11 @@
 // doc carries the saved bill (id, number, line ids); on failure doc is as it was.
 BillResult SaveBill(BillDocument& doc, int mode);
 
+// SaveBill after every check of FindBillProblem, run inside the save's transaction: for callers
+// that have not checked the bill themselves (the command line), so the checks take the lock
+// once with the save instead of once per query.
+BillResult SaveCheckedBill(BillDocument& doc, int mode);
+
 // Copies a bill as a draft (mode 3) or red-reverses a posted bill (mode 5).
 BillResult CopyBill(int type, int id, int mode);
 

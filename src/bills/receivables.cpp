@@ -22,13 +22,14 @@ bool AddReceivable(int billId, int billType, int customerId, const QString& date
                       finished ? 1 : 0});
 }
 
-bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode, const QString& goodsName)
+bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode, const QString& goodsName,
+                          const QDate& on)
 {
     if (customerId <= 0 || goodsId <= 0)
         return false;
     QSqlDatabase db = AccountDb();
     // Posting calls this for every line: one statement when the pair is known, two when not.
-    const QString date = App().clock().date().toString(Qt::ISODate);
+    const QString date = (on.isValid() ? on : App().clock().date()).toString(Qt::ISODate);
     const int updated = ExecSQLCount(db, QStringLiteral("UPDATE CustomerPrice SET LastPrice=?,LastDate=? WHERE CustomerID=? AND GoodsID=?"),
                                      {price, date, customerId, goodsId});
     if (updated < 0)

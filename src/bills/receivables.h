@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 // Receivables and payables: one CustomerMoney row per posted bill that changes what a partner
@@ -11,9 +12,10 @@
 bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
                    int moneyMode);
 
-// Records a goods' last price for a partner. False when either id is 0 or the write fails.
+// Records a goods' last price for a partner, dated date (the program's clock when not given;
+// posting reads the clock once per bill). False when either id is 0 or the write fails.
 bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode = QString(),
-                          const QString& goodsName = QString());
+                          const QString& goodsName = QString(), const QDate& date = QDate());
 
 // The balance the receivables rows give for a partner (opening + signed bill amounts - settled).
 double ReceivableBalance(int customerId);

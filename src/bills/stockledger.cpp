@@ -5,7 +5,8 @@
 #include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/ledgerrows.h"
-#include <QMap>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,10 +33,13 @@ LedgerRow readRow(const QSqlQuery& q)
 const char* kRowFields = "ID,GoodsID,DepotID,Number,Price,Total,COALESCE(Batch,''),COALESCE(MakeDate,''),"
                          "COALESCE(ValidDate,''),StockNum,StockPrice,Initial";
 
-bool writeRow(LedgerRow& r, bool created)
+// Writes a row a move created, or applies a change to a stored row in place: the new quantity
+// and value follow from the row as stored by the change's rule, with the same arithmetic the
+// move did in memory.
+bool writeRow(LedgerRow& r, const LedgerRowChange& c)
 {
     QSqlDatabase db = AccountDb();
-    if (created) {
+    if (c.created) {
         bool ok = false;
         QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
                                                        "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
@@ -45,18 +49,54 @@ bool writeRow(LedgerRow& r, bool created)
         q.finish();
         return r.id > 0;
     }
-    return ExecSQLCount(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"),
-                        {r.number, r.price, r.total, r.id}) == 1;
+    const double dn = c.dNumber;
+    switch (c.rule) {
+    case LedgerValueRule::KeepPrice:
+        return ExecSQLCount(db, QStringLiteral("UPDATE GoodsStock SET Number=Number+?,"
+                                               "Total=CASE WHEN Number+?=0 THEN 0 ELSE (Number+?)*Price END WHERE ID=?"),
+                            {dn, dn, dn, r.id}) == 1;
+    case LedgerValueRule::SetPrice:
+        return ExecSQLCount(db, QStringLiteral("UPDATE GoodsStock SET Number=Number+?,Price=?,"
+                                               "Total=CASE WHEN Number+?=0 THEN 0 ELSE (Number+?)*? END WHERE ID=?"),
+                            {dn, c.operand, dn, dn, c.operand, r.id}) == 1;
+    case LedgerValueRule::AddValue:
+        return ExecSQLCount(db, QStringLiteral("UPDATE GoodsStock SET Number=Number+?,Total=Total+?,"
+                                               "Price=(Total+?)/(Number+?) WHERE ID=?"),
+                            {dn, c.operand, c.operand, dn, r.id}) == 1;
+    }
+    return false;
 }
 
-bool journal(int billType, int billId, int lineId, const LedgerRow& r, const LedgerRowChange& c, int method)
+StockJournalRow journalRow(int billType, int billId, const LedgerRow& r, const LedgerRowChange& c, int method)
 {
-    return ExecSQLOn(AccountDb(),
-                     QStringLiteral("INSERT INTO StockMove (BillType,BillID,LineID,GoodsID,DepotID,Batch,MakeDate,"
-                                    "ValidDate,Number,Price,Total,RowID,PriceBefore,ConstMode) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {billType, billId, lineId, r.goodsId, r.depotId, r.batch, r.makeDate, r.validDate, c.dNumber,
-                      c.priceAfter, c.dTotal, r.id, c.priceBefore, method});
+    StockJournalRow j;
+    j.billType = billType;
+    j.billId = billId;
+    j.goodsId = r.goodsId;
+    j.depotId = r.depotId;
+    j.batch = r.batch;
+    j.makeDate = r.makeDate;
+    j.validDate = r.validDate;
+    j.rowId = r.id;
+    j.dNumber = c.dNumber;
+    j.dTotal = c.dTotal;
+    j.priceBefore = c.priceBefore;
+    j.priceAfter = c.priceAfter;
+    j.costMethod = method;
+    return j;
 }
+}
+
+bool WriteStockJournal(const QVector<StockJournalRow>& rows, int lineId)
+{
+    for (const StockJournalRow& j : rows)
+        if (!ExecSQLOn(AccountDb(),
+                       QStringLiteral("INSERT INTO StockMove (BillType,BillID,LineID,GoodsID,DepotID,Batch,MakeDate,"
+                                      "ValidDate,Number,Price,Total,RowID,PriceBefore,ConstMode) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                       {j.billType, j.billId, lineId, j.goodsId, j.depotId, j.batch, j.makeDate, j.validDate, j.dNumber,
+                        j.priceAfter, j.dTotal, j.rowId, j.priceBefore, j.costMethod}))
+            return false;
+    return true;
 }
 
 bool IsAccountStarted()
@@ -65,35 +105,103 @@ bool IsAccountStarted()
 }
 
 namespace {
-// The ledger rows a move of goods in a warehouse can touch, in ID order: average and fixed cost
-// keep everything in the first row; a batch move needs the rows still holding stock and the
-// rows of its own batch (a receipt adds to them). Emptied batch rows pile up over the years
-// and are left out.
-bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, QVector<LedgerRow>& rows)
+// The ledger rows of goods in a warehouse that also meet the condition (SQL of the program's
+// own, placeholders after GoodsID and DepotID), oldest or newest first.
+QString rowSelect(const QString& condition, bool newestFirst)
 {
+    return QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=?%2 ORDER BY ID%3")
+        .arg(QLatin1String(kRowFields), condition, newestFirst ? QStringLiteral(" DESC") : QString());
+}
+
+// The first row of a batch in the method's order, emptied or not: a receipt adds to it.
+bool loadBatchRow(int goodsId, int depotId, bool newestFirst, const QString& batch, QVector<LedgerRow>& rows)
+{
+    static const QString named[2] = {rowSelect(QStringLiteral(" AND Batch=?"), false) + QStringLiteral(" LIMIT 1"),
+                                     rowSelect(QStringLiteral(" AND Batch=?"), true) + QStringLiteral(" LIMIT 1")};
+    static const QString null[2] = {rowSelect(QStringLiteral(" AND Batch IS NULL"), false) + QStringLiteral(" LIMIT 1"),
+                                    rowSelect(QStringLiteral(" AND Batch IS NULL"), true) + QStringLiteral(" LIMIT 1")};
+    // A blank batch is stored as NULL or as ''; each form is found through the batch index.
+    std::optional<LedgerRow> first;
+    for (int form = batch.isEmpty() ? 0 : 1; form < 2; ++form) {
+        bool ok = false;
+        QSqlQuery& q = RunCachedSql(AccountDb(), form == 0 ? null[newestFirst] : named[newestFirst],
+                                    form == 0 ? SqlParams{goodsId, depotId}
+                                              : SqlParams{goodsId, depotId, batch.isNull() ? QStringLiteral("") : batch}, &ok);
+        if (!ok)
+            return false;
+        if (q.next()) {
+            const LedgerRow r = readRow(q);
+            if (!first || (newestFirst ? r.id > first->id : r.id < first->id))
+                first = r;
+        }
+        q.finish();
+    }
+    if (first)
+        rows.append(*first);
+    return true;
+}
+
+// The ledger rows a move of goods in a warehouse can touch, in ID order. Average and fixed
+// cost keep everything in the first row. A batch receipt needs the first row of its batch; a
+// batch issue the rows holding stock in the order it takes them (its own batch first), read
+// through the index of live rows and only until they cover the quantity, so neither the
+// emptied rows of years of receipts nor stock far down the order is read.
+bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, double quantity, QVector<LedgerRow>& rows)
+{
+    static const QString firstRow = rowSelect(QString(), false) + QStringLiteral(" LIMIT 1");
+    static const QString ownLive[2] = {rowSelect(QStringLiteral(" AND Batch=? AND Number<>0"), false),
+                                       rowSelect(QStringLiteral(" AND Batch=? AND Number<>0"), true)};
+    static const QString allLive[2] = {rowSelect(QStringLiteral(" AND Number<>0"), false), rowSelect(QStringLiteral(" AND Number<>0"), true)};
     bool ok = false;
-    const bool batchGoods = method == CostFifo || method == CostLifo;
-    QSqlQuery& q = batchGoods ? RunCachedSql(AccountDb(),
-                                     QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND (Number>? OR COALESCE(Batch,'')=COALESCE(?,'')) "
-                                                    "ORDER BY ID")
-                                         .arg(QLatin1String(kRowFields)),
-                                     {goodsId, depotId, kQtyEpsilon, batch}, &ok)
-                              : RunCachedSql(AccountDb(),
-                                     QStringLiteral("SELECT %1 FROM GoodsStock WHERE GoodsID=? AND DepotID=? ORDER BY ID LIMIT 1")
-                                         .arg(QLatin1String(kRowFields)),
-                                     {goodsId, depotId}, &ok);
-    if (!ok)
-        return false;
-    while (q.next())
-        rows.append(readRow(q));
-    q.finish();
+    if (method != CostFifo && method != CostLifo) {
+        QSqlQuery& q = RunCachedSql(AccountDb(), firstRow, {goodsId, depotId}, &ok);
+        if (!ok)
+            return false;
+        if (q.next())
+            rows.append(readRow(q));
+        q.finish();
+        return true;
+    }
+    const bool newestFirst = method == CostLifo;
+    if (quantity > 0)
+        return loadBatchRow(goodsId, depotId, newestFirst, batch, rows);
+    const double want = -quantity;
+    double available = 0;
+    QSet<qint64> loaded;
+    auto readLive = [&](QSqlQuery& q) {
+        // Strictly more than wanted, so the walk never runs short on float noise.
+        while (available <= want + kQtyEpsilon && q.next()) {
+            const LedgerRow r = readRow(q);
+            if (loaded.contains(r.id))
+                continue;
+            loaded.insert(r.id);
+            if (r.number > kQtyEpsilon)
+                available += r.number;
+            rows.append(r);
+        }
+        q.finish();
+    };
+    if (!batch.isEmpty()) {
+        QSqlQuery& own = RunCachedSql(AccountDb(), ownLive[newestFirst], {goodsId, depotId, batch}, &ok);
+        if (!ok)
+            return false;
+        readLive(own);
+    }
+    if (available <= want + kQtyEpsilon) {
+        QSqlQuery& live = RunCachedSql(AccountDb(), allLive[newestFirst], {goodsId, depotId}, &ok);
+        if (!ok)
+            return false;
+        readLive(live);
+    }
+    std::sort(rows.begin(), rows.end(), [](const LedgerRow& a, const LedgerRow& b) { return a.id < b.id; });
     return true;
 }
 }
 
 double StockOnHand(int goodsId, int depotId)
 {
-    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=?"),
+    // Emptied rows add nothing; the index of live rows leaves them out.
+    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND Number<>0"),
                        {goodsId, depotId})
         .toDouble();
 }
@@ -106,7 +214,7 @@ double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString
     const int method = g.value(0).toInt();
     const double cost = g.value(1).toDouble();
     QVector<LedgerRow> rows;
-    if (method == CostFixed || quantity <= 0 || !loadMoveRows(goodsId, depotId, method, batch, rows) || rows.isEmpty())
+    if (method == CostFixed || quantity <= 0 || !loadMoveRows(goodsId, depotId, method, batch, -quantity, rows) || rows.isEmpty())
         return cost;
     double available = 0;
     for (const LedgerRow& r : rows)
@@ -119,11 +227,11 @@ double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString
     return out.ok ? out.unitCost(-q) : cost;
 }
 
-StockMoveResult MoveStock(const StockMoveRequest& m)
+StockMoveResult MoveStock(const StockMoveRequest& m, bool keepJournal)
 {
     StockMoveResult res;
     QVector<LedgerRow> rows;
-    if (!loadMoveRows(m.goodsId, m.depotId, m.costMethod, m.batch, rows))
+    if (!loadMoveRows(m.goodsId, m.depotId, m.costMethod, m.batch, m.quantity, rows))
         return Result::failure(kStockError);
     const LedgerMove move{m.quantity, m.price, m.batch, m.makeDate, m.validDate};
     const LedgerMoveOutcome out = ApplyLedgerMove(rows, m.goodsId, m.depotId, m.costMethod, move);
@@ -131,10 +239,16 @@ StockMoveResult MoveStock(const StockMoveRequest& m)
         return Result::failure(kStockError);
     for (const LedgerRowChange& c : out.changes) {
         LedgerRow& r = rows[c.index];
-        if (!writeRow(r, c.created) || !journal(m.billType, m.billId, m.lineId, r, c, m.costMethod))
+        if (!writeRow(r, c))
             return Result::failure(kStockError);
+        res.journal.append(journalRow(m.billType, m.billId, r, c, m.costMethod));
     }
-    if (!RefreshGoodsTotals(m.goodsId))
+    if (!keepJournal) {
+        if (!WriteStockJournal(res.journal, m.lineId))
+            return Result::failure(kStockError);
+        res.journal.clear();
+    }
+    if (!RefreshGoodsTotals(m.goodsId, &res.goodsCost))
         return Result::failure(kStockError);
     res.value = out.value;
     res.unitCost = m.quantity != 0 ? out.value / m.quantity : m.price;
@@ -160,15 +274,17 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
     const bool allowNegative = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
     QSet<int> goods;
     for (const Entry& e : entries) {
-        QSqlQuery rq = RunSql(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
-                              {e.row}, &ok);
-        if (!ok || !rq.next())
+        QSqlQuery& rq = RunCachedSql(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
+                                     {e.row}, &ok);
+        if (!ok || !rq.next()) {
+            rq.finish();
             return Result::failure(kStockError);
+        }
         LedgerRow r = readRow(rq);
         rq.finish();
         LedgerRowChange undone;
-        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone, allowNegative) || !writeRow(r, false)
-            || !journal(billType, reversalId, lineMap.value(e.line, 0), r, undone, e.method))
+        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone, allowNegative) || !writeRow(r, undone)
+            || !WriteStockJournal({journalRow(billType, reversalId, r, undone, e.method)}, lineMap.value(e.line, 0)))
             return Result::failure(kStockError);
         goods.insert(r.goodsId);
     }
@@ -181,19 +297,29 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
 namespace {
 // Number, Total and (methods 0-2, Number not 0) ConstPrice of goods from the rows of a ledger,
 // as one statement; value is the SQL of a row's value.
-QString goodsTotalsSql(const QString& ledger, const QString& value)
+QString goodsTotalsSql(const QString& ledger, const QString& value, const QString& rows = QString())
 {
     return QStringLiteral("UPDATE Goods SET (Number,Total,ConstPrice)=(SELECT COALESCE(SUM(S.Number),0),COALESCE(SUM(S.%1),0),"
                           "CASE WHEN Goods.ConstMode=%3 OR COALESCE(SUM(S.Number),0)=0 THEN Goods.ConstPrice "
-                          "ELSE SUM(S.%1)/SUM(S.Number) END FROM %2 S WHERE S.GoodsID=Goods.ID)")
-        .arg(value, ledger, QString::number(CostFixed));
+                          "ELSE SUM(S.%1)/SUM(S.Number) END FROM %2 S WHERE S.GoodsID=Goods.ID%4)")
+        .arg(value, ledger, QString::number(CostFixed), rows);
 }
 }
 
-bool RefreshGoodsTotals(int goodsId)
+bool RefreshGoodsTotals(int goodsId, double* newCost)
 {
-    return ExecSQLCount(AccountDb(), goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total")) + QStringLiteral(" WHERE ID=?"),
-                        {goodsId}) == 1;
+    // Emptied rows add nothing to the sums (their value is 0), so the rows still holding stock
+    // give the same figures to the last bit, in the same order, through the index of live rows:
+    // the refresh does not grow with the rows the goods ever had.
+    static const QString sql = goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
+                               + QStringLiteral(" WHERE ID=? RETURNING ConstPrice");
+    bool ok = false;
+    QSqlQuery& q = RunCachedSql(AccountDb(), sql, {goodsId}, &ok);
+    const bool found = ok && q.next();
+    if (found && newCost)
+        *newCost = q.value(0).toDouble();
+    q.finish();
+    return found;
 }
 
 bool RecalcGoodsTotals()
@@ -201,6 +327,101 @@ bool RecalcGoodsTotals()
     const bool started = IsAccountStarted();
     return ExecSQLOn(AccountDb(), started ? goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"))
                                           : goodsTotalsSql(QStringLiteral("GoodsStock0"), QStringLiteral("Number*S.Price")));
+}
+
+namespace {
+// What the opening stock and the journal say a ledger row holds, by row ID.
+struct ExpectedRow {
+    double number = 0;
+    double total = 0;
+    double price = 0;
+    bool known = false;   // the opening stock or a posted move explains the row
+    bool opening = false; // it comes from the opening stock
+    bool seen = false;    // the live ledger has it
+};
+
+// Replays the opening stock and the journal into rows indexed by ID, reading only the figures
+// the replay needs, compares them with the live ledger and rewrites what differs; rows that
+// are missing are made again from their first record.
+Result replayLedger(QSqlDatabase db, StockCheckResult& res)
+{
+    const QString failed = QStringLiteral("数据校验失败！");
+    const qint64 maxId = qMax(QueryScalar(db, QStringLiteral("SELECT COALESCE(MAX(ID),0) FROM GoodsStock0")).toLongLong(),
+                              qMax(QueryScalar(db, QStringLiteral("SELECT COALESCE(MAX(RowID),0) FROM StockMove")).toLongLong(),
+                                   QueryScalar(db, QStringLiteral("SELECT COALESCE(MAX(ID),0) FROM GoodsStock")).toLongLong()));
+    std::vector<ExpectedRow> expected(size_t(maxId) + 1);
+    bool ok = false;
+    // Opening rows keep the ID of their GoodsStock0 row (account start copies them so).
+    QSqlQuery o = RunSql(db, QStringLiteral("SELECT ID,Number,Price FROM GoodsStock0"), {}, &ok);
+    while (ok && o.next()) {
+        const qint64 id = o.value(0).toLongLong();
+        if (id <= 0 || id > maxId)
+            continue;
+        ExpectedRow& e = expected[size_t(id)];
+        e.number = o.value(1).toDouble();
+        e.price = o.value(2).toDouble();
+        e.total = e.number * e.price;
+        e.known = e.opening = true;
+    }
+    if (!ok)
+        return Result::failure(failed);
+    QSqlQuery j = RunSql(db, QStringLiteral("SELECT RowID,Number,Total,Price FROM StockMove ORDER BY ID"), {}, &ok);
+    while (ok && j.next()) {
+        const qint64 id = j.value(0).toLongLong();
+        if (id <= 0 || id > maxId)
+            continue;
+        ExpectedRow& e = expected[size_t(id)];
+        e.number += j.value(1).toDouble();
+        e.total += j.value(2).toDouble();
+        e.price = j.value(3).toDouble();
+        e.known = true;
+    }
+    if (!ok)
+        return Result::failure(failed);
+    struct Live { qint64 id; double n, p, t; };
+    QVector<Live> rows;
+    QSqlQuery live = RunSql(db, QStringLiteral("SELECT ID,Number,Price,Total FROM GoodsStock ORDER BY ID"), {}, &ok);
+    while (ok && live.next())
+        rows.append({live.value(0).toLongLong(), live.value(1).toDouble(), live.value(2).toDouble(), live.value(3).toDouble()});
+    live.finish();
+    if (!ok)
+        return Result::failure(failed);
+    for (const Live& l : rows) {
+        ++res.rows;
+        ExpectedRow* e = l.id > 0 && l.id <= maxId && expected[size_t(l.id)].known ? &expected[size_t(l.id)] : nullptr;
+        // A row that neither the opening stock nor any posted move explains holds nothing.
+        const ExpectedRow want = e ? *e : ExpectedRow{};
+        if (e)
+            e->seen = true;
+        const double p = e ? want.price : l.p;
+        if (l.n == want.number && std::fabs(l.t - want.total) < MoneyTolerance() && std::fabs(l.p - p) < 1e-9)
+            continue;
+        ++res.corrected;
+        if (!ExecSQLOn(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"), {want.number, p, want.total, l.id}))
+            return Result::failure(failed);
+    }
+    for (qint64 id = 1; id <= maxId; ++id) {
+        const ExpectedRow& e = expected[size_t(id)];
+        if (!e.known || e.seen)
+            continue;
+        ++res.rows;
+        ++res.corrected;
+        // The row's goods, warehouse and batch as first recorded.
+        QSqlQuery d = RunSql(db, e.opening ? QStringLiteral("SELECT GoodsID,DepotID,Batch,MakeDate,ValidDate FROM GoodsStock0 WHERE ID=?")
+                                           : QStringLiteral("SELECT GoodsID,DepotID,Batch,MakeDate,ValidDate FROM StockMove "
+                                                            "WHERE RowID=? ORDER BY ID LIMIT 1"),
+                             {id}, &ok);
+        if (!ok || !d.next())
+            return Result::failure(failed);
+        auto text = [&d](int i) { return d.value(i).isNull() ? QStringLiteral("") : d.value(i).toString(); };
+        if (!ExecSQLOn(db, QStringLiteral("INSERT INTO GoodsStock (ID,GoodsID,DepotID,Number,Price,Total,Batch,MakeDate,"
+                                          "ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,?,0)"),
+                       {id, d.value(0).toInt(), d.value(1).toInt(), e.number, e.price, e.total, text(2), text(3), text(4),
+                        e.number, e.price}))
+            return Result::failure(failed);
+    }
+    return Result::success();
+}
 }
 
 StockCheckResult RebuildStock()
@@ -214,81 +435,9 @@ StockCheckResult RebuildStock()
     if (own && !own->isActive())
         return Result::failure(QStringLiteral("数据校验失败！"));
     if (IsAccountStarted()) {
-        struct Expected { LedgerRow row; bool seen = false; };
-        QMap<qint64, Expected> expected;
-        bool ok = false;
-        // Opening rows keep the ID of their GoodsStock0 row (account start copies them so).
-        QSqlQuery o = RunSql(db, QStringLiteral("SELECT ID,GoodsID,DepotID,Number,Price,COALESCE(Batch,''),"
-                                                "COALESCE(MakeDate,''),COALESCE(ValidDate,'') FROM GoodsStock0 ORDER BY ID"),
-                             {}, &ok);
-        while (ok && o.next()) {
-            LedgerRow r;
-            r.id = o.value(0).toLongLong();
-            r.goodsId = o.value(1).toInt();
-            r.depotId = o.value(2).toInt();
-            r.number = o.value(3).toDouble();
-            r.price = o.value(4).toDouble();
-            r.total = r.number * r.price;
-            r.batch = o.value(5).toString();
-            r.makeDate = o.value(6).toString();
-            r.validDate = o.value(7).toString();
-            expected[r.id].row = r;
-        }
-        QSqlQuery j = RunSql(db, QStringLiteral("SELECT RowID,GoodsID,DepotID,COALESCE(Batch,''),COALESCE(MakeDate,''),"
-                                                "COALESCE(ValidDate,''),Number,Total,Price FROM StockMove ORDER BY ID"),
-                             {}, &ok);
-        while (ok && j.next()) {
-            const qint64 id = j.value(0).toLongLong();
-            auto it = expected.find(id);
-            if (it == expected.end()) {
-                LedgerRow r;
-                r.id = id;
-                r.goodsId = j.value(1).toInt();
-                r.depotId = j.value(2).toInt();
-                r.batch = j.value(3).toString();
-                r.makeDate = j.value(4).toString();
-                r.validDate = j.value(5).toString();
-                it = expected.insert(id, Expected{r});
-            }
-            it->row.number += j.value(6).toDouble();
-            it->row.total += j.value(7).toDouble();
-            it->row.price = j.value(8).toDouble();
-        }
-        if (!ok)
-            return Result::failure(QStringLiteral("数据校验失败！"));
-        QSqlQuery live = RunSql(db, QStringLiteral("SELECT ID,Number,Price,Total FROM GoodsStock ORDER BY ID"), {}, &ok);
-        struct Live { qint64 id; double n, p, t; };
-        QVector<Live> rows;
-        while (ok && live.next())
-            rows.append({live.value(0).toLongLong(), live.value(1).toDouble(), live.value(2).toDouble(), live.value(3).toDouble()});
-        live.finish();
-        for (const Live& l : rows) {
-            ++res.rows;
-            auto it = expected.find(l.id);
-            // A row that neither the opening stock nor any posted move explains holds nothing.
-            const LedgerRow want = it == expected.end() ? LedgerRow{} : it->row;
-            if (it != expected.end())
-                it->seen = true;
-            const double p = it == expected.end() ? l.p : want.price;
-            if (l.n == want.number && std::fabs(l.t - want.total) < MoneyTolerance() && std::fabs(l.p - p) < 1e-9)
-                continue;
-            ++res.corrected;
-            if (!ExecSQLOn(db, QStringLiteral("UPDATE GoodsStock SET Number=?,Price=?,Total=? WHERE ID=?"),
-                           {want.number, p, want.total, l.id}))
-                return Result::failure(QStringLiteral("数据校验失败！"));
-        }
-        for (const Expected& e : expected) {
-            if (e.seen)
-                continue;
-            ++res.rows;
-            ++res.corrected;
-            const LedgerRow& r = e.row;
-            if (!ExecSQLOn(db, QStringLiteral("INSERT INTO GoodsStock (ID,GoodsID,DepotID,Number,Price,Total,Batch,MakeDate,"
-                                              "ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,?,0)"),
-                           {r.id, r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
-                            r.number, r.price}))
-                return Result::failure(QStringLiteral("数据校验失败！"));
-        }
+        const Result replay = replayLedger(db, res);
+        if (!replay)
+            return replay;
     }
     if (!RecalcGoodsTotals() || (own && !own->commit()))
         return Result::failure(QStringLiteral("数据校验失败！"));

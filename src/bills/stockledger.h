@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QVector>
 #include <optional>
 #include "app/result.h"
 
@@ -22,15 +23,38 @@ struct StockMoveRequest {
     double quantity = 0; // signed
 };
 
+// One journal row (StockMove): a ledger row's change by a move.
+struct StockJournalRow {
+    int billType = 0;
+    int billId = 0;
+    int goodsId = 0;
+    int depotId = 0;
+    QString batch;
+    QString makeDate;
+    QString validDate;
+    qint64 rowId = 0;
+    double dNumber = 0;
+    double dTotal = 0;
+    double priceBefore = 0;
+    double priceAfter = 0;
+    int costMethod = 0;
+};
+
 struct StockMoveResult : Result {
     StockMoveResult(Result r = Result::success()) : Result(std::move(r)) {}
     double value = 0;    // signed value moved (issues: the cost taken out)
     double unitCost = 0; // value / quantity: what posting records as the line's cost
+    double goodsCost = 0; // Goods.ConstPrice after the move
+    QVector<StockJournalRow> journal; // left to the caller when it asked to write it itself
 };
 
 // Moves one line's quantity into or out of the ledger under the goods' cost method, journals
-// the row changes and refreshes the goods' totals.
-StockMoveResult MoveStock(const StockMoveRequest& request);
+// the row changes and refreshes the goods' totals. With keepJournal the
+// journal rows are returned instead of written (posting writes them once the line has its id).
+StockMoveResult MoveStock(const StockMoveRequest& request, bool keepJournal = false);
+
+// Writes journal rows of a move under the bill line's id.
+bool WriteStockJournal(const QVector<StockJournalRow>& rows, int lineId);
 
 // Takes back every ledger change journalled for a bill, newest first, and journals the undo
 // under the reversal bill (lineMap: the reversed bill's line id -> the reversal's line id).
@@ -45,8 +69,9 @@ double StockOnHand(int goodsId, int depotId);
 // none; an issue beyond the stock is costed on what there is.
 double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString& batch = QString());
 
-// Goods.Number/Total (and ConstPrice for methods 0-2) of one goods from its ledger rows.
-bool RefreshGoodsTotals(int goodsId);
+// Goods.Number/Total (and ConstPrice for methods 0-2) of one goods from its ledger rows, in one
+// statement that reads only the rows holding stock; the goods' cost after it goes to newCost.
+bool RefreshGoodsTotals(int goodsId, double* newCost = nullptr);
 
 // Every goods' totals from the ledger: GoodsStock once the account set is started,
 // GoodsStock0 (the opening stock) before.

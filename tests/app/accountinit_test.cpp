@@ -210,6 +210,20 @@ INSTANTIATE_TEST_SUITE_P(Versions, UpgradeTest,
                                            UpgradeCase{"2007091317", false, false},
                                            UpgradeCase{"2007091319", false, false}));
 
+// Indexes added after a set was made come with the upgrade, whatever version the set records.
+TEST_F(ProgramFolderTest, UpgradeAddsTheLedgerIndexesAnOlderSetLacks)
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name IN "
+                                         "('ixGoodsStockLive','ixGoodsStockBatch')");
+    ASSERT_EQ(QueryScalar(AccountDb(), count).toInt(), 2) << "a new set has them";
+    ASSERT_TRUE(ExecSQL(QStringLiteral("DROP INDEX ixGoodsStockLive")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("DROP INDEX ixGoodsStockBatch")));
+    ASSERT_TRUE(WriteSysIni(QStringLiteral("DataBaseVer"), QStringLiteral("2007091319")));
+    EXPECT_TRUE(UpgradeDatabase());
+    EXPECT_EQ(QueryScalar(AccountDb(), count).toInt(), 2);
+    EXPECT_TRUE(UpgradeDatabase()) << "a second run finds them there";
+}
+
 TEST_F(AccountInitTest, UpgradeOnAFreshFileSucceedsAndAFailingStepStopsBeforeTheVersion)
 {
     EXPECT_TRUE(UpgradeDatabase());
