@@ -5,6 +5,7 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/dataservices.h"
+#include "app/schema.h"
 #include "app/transaction.h"
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,8 @@ QString AccountSetFile(const QString& serName)
 {
     if (serName.trimmed().isEmpty())
         return QString();
+    if (IsServerLocation(serName))
+        return serName.trimmed();
     return QDir::cleanPath(QDir(AppPath()).absoluteFilePath(serName.trimmed()));
 }
 
@@ -184,6 +187,42 @@ AccountResult ImportAccountSet(const QString& source, const QString& name, const
         return Result::failure(checked.message() + QStringLiteral("，") + failure);
     }
     return registerEntry(n, company.trimmed(), temp, failure);
+}
+
+AccountResult CreateServerAccountSet(const QString& name, const QString& company, const QString& location)
+{
+    if (AccountResult refused = refusedName(name, company); !refused)
+        return refused;
+    const QString n = name.trimmed();
+    QString why;
+    const ConnectionSpec spec = ServerConnectionAt(location, &why);
+    if (spec.isEmpty())
+        return Result::failure(why);
+    const QString conn = QStringLiteral("create-server-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool made = false;
+    if (!OpenConnection(conn, spec, &why)) {
+        why = ServerConnectMessage(why);
+    } else {
+        made = CreateAccountSetIn(QSqlDatabase::database(conn, false), &why);
+        if (!made)
+            why = QStringLiteral("新建账套失败！") + why;
+    }
+    CloseConnection(conn);
+    if (!made)
+        return Result::failure(why);
+    Transaction t(RegistryDb());
+    if (!t.isActive())
+        return Result::failure(t.error());
+    if (AccountResult refused = refusedName(n, company); !refused)
+        return refused;
+    // The location as given, without any password (ServerConnectionAt refused one).
+    if (!ExecSQLOn(RegistryDb(), QStringLiteral("INSERT INTO AccountInfo (DBName,CoName,SerName,UserName) VALUES (?,?,?,?)"),
+                   {n, company.trimmed(), location.trimmed(), QStringLiteral("Admin")}) ||
+        !t.commit())
+        return Result::failure(QStringLiteral("新建账套失败！"));
+    AccountResult r;
+    FindAccountSet(n, &r.entry);
+    return r;
 }
 
 QString DeletedAccountBackupPath(const QString& name)

@@ -143,8 +143,34 @@ StartupStatus CreateDataModule()
     return StartupStatus::Ok;
 }
 
-bool OpenAccountFile(const QString& path)
+namespace {
+// The location the account connection was opened on when that is a server.
+QString& openServerLocation()
 {
+    static QString location;
+    return location;
+}
+}
+
+bool OpenAccountFile(const QString& path, QString* error)
+{
+    if (IsServerLocation(path)) {
+        openServerLocation().clear();
+        QString why;
+        const ConnectionSpec spec = ServerConnectionAt(path, &why);
+        if (spec.isEmpty()) {
+            if (error)
+                *error = why;
+            return false;
+        }
+        if (!OpenConnection(QLatin1String(kAccountConnection), spec, &why)) {
+            if (error)
+                *error = ServerConnectMessage(why);
+            return false;
+        }
+        openServerLocation() = path.trimmed();
+        return true;
+    }
     if (!QFileInfo::exists(path))
         return false;
     return OpenConnection(QLatin1String(kAccountConnection), AccountFileConnection(path));
@@ -154,6 +180,8 @@ QString AccountFilePath()
 {
     if (!IsConnected(QLatin1String(kAccountConnection)))
         return QString();
+    if (AccountDb().driverName() == QLatin1String("QPSQL"))
+        return openServerLocation();
     return AccountDb().databaseName();
 }
 

@@ -422,13 +422,17 @@ bool RowSet::applyUpdates(QSqlDatabase db, bool ownTransaction)
                 names << c;
                 params << v;
             }
-            const QString insert = InsertStatement(updateTable_, names);
+            QString insert = InsertStatement(updateTable_, names);
+            const bool keyFromTable = keyCol >= 0 && (r.values[keyCol].isNull() || r.values[keyCol].toLongLong() == 0);
+            // The table's new key comes back on both engines; a server driver knows no last insert id.
+            if (keyFromTable && !insert.isEmpty())
+                insert += QStringLiteral(" RETURNING ") + keyField_;
             bool ok = false;
             QSqlQuery q = insert.isEmpty() ? QSqlQuery() : RunSql(db, insert, params, &ok);
             if (!ok)
                 return false;
-            if (keyCol >= 0 && (r.values[keyCol].isNull() || r.values[keyCol].toLongLong() == 0))
-                r.values[keyCol] = q.lastInsertId();
+            if (keyFromTable)
+                r.values[keyCol] = q.next() ? q.value(0) : QVariant();
         }
     }
     if (tx && !tx->commit()) {

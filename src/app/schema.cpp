@@ -1,4 +1,5 @@
 #include "app/schema.h"
+#include "app/dialect.h"
 #include "app/transaction.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -102,6 +103,18 @@ bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error)
         }
     }
     return tx.commit();
+}
+
+bool CreateAccountSetIn(QSqlDatabase db, QString* error)
+{
+    const QStringList present = DialectFor(db).tableNames(db);
+    for (const QString& table : AccountSetTableNames())
+        if (present.contains(table, Qt::CaseInsensitive)) {
+            if (error)
+                *error = QStringLiteral("数据库中已有账套的表（%1），不能在其上新建账套").arg(table);
+            return false;
+        }
+    return RunSqlScript(db, DialectFor(db).schemaScript(AccountSchemaSql()), error);
 }
 
 bool CreateAccountSetFile(const QString& path, QString* error)

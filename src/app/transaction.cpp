@@ -1,5 +1,6 @@
 #include "app/transaction.h"
 #include "app/connection.h"
+#include "app/dialect.h"
 #include "app/prompter.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,14 +20,27 @@ bool InTransaction(QSqlDatabase db)
     return openOn().contains(db.connectionName());
 }
 
+bool BeginWrite(QSqlDatabase db, QString* error)
+{
+    const Dialect& dialect = DialectFor(db);
+    QString why;
+    // Each try waits up to the connection's busy or lock timeout for the other writer.
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        if (dialect.beginWrite(db, &why))
+            return true;
+        if (!dialect.isContention(db.lastError()) && !why.contains(QLatin1String("lock"), Qt::CaseInsensitive))
+            break;
+        why = kOtherWriterMessage;
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
 Transaction::Transaction(QSqlDatabase db) : db_(db)
 {
-    QSqlQuery q(db_);
-    const bool sqlite = db_.driverName() == QLatin1String("QSQLITE");
-    active_ = q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    if (!active_)
-        error_ = q.lastError().text();
-    else
+    active_ = BeginWrite(db_, &error_);
+    if (active_)
         openOn().insert(db_.connectionName());
 }
 
@@ -63,11 +77,9 @@ void Transaction::rollback()
 
 bool BeginTrans()
 {
-    QSqlQuery q(AccountDb());
-    const bool sqlite = AccountDb().driverName() == QLatin1String("QSQLITE");
-    if (q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+    if (BeginWrite(AccountDb()))
         return true;
-    q.exec(QStringLiteral("ROLLBACK"));
+    QSqlQuery(AccountDb()).exec(QStringLiteral("ROLLBACK"));
     ShowMsgBox(QStringLiteral("已回滚事务，请再试一次！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
     return false;
 }

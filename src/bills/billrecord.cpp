@@ -90,15 +90,18 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
     const QStringList cols = writableColumns(TableColumns(table, db), r, withId);
     if (cols.isEmpty())
         return 0;
-    const QString insert = InsertStatement(table, cols);
+    QString insert = InsertStatement(table, cols);
     if (insert.isEmpty())
         return 0;
+    // The counter's new value comes back on both engines; a server driver knows no last insert id.
+    if (!withId)
+        insert += QStringLiteral(" RETURNING ID");
     SqlParams params;
     for (const QString& c : cols)
         params << r.value(c);
     bool ok = false;
     QSqlQuery& q = RunCachedSql(db, insert, params, &ok);
-    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
+    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
     return id;
 }
