@@ -78,3 +78,8 @@ void ClearStatementCache(const QString& connectionName)
 {
     cache().byConnection.remove(connectionName);
 }
+
+QStringList KeptStatements(const QString& connectionName)
+{
+    return cache().byConnection.value(connectionName).keys();
+}

@@ -27,6 +27,9 @@ public:
     bool commit();
     void rollback();
     QString error() const { return error_; }
+    // What a refused routine tells the user: kOtherWriterMessage when another workstation held
+    // the write lock, else its own fallback.
+    QString failureMessage(const QString& fallback) const { return error_ == kOtherWriterMessage ? error_ : fallback; }
 
 private:
     QSqlDatabase db_;
