@@ -5,6 +5,7 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/dataservices.h"
+#include "app/dialect.h"
 #include "app/schema.h"
 #include "app/transaction.h"
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 const QString kDuplicateName = QStringLiteral("已存在同名账套,请重新输入账套名称");
@@ -203,7 +205,13 @@ AccountResult CreateServerAccountSet(const QString& name, const QString& company
     if (!OpenConnection(conn, spec, &why)) {
         why = ServerConnectMessage(why);
     } else {
-        made = CreateAccountSetIn(QSqlDatabase::database(conn, false), &why);
+        // A database that already holds a whole account set is the shop's shared books: another
+        // workstation registers it as it stands. Anything else in it is refused.
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        const QStringList present = DialectFor(db).tableNames(db);
+        const bool whole = std::all_of(AccountSetTableNames().begin(), AccountSetTableNames().end(),
+                                       [&present](const QString& t) { return present.contains(t, Qt::CaseInsensitive); });
+        made = whole || CreateAccountSetIn(db, &why);
         if (!made)
             why = QStringLiteral("新建账套失败！") + why;
     }

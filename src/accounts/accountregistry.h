@@ -46,8 +46,10 @@ struct AccountResult : Result {
 Result CheckNewAccount(const QString& name, const QString& company, bool* nameFault = nullptr);
 // A copy of the template SYSTEM.DAT becomes Data/<name>.DAT and is registered.
 AccountResult CreateAccountSet(const QString& name, const QString& company);
-// An account set on a database server: the tables are made in the (empty) database at
-// location (IsServerLocation), which is registered as SerName. No password is kept; libpq
+// An account set on a database server: the tables are made in the empty database at location
+// (IsServerLocation), which is registered as SerName. A database that already holds a whole
+// account set (the shop's shared books) is registered as it stands; one holding part of one
+// is refused. No password is kept; libpq
 // finds it in PGPASSWORD, ~/.pgpass or a service file.
 AccountResult CreateServerAccountSet(const QString& name, const QString& company, const QString& location);
 // A copy of source (an account set file or a backup of one) becomes Data/<name>.DAT and is

@@ -9,16 +9,12 @@ class SqliteDialect : public Dialect {
 public:
     bool isServer() const override { return false; }
     QString schemaScript(const QString& script) const override { return script; }
-    bool beginWrite(QSqlDatabase& db, QString* error) const override
+    QSqlError beginWrite(QSqlDatabase& db) const override
     {
         // IMMEDIATE takes the write lock now, waiting up to the busy timeout, rather than at
         // the first write, where a lost race could no longer be retried cleanly.
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return true;
-        if (error)
-            *error = q.lastError().text();
-        return false;
+        return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
     }
     bool isContention(const QSqlError& error) const override
     {
@@ -32,6 +28,7 @@ public:
         const QString t = error.text().toLower();
         return t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("unique constraint failed"));
     }
+    QString insertionOrder() const override { return QStringLiteral("rowid"); }
     QString nowQuery() const override
     {
         return QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S','now','localtime') AS RetDate");
@@ -75,17 +72,16 @@ public:
                   QString());
         return s;
     }
-    bool beginWrite(QSqlDatabase& db, QString* error) const override
+    QSqlError beginWrite(QSqlDatabase& db) const override
     {
         // One writer at a time, as on SQLite: a transaction-scoped advisory lock that every
         // write transaction takes first, released by COMMIT or ROLLBACK. Readers never wait.
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLockKey)))
-            return true;
-        if (error)
-            *error = q.lastError().text();
+            return QSqlError();
+        const QSqlError error = q.lastError();
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return false;
+        return error;
     }
     bool isContention(const QSqlError& error) const override
     {
@@ -98,6 +94,7 @@ public:
         return t.contains(QLatin1String("lock timeout")) || t.contains(QLatin1String("could not serialize")) ||
                t.contains(QLatin1String("deadlock detected")) || t.contains(QLatin1String("duplicate key"));
     }
+    QString insertionOrder() const override { return QStringLiteral("ctid"); }
     QStringList tableNames(const QSqlDatabase& db) const override
     {
         QStringList names;

@@ -1,8 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
-
-class QSqlError;
 
 // What differs between the database engines the program speaks: the time of the server, the
 // list of user tables, the schema's column types, the write lock, compaction and a consistent
@@ -17,13 +16,17 @@ public:
     virtual QString schemaScript(const QString& script) const = 0;
     // Opens a write transaction holding the one writer lock of the database, so that
     // GetMaxId()+1, bill serials and read-modify-write of balances cannot interleave with
-    // another workstation's. Waits as long as the connection's lock timeout.
-    virtual bool beginWrite(QSqlDatabase& db, QString* error) const = 0;
+    // another workstation's. Waits as long as the connection's lock timeout. The error is
+    // of type NoError when the transaction is open.
+    virtual QSqlError beginWrite(QSqlDatabase& db) const = 0;
     // Whether a failed statement or BEGIN lost a race with another workstation (busy,
     // lock timeout, serialization failure, deadlock, a duplicate key taken meanwhile), so
     // that running the whole transaction again can succeed.
     virtual bool isContention(const QSqlError& error) const = 0;
     virtual QStringList tableNames(const QSqlDatabase& db) const = 0;
+    // A column-like expression that lists a table without a key in the order its rows were
+    // written (SQLite's rowid; a server's physical order, which an update may change).
+    virtual QString insertionOrder() const = 0;
     virtual bool compact(QSqlDatabase& db) const = 0;
     // Writes a consistent copy of the open database to target (which must not exist).
     virtual bool backupTo(QSqlDatabase& db, const QString& target) const = 0;

@@ -26,10 +26,13 @@ bool BeginWrite(QSqlDatabase db, QString* error)
     QString why;
     // Each try waits up to the connection's busy or lock timeout for the other writer.
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        if (dialect.beginWrite(db, &why))
+        const QSqlError e = dialect.beginWrite(db);
+        if (e.type() == QSqlError::NoError)
             return true;
-        if (!dialect.isContention(db.lastError()) && !why.contains(QLatin1String("lock"), Qt::CaseInsensitive))
+        if (!dialect.isContention(e)) {
+            why = e.text();
             break;
+        }
         why = kOtherWriterMessage;
     }
     if (error)
