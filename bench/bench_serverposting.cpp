@@ -10,6 +10,7 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
 #include "app/settings.h"
 #include "bills/posting.h"
 #include "masterdata/masterdataload.h"
@@ -47,7 +48,7 @@ QString benchDatabase()
 
 bool onAdmin(const QString& sql)
 {
-    if (!IsConnected(kAdminConnection) && !OpenConnection(kAdminConnection, ServerConnectionAt(adminLocation())))
+    if (!IsConnected(kAdminConnection) && !OpenServerConnection(kAdminConnection, adminLocation()))
         return false;
     return QSqlQuery(QSqlDatabase::database(kAdminConnection, false)).exec(sql);
 }
@@ -71,7 +72,7 @@ bool makeBooks(QTemporaryDir& dir, bool server)
         QString why;
         onAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(benchDatabase()));
         if (!onAdmin(QStringLiteral("CREATE DATABASE %1").arg(benchDatabase())) ||
-            !OpenAccountFile(serverLocation(), &why) || !CreateAccountSetIn(AccountDb(), &why)) {
+            !OpenAccountAt(serverLocation(), &why) || !CreateAccountSetIn(AccountDb(), &why)) {
             std::fprintf(stderr, "server books: %s\n", qPrintable(why));
             return false;
         }

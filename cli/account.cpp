@@ -4,7 +4,7 @@
 #include "app/accountinit.h"
 #include "app/apppath.h"
 #include "app/appstate.h"
-#include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/datamodule.h"
 #include <QFileInfo>
 
@@ -44,7 +44,7 @@ bool CliOpenAccount(CliContext& ctx)
             return false;
         }
         QString why;
-        if (!OpenAccountFile(entry.file(), &why)) {
+        if (!OpenAccountAt(entry.file(), &why)) {
             if (server)
                 ctx.err << why << Qt::endl;
             else

@@ -70,5 +70,5 @@ int runCreateAccount(CliContext& ctx)
 }
 
 CliRegistration accounts{{"accounts", "", false, runAccounts}};
-CliRegistration createAccount{{"create-account", "NAME [--company TEXT] [--server postgresql://HOST[:PORT]/DB]", false, runCreateAccount}};
+CliRegistration createAccount{{"create-account", "NAME [--company TEXT] [--server URL]", false, runCreateAccount}};
 }

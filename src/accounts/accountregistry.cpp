@@ -7,6 +7,7 @@
 #include "app/dataservices.h"
 #include "app/dialect.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
 #include "app/transaction.h"
 #include <QDir>
 #include <QFile>
@@ -197,19 +198,17 @@ AccountResult CreateServerAccountSet(const QString& name, const QString& company
         return refused;
     const QString n = name.trimmed();
     QString why;
-    const ConnectionSpec spec = ServerConnectionAt(location, &why);
-    if (spec.isEmpty())
+    if (!ServerLocationAt(location, &why).valid)
         return Result::failure(why);
     const QString conn = QStringLiteral("create-server-") + QUuid::createUuid().toString(QUuid::Id128);
     bool made = false;
-    if (!OpenConnection(conn, spec, &why)) {
-        why = ServerConnectMessage(why);
-    } else {
+    if (OpenServerConnection(conn, location, &why)) {
         // A database that already holds a whole account set is the shop's shared books: another
         // workstation registers it as it stands. Anything else in it is refused.
         QSqlDatabase db = QSqlDatabase::database(conn, false);
         const QStringList present = DialectFor(db).tableNames(db);
-        const bool whole = std::all_of(AccountSetTableNames().begin(), AccountSetTableNames().end(),
+        const QStringList wanted = AccountSetTableNames();
+        const bool whole = std::all_of(wanted.begin(), wanted.end(),
                                        [&present](const QString& t) { return present.contains(t, Qt::CaseInsensitive); });
         made = whole || CreateAccountSetIn(db, &why);
         if (!made)
@@ -223,7 +222,7 @@ AccountResult CreateServerAccountSet(const QString& name, const QString& company
         return Result::failure(t.error());
     if (AccountResult refused = refusedName(n, company); !refused)
         return refused;
-    // The location as given, without any password (ServerConnectionAt refused one).
+    // The location as given, without any password (ServerLocationAt refused one).
     if (!ExecSQLOn(RegistryDb(), QStringLiteral("INSERT INTO AccountInfo (DBName,CoName,SerName,UserName) VALUES (?,?,?,?)"),
                    {n, company.trimmed(), location.trimmed(), QStringLiteral("Admin")}) ||
         !t.commit())

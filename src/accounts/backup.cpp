@@ -8,6 +8,7 @@
 #include "app/dataservices.h"
 #include "app/dialect.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
 #include "app/transaction.h"
 #include <QDir>
 #include <QFileInfo>
@@ -193,15 +194,15 @@ Result restoreServer(const QString& backup, const QString& target)
         return Result::failure(failed + QStringLiteral("所选文件不是服务器账套的备份"));
     QString why;
     const QString lockConnection = QStringLiteral("restore-lock");
-    if (!OpenConnection(lockConnection, ServerConnectionAt(target), &why))
-        return Result::failure(failed + ServerConnectMessage(why));
+    if (!OpenServerConnection(lockConnection, target, &why))
+        return Result::failure(failed + why);
     Result r;
     {
         Transaction lock(QSqlDatabase::database(lockConnection, false));
         r = lock.isActive() ? RestoreServerAccountSet(backup, target) : Result::failure(lock.failureMessage(failed));
     }
     CloseConnection(lockConnection);
-    if (isOpenAccountFile(target) && !OpenAccountFile(target, &why))
+    if (isOpenAccountFile(target) && !OpenAccountAt(target, &why))
         return Result::failure(failed + why);
     return r ? r : Result::failure(r.message().startsWith(failed) ? r.message() : failed + r.message());
 }

@@ -1,7 +1,7 @@
 #include "accounts/backuphistory.h"
 #include "accounts/backup.h"
 #include "accounts/serverbackup.h"
-#include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/uiservices.h"

@@ -1,5 +1,5 @@
 #include "accounts/serverbackup.h"
-#include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/schema.h"
 #include <QFile>
 #include <QProcess>
@@ -11,14 +11,14 @@ constexpr int kToolTimeoutMs = 30 * 60 * 1000;
 
 // libpq's environment for the location: each part a variable of its own, so no value is ever
 // read as an option or a connection string.
-QProcessEnvironment environmentFor(const ConnectionSpec& spec)
+QProcessEnvironment environmentFor(const ServerLocation& spec)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     auto set = [&env](const char* name, const QString& value) {
         if (!value.isEmpty())
             env.insert(QLatin1String(name), value);
     };
-    set("PGHOST", spec.server);
+    set("PGHOST", spec.host);
     set("PGPORT", spec.port > 0 ? QString::number(spec.port) : QString());
     set("PGDATABASE", spec.database);
     set("PGUSER", spec.user);
@@ -44,7 +44,7 @@ struct ToolRun {
     QString error;
 };
 
-ToolRun runTool(const QString& tool, const QStringList& args, const ConnectionSpec& spec)
+ToolRun runTool(const QString& tool, const QStringList& args, const ServerLocation& spec)
 {
     ToolRun r;
     const QString program = QStandardPaths::findExecutable(tool);
@@ -77,17 +77,17 @@ QString quotedConnValue(QString value)
 
 // pg_restore needs a connection string to write to a database at all; the rest of the
 // location reaches it through the environment.
-QString restoreTarget(const ConnectionSpec& spec)
+QString restoreTarget(const ServerLocation& spec)
 {
     return spec.database.isEmpty() ? spec.options : QStringLiteral("dbname=") + quotedConnValue(spec.database);
 }
 
-ResultOf<ConnectionSpec> specOf(const QString& location)
+ResultOf<ServerLocation> specOf(const QString& location)
 {
     QString why;
-    const ConnectionSpec spec = ServerConnectionAt(location, &why);
-    if (spec.isEmpty())
-        return ResultOf<ConnectionSpec>::failure(why);
+    const ServerLocation spec = ServerLocationAt(location, &why);
+    if (!spec.valid)
+        return ResultOf<ServerLocation>::failure(why);
     return spec;
 }
 }
@@ -100,7 +100,7 @@ bool IsServerBackupFile(const QString& file)
 
 Result DumpServerAccountSet(const QString& location, const QString& target)
 {
-    const ResultOf<ConnectionSpec> spec = specOf(location);
+    const ResultOf<ServerLocation> spec = specOf(location);
     if (!spec)
         return spec.result();
     if (QFile::exists(target))
@@ -121,7 +121,7 @@ Result CheckServerBackupFile(const QString& file)
     const QString notAccountSet = QStringLiteral("所选文件不是账套备份");
     if (!IsServerBackupFile(file))
         return Result::failure(notAccountSet);
-    const ToolRun r = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("--"), file}, ConnectionSpec());
+    const ToolRun r = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("--"), file}, ServerLocation());
     if (!r.ok)
         return Result::failure(notAccountSet + QStringLiteral("：") + r.error);
     // Lines such as "215; 1259 16390 TABLE public goods postgres".
@@ -137,7 +137,7 @@ Result CheckServerBackupFile(const QString& file)
 
 Result RestoreServerAccountSet(const QString& backup, const QString& location)
 {
-    const ResultOf<ConnectionSpec> spec = specOf(location);
+    const ResultOf<ServerLocation> spec = specOf(location);
     if (!spec)
         return spec.result();
     if (const Result checked = CheckServerBackupFile(backup); !checked)

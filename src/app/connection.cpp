@@ -1,12 +1,9 @@
 #include "app/connection.h"
 #include "app/statementcache.h"
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-#include <QUrlQuery>
 #include <sqlite3.h>
 
 ConnectionSpec AccountFileConnection(const QString& file)
@@ -43,68 +40,10 @@ ConnectionSpec SpreadsheetConnection(const QString& file)
     return s;
 }
 
-bool IsServerLocation(const QString& text)
+QString DatabasePassword()
 {
-    const QString t = text.trimmed();
-    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
-ConnectionSpec ServerConnectionAt(const QString& location, QString* error)
-{
-    auto refuse = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return ConnectionSpec();
-    };
-    if (!IsServerLocation(location))
-        return refuse(QStringLiteral("服务器地址应写作 postgresql://主机:端口/数据库"));
-    const QUrl url(location.trimmed(), QUrl::StrictMode);
-    if (!url.isValid())
-        return refuse(QStringLiteral("服务器地址有误：") + url.errorString());
-    if (!url.password().isEmpty())
-        return refuse(QStringLiteral("服务器地址中不能含有密码，请用 PGPASSWORD 或 ~/.pgpass 提供密码"));
-    ConnectionSpec s;
-    s.kind = ConnectionSpec::PostgresServer;
-    s.server = url.host();
-    s.port = qMax(0, url.port(0));
-    s.database = url.path().mid(1);
-    s.user = url.userName();
-    // Only libpq's own keywords pass, each as one keyword=value pair of plain characters, so a
-    // location cannot smuggle further options in.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@-]+$"));
-    QStringList options;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        if (key == QLatin1String("password"))
-            return refuse(QStringLiteral("服务器地址中不能含有密码，请用 PGPASSWORD 或 ~/.pgpass 提供密码"));
-        if (key == QLatin1String("host") && s.server.isEmpty() && plain.match(value).hasMatch()) {
-            s.server = value;
-            continue;
-        }
-        static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("service"),
-                                            QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
-                                            QStringLiteral("sslrootcert"), QStringLiteral("target_session_attrs")};
-        if (!allowed.contains(key) || !plain.match(value).hasMatch())
-            return refuse(QStringLiteral("服务器地址中有不认识的参数：") + key);
-        options << key + QLatin1Char('=') + value;
-    }
-    if (s.database.isEmpty() && !options.join(QLatin1Char(' ')).contains(QLatin1String("service=")))
-        return refuse(QStringLiteral("服务器地址中缺少数据库名称"));
-    s.options = options.join(QLatin1Char(' '));
-    return s;
-}
-
-QString ServerConnectMessage(const QString& driverText)
-{
-    const QString t = driverText.toLower();
-    if (t.contains(QLatin1String("password authentication failed")) || t.contains(QLatin1String("no password supplied")))
-        return QStringLiteral("数据库服务器拒绝了用户名或密码。请检查 PGPASSWORD、~/.pgpass 或服务文件中的密码。");
-    if (t.contains(QLatin1String("does not exist")))
-        return QStringLiteral("数据库服务器上没有这个数据库或用户：") + driverText.trimmed();
-    if (t.contains(QLatin1String("could not connect")) || t.contains(QLatin1String("connection refused")) ||
-        t.contains(QLatin1String("could not translate host name")))
-        return QStringLiteral("无法连接数据库服务器，请检查服务器地址和网络：") + driverText.trimmed();
-    return QStringLiteral("无法打开服务器上的账套：") + driverText.trimmed();
+    const QString env = qEnvironmentVariable("SHANGTONG_DB_PASSWORD");
+    return env.isEmpty() ? QStringLiteral("BaiChuan#2007") : env;
 }
 
 QSqlDatabase AccountDb()
@@ -134,7 +73,7 @@ bool IsConnected(const QString& name)
     return QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen();
 }
 
-bool OpenConnection(const QString& name, const ConnectionSpec& spec, QString* error)
+bool OpenConnection(const QString& name, const ConnectionSpec& spec)
 {
     CloseConnection(name);
     if (spec.kind == ConnectionSpec::SqliteFile) {
@@ -165,19 +104,7 @@ bool OpenConnection(const QString& name, const ConnectionSpec& spec, QString* er
         db.setDatabaseName(spec.database);
         db.setUserName(spec.user);
         db.setPassword(spec.password);
-        if (spec.port > 0)
-            db.setPort(spec.port);
-        // A writer waits for another workstation's lock as long as SQLite's busy timeout, then
-        // gives up with a message instead of hanging the window.
-        db.setConnectOptions((spec.options + QStringLiteral(" options='-c lock_timeout=5000'")).trimmed());
-        if (!db.open()) {
-            if (error)
-                *error = db.lastError().text();
-            return false;
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET client_min_messages TO warning"));
-        return true;
+        return db.open();
     }
     return false;
 }

@@ -10,12 +10,10 @@ struct ConnectionSpec {
     enum Kind { None, SqliteFile, PostgresServer, Spreadsheet };
     Kind kind = None;
     QString file;     // SQLite file or spreadsheet file
-    QString server;   // PostgreSQL host; empty: libpq's PGHOST or the local socket
+    QString server;   // PostgreSQL host
     QString database; // PostgreSQL database
     QString user;
-    QString password; // only for a one-off server connection; never stored nor logged
-    int port = 0;     // 0: libpq's PGPORT or 5432
-    QString options;  // further libpq keywords ("sslmode=require service=shop"), blank-separated
+    QString password; // only for server connections; never logged
     bool isEmpty() const { return kind == None; }
 };
 
@@ -24,16 +22,9 @@ ConnectionSpec ServerConnection(const QString& server, const QString& database,
                                 const QString& user, const QString& password);
 ConnectionSpec SpreadsheetConnection(const QString& file); // blanks around the name are removed
 
-// Server account sets are registered by a location such as postgresql://host:5432/books or
-// postgresql:///books?service=shop. A location never holds a password: libpq takes it from
-// PGPASSWORD, ~/.pgpass or a service file, as PostgreSQL users expect.
-bool IsServerLocation(const QString& text);
-// The connection a location names; an empty description (and the reason) for a malformed one
-// or one that carries a password.
-ConnectionSpec ServerConnectionAt(const QString& location, QString* error = nullptr);
-// The message for a server that refused the connection: the user can tell a wrong password
-// from a missing server or database.
-QString ServerConnectMessage(const QString& driverText);
+// The password for server databases: the setting SHANGTONG_DB_PASSWORD, else the built-in
+// default. SQLite files carry no password.
+QString DatabasePassword();
 
 // The two connections of the data module.
 inline constexpr const char* kAccountConnection = "account";
@@ -43,10 +34,8 @@ QSqlDatabase AccountDb();
 QSqlDatabase RegistryDb();
 
 // Opens (or reopens) the named connection on an SQLite file with the program's pragmas:
-// WAL journal, foreign keys off, 5 s busy timeout; or on a PostgreSQL server with the same
-// 5 s lock timeout. False when the file or server cannot be opened.
-// On a server, the connection's failure text is left in error.
-bool OpenConnection(const QString& connectionName, const ConnectionSpec& spec, QString* error = nullptr);
+// WAL journal, foreign keys off, 5 s busy timeout. False when the file cannot be opened.
+bool OpenConnection(const QString& connectionName, const ConnectionSpec& spec);
 void CloseConnection(const QString& connectionName);
 bool IsConnected(const QString& connectionName);
 

@@ -3,6 +3,7 @@
 #include "app/connection.h"
 #include "app/prompter.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,34 +144,10 @@ StartupStatus CreateDataModule()
     return StartupStatus::Ok;
 }
 
-namespace {
-// The location the account connection was opened on when that is a server.
-QString& openServerLocation()
+bool OpenAccountFile(const QString& path)
 {
-    static QString location;
-    return location;
-}
-}
-
-bool OpenAccountFile(const QString& path, QString* error)
-{
-    if (IsServerLocation(path)) {
-        openServerLocation().clear();
-        QString why;
-        const ConnectionSpec spec = ServerConnectionAt(path, &why);
-        if (spec.isEmpty()) {
-            if (error)
-                *error = why;
-            return false;
-        }
-        if (!OpenConnection(QLatin1String(kAccountConnection), spec, &why)) {
-            if (error)
-                *error = ServerConnectMessage(why);
-            return false;
-        }
-        openServerLocation() = path.trimmed();
-        return true;
-    }
+    if (IsServerLocation(path))
+        return OpenAccountAt(path);
     if (!QFileInfo::exists(path))
         return false;
     return OpenConnection(QLatin1String(kAccountConnection), AccountFileConnection(path));
@@ -181,7 +158,7 @@ QString AccountFilePath()
     if (!IsConnected(QLatin1String(kAccountConnection)))
         return QString();
     if (AccountDb().driverName() == QLatin1String("QPSQL"))
-        return openServerLocation();
+        return ServerLocationOf(QLatin1String(kAccountConnection));
     return AccountDb().databaseName();
 }
 

@@ -29,13 +29,11 @@ enum class StartupStatus { Ok, RegistryMissing, RegistryUnreadable, AccountUnava
 // when the registry is missing, 11 when it or the account set cannot be opened.
 StartupStatus CreateDataModule();
 
-// Points the account connection at another account set file, or at a server account set when
-// path is a server location (IsServerLocation). A missing file gives false and leaves the open
-// account set as it was; a file or server that cannot be opened gives false (a server's reason
-// in error) and leaves the account connection closed.
-bool OpenAccountFile(const QString& path, QString* error = nullptr);
-// The file (or server location) the account connection is open on, empty when closed.
-QString AccountFilePath();
+// Points the account connection at another account set file. A missing file gives false and
+// leaves the open account set as it was; a file that cannot be opened gives false and leaves
+// the account connection closed.
+bool OpenAccountFile(const QString& path);
+QString AccountFilePath(); // the file the account connection is open on, empty when closed
 
 // Copies source over target, replacing it; with move set the source is removed after a good
 // copy. The two names are compared as files: the same file copies nothing and succeeds. A

@@ -58,6 +58,13 @@ bool Transaction::commit()
     if (!active_)
         return false;
     QSqlQuery q(db_);
+    // A server answers COMMIT of a transaction that had a failed statement by rolling it back
+    // without an error; asking first keeps that from passing as saved.
+    if (DialectFor(db_).isServer() && !q.exec(QStringLiteral("SELECT 1"))) {
+        error_ = q.lastError().text();
+        rollback();
+        return false;
+    }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         error_ = q.lastError().text();
         rollback();

@@ -6,6 +6,7 @@
 #include "app/datamodule.h"
 #include "app/dataservices.h"
 #include "app/dialect.h"
+#include "app/serverconnection.h"
 #include "support/fixture.h"
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -38,7 +39,7 @@ TEST_F(ServerAccountTest, IsRegisteredByItsLocationAndOpensLikeAFile)
               QString());
 
     QString why;
-    ASSERT_TRUE(OpenAccountFile(r.entry.file(), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenAccountAt(r.entry.file(), &why)) << why.toStdString();
     EXPECT_TRUE(DialectFor(AccountDb()).isServer());
     EXPECT_EQ(AccountFilePath(), scratch_.location());
     InitAccountSet(0);
@@ -66,7 +67,7 @@ TEST_F(ServerAccountTest, RefusesAPasswordABusyDatabaseAndATakenName)
     QString why;
     ASSERT_TRUE(other.create(&why)) << why.toStdString();
     const QString conn = QStringLiteral("server-account-other");
-    ASSERT_TRUE(OpenConnection(conn, ServerConnectionAt(other.location()), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenServerConnection(conn, other.location(), &why)) << why.toStdString();
     ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(conn, false)).exec(QStringLiteral("CREATE TABLE Goods (ID INTEGER)")));
     CloseConnection(conn);
     r = CreateServerAccountSet(QStringLiteral("仓库"), QStringLiteral("柏川商行"), other.location());
@@ -81,13 +82,13 @@ TEST_F(ServerAccountTest, ASecondWorkstationJoinsTheBooks)
 {
     ASSERT_TRUE(CreateServerAccountSet(QStringLiteral("门店"), QStringLiteral("柏川商行"), scratch_.location()).ok());
     QString why;
-    ASSERT_TRUE(OpenAccountFile(scratch_.location(), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenAccountAt(scratch_.location(), &why)) << why.toStdString();
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Depot (ID,UserCode,UserName) VALUES (1,'A','一号仓')")));
     CloseConnection(QLatin1String(kAccountConnection));
     ASSERT_TRUE(ExecSQL(QStringLiteral("DELETE FROM AccountInfo"), {}, true));
     const AccountResult joined = CreateServerAccountSet(QStringLiteral("门店"), QStringLiteral("柏川商行"), scratch_.location());
     ASSERT_TRUE(joined.ok()) << joined.message().toStdString();
-    ASSERT_TRUE(OpenAccountFile(joined.entry.file(), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenAccountAt(joined.entry.file(), &why)) << why.toStdString();
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT UserName FROM Depot WHERE ID=1")).toString(), QStringLiteral("一号仓"));
 }
 }

@@ -4,6 +4,7 @@
 #include "accounts/serverbackup.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/serverconnection.h"
 #include "app/dataservices.h"
 #include "support/fixture.h"
 #include <QFileInfo>
@@ -18,7 +19,7 @@ protected:
         QString why;
         ASSERT_TRUE(scratch_.createAccountSet(&why)) << why.toStdString();
         fileBooks_ = AccountFilePath();
-        ASSERT_TRUE(OpenAccountFile(scratch_.location(), &why)) << why.toStdString();
+        ASSERT_TRUE(OpenAccountAt(scratch_.location(), &why)) << why.toStdString();
     }
     QString depots()
     {

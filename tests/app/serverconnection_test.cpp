@@ -2,6 +2,7 @@
 #include "app/datamodule.h"
 #include "app/dialect.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
 #include "app/transaction.h"
 #include "support/pgserver.h"
 #include <QSqlError>
@@ -28,19 +29,17 @@ TEST_P(ServerLocationTest, ReadsHostPortDatabaseAndOnlyLibpqKeywords)
 {
     const LocationCase& c = GetParam();
     QString why;
-    const ConnectionSpec s = ServerConnectionAt(QString::fromUtf8(c.location), &why);
-    ASSERT_EQ(!s.isEmpty(), c.accepted) << why.toStdString();
+    const ServerLocation s = ServerLocationAt(QString::fromUtf8(c.location), &why);
+    ASSERT_EQ(s.valid, c.accepted) << why.toStdString();
     if (!c.accepted) {
         EXPECT_FALSE(why.isEmpty());
         return;
     }
-    EXPECT_EQ(s.kind, ConnectionSpec::PostgresServer);
-    EXPECT_EQ(s.server, QString::fromUtf8(c.host));
+    EXPECT_EQ(s.host, QString::fromUtf8(c.host));
     EXPECT_EQ(s.port, c.port);
     EXPECT_EQ(s.database, QString::fromUtf8(c.database));
     EXPECT_EQ(s.user, QString::fromUtf8(c.user));
     EXPECT_EQ(s.options, QString::fromUtf8(c.options));
-    EXPECT_TRUE(s.password.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +78,7 @@ protected:
         SKIP_WITHOUT_PG();
         QString why;
         ASSERT_TRUE(scratch_.createAccountSet(&why)) << why.toStdString();
-        ASSERT_TRUE(OpenConnection(kConn, ServerConnectionAt(scratch_.location()), &why)) << why.toStdString();
+        ASSERT_TRUE(OpenServerConnection(kConn, scratch_.location(), &why)) << why.toStdString();
     }
     void TearDown() override
     {
@@ -121,11 +120,12 @@ TEST_F(ServerDatabaseTest, AWrongPasswordGetsAClearMessage)
     const bool had = qEnvironmentVariableIsSet("PGPASSWORD");
     qputenv("PGPASSWORD", "certainly-not-the-password");
     QString why;
-    const bool opened = OpenConnection(kOther, ServerConnectionAt(scratch_.location()), &why);
+    const bool opened = OpenServerConnection(kOther, scratch_.location(), &why);
     had ? qputenv("PGPASSWORD", saved) : qunsetenv("PGPASSWORD");
     if (opened)
         GTEST_SKIP() << "this server trusts the connection without a password";
-    EXPECT_TRUE(ServerConnectMessage(why).contains(QStringLiteral("密码"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("密码"))) << why.toStdString();
+    EXPECT_FALSE(IsConnected(kOther));
 }
 
 // A second workstation cannot write while the first holds the write lock: it waits, gives up
@@ -133,7 +133,7 @@ TEST_F(ServerDatabaseTest, AWrongPasswordGetsAClearMessage)
 TEST_F(ServerDatabaseTest, OneWriterAtATime)
 {
     QString why;
-    ASSERT_TRUE(OpenConnection(kOther, ServerConnectionAt(scratch_.location()), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenServerConnection(kOther, scratch_.location(), &why)) << why.toStdString();
     QSqlQuery(db(kOther)).exec(QStringLiteral("SET lock_timeout = 100"));
     {
         Transaction first(db());

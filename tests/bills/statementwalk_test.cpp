@@ -1,6 +1,7 @@
 // Every statement the posting engine keeps also prepares on a PostgreSQL server, so the books
 // run on either engine: the statements are walked after posting each family of bills.
 #include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/statementcache.h"
 #include "bills/billcheck.h"
 #include "bills/moneycheck.h"
@@ -40,7 +41,7 @@ TEST_F(StatementWalkTest, EveryKeptStatementPreparesOnTheServer)
     QString why;
     ASSERT_TRUE(server.createAccountSet(&why)) << why.toStdString();
     const QString conn = QStringLiteral("statement-walk");
-    ASSERT_TRUE(OpenConnection(conn, ServerConnectionAt(server.location()), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenServerConnection(conn, server.location(), &why)) << why.toStdString();
     QStringList refused;
     {
         QSqlDatabase db = QSqlDatabase::database(conn, false);

@@ -1,6 +1,7 @@
 // Four workstations post at once, on one file and on one server database: no bill number
 // repeats, and every stock figure, bank balance and balance owed is what the bills say.
 #include "app/connection.h"
+#include "app/serverconnection.h"
 #include "support/clirunner.h"
 #include "support/pgserver.h"
 #include <QJsonArray>
@@ -100,10 +101,9 @@ protected:
     QSqlDatabase books()
     {
         if (!IsConnected(kVerify)) {
-            const ConnectionSpec spec = GetParam() == Engine::Server
-                                            ? ServerConnectionAt(scratch.location())
-                                            : AccountFileConnection(runner.home() + QStringLiteral("/Data/SYSTEM.DAT"));
-            EXPECT_TRUE(OpenConnection(kVerify, spec));
+            EXPECT_TRUE(GetParam() == Engine::Server
+                            ? OpenServerConnection(kVerify, scratch.location())
+                            : OpenConnection(kVerify, AccountFileConnection(runner.home() + QStringLiteral("/Data/SYSTEM.DAT"))));
         }
         return QSqlDatabase::database(kVerify, false);
     }

@@ -3,6 +3,7 @@
 #include "app/apppath.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/serverconnection.h"
 
 void ProgramFolderTest::SetUp()
 {
@@ -18,7 +19,7 @@ void ProgramFolderTest::SetUp()
         ASSERT_TRUE(PgServerAvailable()) << "SHANGTONG_TEST_ENGINE=postgres needs a server (SHANGTONG_PG_URL or PGHOST)";
         server_ = std::make_unique<ScratchDatabase>();
         ASSERT_TRUE(server_->createAccountSet(&error)) << error.toStdString();
-        ASSERT_TRUE(OpenAccountFile(server_->location(), &error)) << error.toStdString();
+        ASSERT_TRUE(OpenAccountAt(server_->location(), &error)) << error.toStdString();
     }
     App() = ApplicationState();
     App().CurrentUserIsAdmin = true;

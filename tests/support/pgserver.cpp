@@ -1,5 +1,6 @@
 #include "support/pgserver.h"
 #include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/schema.h"
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -16,8 +17,7 @@ const QString kAdminConnection = QStringLiteral("pg-test-admin");
 bool onAdmin(const QString& sql, QString* error)
 {
     QString why;
-    const ConnectionSpec spec = ServerConnectionAt(PgAdminLocation(), &why);
-    bool ok = !spec.isEmpty() && (IsConnected(kAdminConnection) || OpenConnection(kAdminConnection, spec, &why));
+    bool ok = IsConnected(kAdminConnection) || OpenServerConnection(kAdminConnection, PgAdminLocation(), &why);
     if (ok) {
         QSqlQuery q(QSqlDatabase::database(kAdminConnection, false));
         ok = q.exec(sql);
@@ -88,7 +88,7 @@ bool ScratchDatabase::createAccountSet(QString* error)
         return false;
     const QString conn = QStringLiteral("pg-test-schema");
     QString why;
-    bool ok = OpenConnection(conn, ServerConnectionAt(location()), &why) &&
+    bool ok = OpenServerConnection(conn, location(), &why) &&
               CreateAccountSetIn(QSqlDatabase::database(conn, false), &why);
     CloseConnection(conn);
     if (!ok && error)

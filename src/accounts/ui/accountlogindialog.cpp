@@ -5,6 +5,7 @@
 #include "app/commandtable.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/serverconnection.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/ui/colorbitbtn.h"
@@ -151,7 +152,7 @@ void AccountLoginDialog::openAccount()
     if (switching && beforeSwitch_ && !beforeSwitch_())
         return;
     QString why;
-    if (switching && !OpenAccountFile(file, &why)) {
+    if (switching && !OpenAccountAt(file, &why)) {
         restoreAccountFile(previous);
         ShowSysMsg(10, why.isEmpty() ? QStringLiteral("打开账套出错请检查账套文件是否存在!") : why);
         return;
