@@ -29,6 +29,7 @@ public:
         return t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("unique constraint failed"));
     }
     QString insertionOrder() const override { return QStringLiteral("rowid"); }
+    QSqlRecord tableRecord(const QSqlDatabase& db, const QString& table) const override { return db.record(table); }
     QString nowQuery() const override
     {
         return QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S','now','localtime') AS RetDate");
@@ -67,6 +68,9 @@ public:
         // SQLite's REAL is eight bytes, PostgreSQL's four.
         s.replace(QRegularExpression(QStringLiteral("\\bREAL\\b")), QStringLiteral("DOUBLE PRECISION"));
         s.replace(QRegularExpression(QStringLiteral("\\bBLOB\\b")), QStringLiteral("BYTEA"));
+        // The upgrade's date columns hold text, as the schema's dates do.
+        s.replace(QRegularExpression(QStringLiteral("\\bDATETIME\\b"), QRegularExpression::CaseInsensitiveOption),
+                  QStringLiteral("TEXT"));
         // Keys such as SysIni.sName are written by the program in one spelling.
         s.replace(QRegularExpression(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"), QRegularExpression::CaseInsensitiveOption),
                   QString());
@@ -95,6 +99,12 @@ public:
                t.contains(QLatin1String("deadlock detected")) || t.contains(QLatin1String("duplicate key"));
     }
     QString insertionOrder() const override { return QStringLiteral("ctid"); }
+    // The schema's names were written unquoted, so the server keeps them in lower case; its
+    // driver looks a name up as given.
+    QSqlRecord tableRecord(const QSqlDatabase& db, const QString& table) const override
+    {
+        return db.record(table.toLower());
+    }
     QStringList tableNames(const QSqlDatabase& db) const override
     {
         QStringList names;

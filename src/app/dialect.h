@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 
 // What differs between the database engines the program speaks: the time of the server, the
@@ -24,6 +25,8 @@ public:
     // that running the whole transaction again can succeed.
     virtual bool isContention(const QSqlError& error) const = 0;
     virtual QStringList tableNames(const QSqlDatabase& db) const = 0;
+    // The columns of one of the program's tables (named in the schema's spelling).
+    virtual QSqlRecord tableRecord(const QSqlDatabase& db, const QString& table) const = 0;
     // A column-like expression that lists a table without a key in the order its rows were
     // written (SQLite's rowid; a server's physical order, which an update may change).
     virtual QString insertionOrder() const = 0;

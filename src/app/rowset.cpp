@@ -1,4 +1,5 @@
 #include "app/rowset.h"
+#include "app/dialect.h"
 #include "app/connection.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
@@ -477,7 +478,7 @@ bool SaveDataSetToTable(const RowSet& source, const QString& table, const QStrin
                         const QString& flagField)
 {
     QSqlDatabase db = AccountDb();
-    const QSqlRecord rec = db.record(table);
+    const QSqlRecord rec = DialectFor(db).tableRecord(db, table);
     Transaction tx(db);
     if (!tx.isActive())
         return false;

@@ -54,14 +54,18 @@ QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& pa
         if (prepared)
             q = &*it;
     }
+    bool ranPlain = false;
     if (!prepared) {
         c.scratch = QSqlQuery(db);
         c.scratch.setForwardOnly(true);
         q = &c.scratch;
         prepared = q->prepare(sql);
+        // A server prepares no schema statement (ALTER TABLE ...); one without values runs as it is.
+        if (!prepared && params.isEmpty())
+            ranPlain = q->exec(sql);
     }
-    bool done = prepared;
-    if (done) {
+    bool done = prepared || ranPlain;
+    if (prepared) {
         q->finish();
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, params.at(i));

@@ -1,4 +1,5 @@
 #include "bills/billrecord.h"
+#include "app/dialect.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
 #include "app/statementcache.h"
@@ -59,7 +60,7 @@ QStringList TableColumns(const QString& table, QSqlDatabase db)
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
-    const QSqlRecord rec = db.record(table);
+    const QSqlRecord rec = DialectFor(db).tableRecord(db, table);
     QStringList cols;
     for (int i = 0; i < rec.count(); ++i)
         cols << rec.fieldName(i);

@@ -153,6 +153,8 @@ TEST_F(ServerDatabaseTest, OneWriterAtATime)
 }
 }
 
+static void writeOnBoth(QSqlDatabase first, QSqlDatabase second);
+
 // The same rule for two program instances on one SQLite file.
 TEST(FileWriterLock, OneWriterAtATime)
 {
@@ -162,7 +164,13 @@ TEST(FileWriterLock, OneWriterAtATime)
     const QString a = QStringLiteral("file-writer-a"), b = QStringLiteral("file-writer-b");
     ASSERT_TRUE(OpenConnection(a, AccountFileConnection(file)));
     ASSERT_TRUE(OpenConnection(b, AccountFileConnection(file)));
-    QSqlDatabase first = QSqlDatabase::database(a, false), second = QSqlDatabase::database(b, false);
+    writeOnBoth(QSqlDatabase::database(a, false), QSqlDatabase::database(b, false));
+    CloseConnection(a);
+    CloseConnection(b);
+}
+
+static void writeOnBoth(QSqlDatabase first, QSqlDatabase second)
+{
     QSqlQuery(second).exec(QStringLiteral("PRAGMA busy_timeout=100"));
     {
         Transaction t1(first);
@@ -177,10 +185,6 @@ TEST(FileWriterLock, OneWriterAtATime)
         EXPECT_EQ(q.value(0).toInt(), 0);
         ASSERT_TRUE(t1.commit());
     }
-    {
-        Transaction t2(second);
-        EXPECT_TRUE(t2.isActive()) << t2.error().toStdString();
-    }
-    CloseConnection(a);
-    CloseConnection(b);
+    Transaction t2(second);
+    EXPECT_TRUE(t2.isActive()) << t2.error().toStdString();
 }
