@@ -92,7 +92,18 @@ bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error)
             *error = tx.error();
         return false;
     }
-    for (const QString& stmt : body.split(QLatin1Char(';'))) {
+    // Statements end at ';' outside a $$-quoted function body.
+    QStringList statements{QString()};
+    bool inBody = false;
+    for (int i = 0; i < body.size(); ++i) {
+        if (body.mid(i, 2) == QLatin1String("$$"))
+            inBody = !inBody;
+        if (body[i] == QLatin1Char(';') && !inBody)
+            statements << QString();
+        else
+            statements.last() += body[i];
+    }
+    for (const QString& stmt : statements) {
         if (stmt.trimmed().isEmpty())
             continue;
         QSqlQuery q(db);

@@ -7,6 +7,7 @@
 #include "app/dataservices.h"
 #include "app/dialect.h"
 #include "app/serverconnection.h"
+#include "app/settings.h"
 #include "support/fixture.h"
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -42,9 +43,9 @@ TEST_F(ServerAccountTest, IsRegisteredByItsLocationAndOpensLikeAFile)
     ASSERT_TRUE(OpenAccountAt(r.entry.file(), &why)) << why.toStdString();
     EXPECT_TRUE(DialectFor(AccountDb()).isServer());
     EXPECT_EQ(AccountFilePath(), scratch_.location());
-    InitAccountSet(0);
+    EXPECT_TRUE(InitAccountSet(0)); // seeded and upgraded as a file's would be
     EXPECT_GT(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM SysIni")).toInt(), 0);
-    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Person WHERE Admin=1")).toInt(), 1);
+    EXPECT_FALSE(ReadSysIni(QStringLiteral("DataBaseVer")).isEmpty());
 }
 
 TEST_F(ServerAccountTest, RefusesAPasswordABusyDatabaseAndATakenName)

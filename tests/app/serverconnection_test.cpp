@@ -104,6 +104,10 @@ TEST_F(ServerDatabaseTest, SchemaHasEveryTableWithCountersAndEightByteNumbers)
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), expected);
     }
+    // A row copied with its own ID moves the counter past it, as AUTOINCREMENT does.
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO GoodsStock (ID,GoodsID) VALUES (10,7)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID) VALUES (7) RETURNING ID")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 11);
     // A four-byte REAL would read 1234567.875.
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT Number, Price, Total FROM GoodsStock WHERE ID=1")) && q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1234567.891);

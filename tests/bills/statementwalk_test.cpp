@@ -30,7 +30,7 @@ TEST_F(StatementWalkTest, EveryKeptStatementPreparesOnTheServer)
     save(warehouse(Bill::Transfer, {{goodsAvg, depotB, 1}}, depotA));
     save(warehouse(Bill::Loss, {{goodsFifo, depotA, 1}}));
     save(bankTransfer(bank, cash, 10));
-    save(production(goodsFixed, depotA, 1, 0, {{goodsAvg, depotA, 1}}));
+    save(production(goodsAvg, depotB, 2, 0, {{goodsFixed, depotA, 4}, {goodsFifo, depotA, 3}}));
     ASSERT_TRUE(CopyBill(Bill::Sale, sale, BillReversal).ok());
     ASSERT_TRUE(RebuildStock().ok());
     ASSERT_TRUE(FindMoneyDifferences().ok());
