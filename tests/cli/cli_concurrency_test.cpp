@@ -163,7 +163,7 @@ TEST_P(CliConcurrencyTest, FourPostersKeepEveryNumberAndFigure)
 
     const CliRunner::Run check = cli({QStringLiteral("check")});
     EXPECT_EQ(check.code, 0) << check.err.toStdString();
-    EXPECT_TRUE(check.out.contains(QStringLiteral(" 0 行已更正"))) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("，0 行已更正"))) << check.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CliConcurrencyTest, ::testing::Values(Engine::File, Engine::Server),
