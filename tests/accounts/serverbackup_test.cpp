@@ -18,7 +18,7 @@ protected:
         SKIP_WITHOUT_PG();
         QString why;
         ASSERT_TRUE(scratch_.createAccountSet(&why)) << why.toStdString();
-        fileBooks_ = AccountFilePath();
+        fileBooks_ = path(QStringLiteral("Data/SYSTEM.DAT"));
         ASSERT_TRUE(OpenAccountAt(scratch_.location(), &why)) << why.toStdString();
     }
     QString depots()
