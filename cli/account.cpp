@@ -4,7 +4,7 @@
 #include "app/accountinit.h"
 #include "app/apppath.h"
 #include "app/appstate.h"
-#include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/datamodule.h"
 #include <QFileInfo>
 
@@ -38,12 +38,17 @@ bool CliOpenAccount(CliContext& ctx)
             return false;
         }
         // A registered set whose file is gone is reported, never made anew.
-        if (!QFileInfo::exists(entry.file())) {
+        const bool server = IsServerLocation(entry.file());
+        if (!server && !QFileInfo::exists(entry.file())) {
             ctx.err << "账套文件丢失：" << entry.file() << Qt::endl;
             return false;
         }
-        if (!OpenAccountFile(entry.file())) {
-            ctx.err << "无法打开账套文件：" << entry.file() << Qt::endl;
+        QString why;
+        if (!OpenAccountAt(entry.file(), &why)) {
+            if (server)
+                ctx.err << why << Qt::endl;
+            else
+                ctx.err << "无法打开账套文件：" << entry.file() << Qt::endl;
             return false;
         }
         App().CurrentAccountId = entry.id;

@@ -31,7 +31,7 @@ int runAccounts(CliContext& ctx)
 
 int runCreateAccount(CliContext& ctx)
 {
-    QString name, company;
+    QString name, company, server;
     bool haveCompany = false;
     QStringList args = ctx.args;
     while (!args.isEmpty()) {
@@ -41,6 +41,10 @@ int runCreateAccount(CliContext& ctx)
                 return CliUsage;
             company = args.takeFirst();
             haveCompany = true;
+        } else if (a == QLatin1String("--server")) {
+            if (args.isEmpty() || !server.isNull())
+                return CliUsage;
+            server = args.takeFirst();
         } else if (name.isNull() && !a.startsWith(QLatin1String("--"))) {
             name = a;
         } else {
@@ -52,15 +56,19 @@ int runCreateAccount(CliContext& ctx)
     if (!openRegistry(ctx))
         return CliFailed;
     // Without --company the account set's name stands for the company in the list.
-    const AccountResult r = CreateAccountSet(name, haveCompany ? company : name.trimmed());
+    const QString co = haveCompany ? company : name.trimmed();
+    const AccountResult r = server.isNull() ? CreateAccountSet(name, co) : CreateServerAccountSet(name, co, server);
     if (!r) {
         ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
-    ctx.out << "新建账套成功！文件路径是" << r.entry.file() << Qt::endl;
+    if (server.isNull())
+        ctx.out << "新建账套成功！文件路径是" << r.entry.file() << Qt::endl;
+    else
+        ctx.out << "新建账套成功！服务器地址是" << r.entry.file() << Qt::endl;
     return CliOk;
 }
 
 CliRegistration accounts{{"accounts", "", false, runAccounts}};
-CliRegistration createAccount{{"create-account", "NAME [--company TEXT]", false, runCreateAccount}};
+CliRegistration createAccount{{"create-account", "NAME [--company TEXT] [--server URL]", false, runCreateAccount}};
 }

@@ -5,12 +5,16 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/dataservices.h"
+#include "app/dialect.h"
+#include "app/schema.h"
+#include "app/serverconnection.h"
 #include "app/transaction.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 const QString kDuplicateName = QStringLiteral("已存在同名账套,请重新输入账套名称");
@@ -104,6 +108,8 @@ QString AccountSetFile(const QString& serName)
 {
     if (serName.trimmed().isEmpty())
         return QString();
+    if (IsServerLocation(serName))
+        return serName.trimmed();
     return QDir::cleanPath(QDir(AppPath()).absoluteFilePath(serName.trimmed()));
 }
 
@@ -184,6 +190,46 @@ AccountResult ImportAccountSet(const QString& source, const QString& name, const
         return Result::failure(checked.message() + QStringLiteral("，") + failure);
     }
     return registerEntry(n, company.trimmed(), temp, failure);
+}
+
+AccountResult CreateServerAccountSet(const QString& name, const QString& company, const QString& location)
+{
+    if (AccountResult refused = refusedName(name, company); !refused)
+        return refused;
+    const QString n = name.trimmed();
+    QString why;
+    if (!ServerLocationAt(location, &why).valid)
+        return Result::failure(why);
+    const QString conn = QStringLiteral("create-server-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool made = false;
+    if (OpenServerConnection(conn, location, &why)) {
+        // A database that already holds a whole account set is the shop's shared books: another
+        // workstation registers it as it stands. Anything else in it is refused.
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        const QStringList present = DialectFor(db).tableNames(db);
+        const QStringList wanted = AccountSetTableNames();
+        const bool whole = std::all_of(wanted.begin(), wanted.end(),
+                                       [&present](const QString& t) { return present.contains(t, Qt::CaseInsensitive); });
+        made = whole || CreateAccountSetIn(db, &why);
+        if (!made)
+            why = QStringLiteral("新建账套失败！") + why;
+    }
+    CloseConnection(conn);
+    if (!made)
+        return Result::failure(why);
+    Transaction t(RegistryDb());
+    if (!t.isActive())
+        return Result::failure(t.error());
+    if (AccountResult refused = refusedName(n, company); !refused)
+        return refused;
+    // The location as given, without any password (ServerLocationAt refused one).
+    if (!ExecSQLOn(RegistryDb(), QStringLiteral("INSERT INTO AccountInfo (DBName,CoName,SerName,UserName) VALUES (?,?,?,?)"),
+                   {n, company.trimmed(), location.trimmed(), QStringLiteral("Admin")}) ||
+        !t.commit())
+        return Result::failure(QStringLiteral("新建账套失败！"));
+    AccountResult r;
+    FindAccountSet(n, &r.entry);
+    return r;
 }
 
 QString DeletedAccountBackupPath(const QString& name)

@@ -6,7 +6,8 @@
 
 // The account registry (Logindb.DAT, table AccountInfo): the account sets a user can open.
 //
-// SerName holds the account set file relative to the program folder ("Data/<name>.DAT"), so a
+// SerName holds the account set file relative to the program folder ("Data/<name>.DAT"), or
+// the server location of a server account set (postgresql://host/db), so a
 // program folder keeps working after it is moved or chosen with --home. A full path written by
 // something else is read as it stands. AccountSetFile() is the one place that turns SerName
 // into a file; the command-line program and the selection dialog both go through it.
@@ -45,6 +46,12 @@ struct AccountResult : Result {
 Result CheckNewAccount(const QString& name, const QString& company, bool* nameFault = nullptr);
 // A copy of the template SYSTEM.DAT becomes Data/<name>.DAT and is registered.
 AccountResult CreateAccountSet(const QString& name, const QString& company);
+// An account set on a database server: the tables are made in the empty database at location
+// (IsServerLocation), which is registered as SerName. A database that already holds a whole
+// account set (the shop's shared books) is registered as it stands; one holding part of one
+// is refused. No password is kept; libpq
+// finds it in PGPASSWORD, ~/.pgpass or a service file.
+AccountResult CreateServerAccountSet(const QString& name, const QString& company, const QString& location);
 // A copy of source (an account set file or a backup of one) becomes Data/<name>.DAT and is
 // registered. A file that is not an account set is refused.
 AccountResult ImportAccountSet(const QString& source, const QString& name, const QString& company);

@@ -1,5 +1,6 @@
 #include "accounts/backup.h"
 #include "accounts/accountregistry.h"
+#include "accounts/serverbackup.h"
 #include "app/apppath.h"
 #include "app/appstate.h"
 #include "app/connection.h"
@@ -7,6 +8,8 @@
 #include "app/dataservices.h"
 #include "app/dialect.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
+#include "app/transaction.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -52,6 +55,9 @@ bool withScratchConnection(const QString& file, Work work)
 
 Result integrityOf(QSqlDatabase db)
 {
+    // A server keeps its own pages sound; it has no file to check.
+    if (DialectFor(db).isServer())
+        return db.isOpen() ? Result::success() : Result::failure(QStringLiteral("没有打开的账套！"));
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
         return Result::failure(QStringLiteral("账套文件已损坏：") + q.lastError().databaseText());
@@ -128,7 +134,8 @@ enum class Placing { Refuse, Replace, NextFree };
 ResultOf<QString> makeBackup(const QString& source, QString target, Placing placing)
 {
     const QString failed = QStringLiteral("备份数据库失败！");
-    if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
+    const bool server = IsServerLocation(source);
+    if (source.isEmpty() || target.isEmpty() || (!server && !QFileInfo(source).isFile()))
         return ResultOf<QString>::failure(failed + QStringLiteral("账套文件不存在"));
     if (samePath(source) == samePath(target) || isProgramDatabaseFileImpl(target))
         return ResultOf<QString>::failure(failed + QStringLiteral("不能备份到程序的数据库文件：") + target);
@@ -145,7 +152,11 @@ ResultOf<QString> makeBackup(const QString& source, QString target, Placing plac
         return ok;
     };
     bool ok = false;
-    if (isOpenAccountFile(source)) {
+    if (server) {
+        const Result dumped = DumpServerAccountSet(source, temp);
+        ok = dumped.ok();
+        sqliteText = dumped.message();
+    } else if (isOpenAccountFile(source)) {
         QSqlDatabase db = AccountDb();
         ok = copy(db);
     } else {
@@ -171,6 +182,29 @@ ResultOf<QString> makeBackup(const QString& source, QString target, Placing plac
     ExecSQL(QStringLiteral("INSERT INTO AccountBackup (BackDate,FilePath) VALUES (?,?)"),
             {App().SystemClock(), QFileInfo(target).absoluteFilePath()}, true);
     return target;
+}
+
+// Puts a server backup in place while holding the books' write lock on a connection of its
+// own, so no workstation posts meanwhile; the open account connection is renewed afterwards,
+// as its kept statements name the tables that were replaced.
+Result restoreServer(const QString& backup, const QString& target)
+{
+    const QString failed = QStringLiteral("恢复数据库失败！");
+    if (!IsServerBackupFile(backup))
+        return Result::failure(failed + QStringLiteral("所选文件不是服务器账套的备份"));
+    QString why;
+    const QString lockConnection = QStringLiteral("restore-lock");
+    if (!OpenServerConnection(lockConnection, target, &why))
+        return Result::failure(failed + why);
+    Result r;
+    {
+        Transaction lock(QSqlDatabase::database(lockConnection, false));
+        r = lock.isActive() ? RestoreServerAccountSet(backup, target) : Result::failure(lock.failureMessage(failed));
+    }
+    CloseConnection(lockConnection);
+    if (isOpenAccountFile(target) && !OpenAccountAt(target, &why))
+        return Result::failure(failed + why);
+    return r ? r : Result::failure(r.message().startsWith(failed) ? r.message() : failed + r.message());
 }
 
 // Copies every page of the backup into target's file in one write transaction of dst.
@@ -250,6 +284,8 @@ Result RestoreAccountFile(const QString& backup, const QString& target)
     const QString failed = QStringLiteral("恢复数据库失败！");
     if (!QFileInfo(backup).isFile())
         return Result::failure(failed + QStringLiteral("备份文件不存在：") + backup);
+    if (IsServerLocation(target))
+        return restoreServer(backup, target);
     if (!QFileInfo(target).isFile() || samePath(backup) == samePath(target))
         return Result::failure(failed);
     if (const Result checked = CheckAccountSetFile(backup); !checked)
@@ -277,6 +313,11 @@ Result RestoreAccountFile(const QString& backup, const QString& target)
 Result CompactDatabaseFile(const QString& file)
 {
     const Result failed = Result::failure(QStringLiteral("账套维护失败！"));
+    if (IsServerLocation(file)) {
+        // VACUUM ANALYZE on the server set that is open; another server set is not ours to tend.
+        QSqlDatabase db = AccountDb();
+        return isOpenAccountFile(file) && DialectFor(db).compact(db) ? Result::success() : failed;
+    }
     if (!QFileInfo(file).isFile())
         return failed;
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "accounts/backuphistory.h"
 #include "accounts/backup.h"
-#include "app/connection.h"
+#include "accounts/serverbackup.h"
+#include "app/serverconnection.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/uiservices.h"
@@ -39,7 +40,8 @@ ResultOf<QString> RestoreOpenAccountSet(const QString& backup)
     const QString target = CurrentAccountFile();
     if (target.isEmpty())
         return ResultOf<QString>::failure(QStringLiteral("没有打开的账套！"));
-    if (const Result checked = CheckAccountSetFile(backup); !checked)
+    const Result checked = IsServerLocation(target) ? CheckServerBackupFile(backup) : CheckAccountSetFile(backup);
+    if (!checked)
         return ResultOf<QString>::failure(checked.message() + QStringLiteral("，账套没有任何改变。"));
     ShowProgress(QStringLiteral("正在备份当前账套..."), 0);
     const ResultOf<QString> safety = BackupToDefaultPath();

@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/serverconnection.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -58,6 +59,10 @@ ResultOf<QueryTable> RunReadOnlyQuery(const QString& statement)
     const QString file = AccountFilePath();
     if (file.isEmpty())
         return ResultOf<QueryTable>::failure(QStringLiteral("没有打开的账套！"));
+    // The guard below (a read-only file and an authoriser that blanks passwords) has no
+    // counterpart on a server connection; its own tools and roles serve there.
+    if (IsServerLocation(file))
+        return ResultOf<QueryTable>::failure(QStringLiteral("服务器账套不能在这里查询，请用 psql 等数据库工具以只读角色查询。"));
     QueryTable table;
     {
         const QueryConnection connection(file);

@@ -162,7 +162,7 @@ Result RunSystemReset(const ResetRequest& request)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return failed();
+        return Result::failure(tx.failureMessage(SysMsgText(13)));
     const QVector<ResetItem>& items = ResetItems();
     bool billsRemoved = false;
     QVector<int> chosen = request.items;
@@ -210,7 +210,7 @@ Result ClearHistoryBills(const QDate& from, const QDate& to, int billType)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return Result::failure(QStringLiteral("操作失败！"));
+        return Result::failure(tx.failureMessage(QStringLiteral("操作失败！")));
     for (int type : types)
         if (!deleteBills(db, type, from, to))
             return Result::failure(QStringLiteral("操作失败！"));

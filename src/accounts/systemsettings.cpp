@@ -1,4 +1,5 @@
 #include "accounts/systemsettings.h"
+#include "app/dialect.h"
 #include "app/appstate.h"
 #include "app/colortext.h"
 #include "app/conversions.h"
@@ -75,7 +76,7 @@ QVector<SystemOption> ReadSystemOptions()
 {
     QVector<SystemOption> out;
     bool ok = false;
-    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT sName,sValue,sMemo FROM SysIni WHERE Mode=? ORDER BY rowid"),
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT sName,sValue,sMemo FROM SysIni WHERE Mode=? ORDER BY %1").arg(DialectFor(AccountDb()).insertionOrder()),
                          {kOptionMode}, &ok);
     while (ok && q.next())
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});

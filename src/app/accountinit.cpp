@@ -1,4 +1,5 @@
 #include "app/accountinit.h"
+#include "app/dialect.h"
 #include "app/appstate.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
@@ -141,7 +142,7 @@ bool seedRows(QSqlDatabase db)
 
 bool columnExists(QSqlDatabase db, const QString& table, const QString& column)
 {
-    return db.record(table).contains(column);
+    return DialectFor(db).tableRecord(db, table).contains(column);
 }
 
 struct ColumnStep {
@@ -225,7 +226,8 @@ bool UpgradeDatabase()
         const QString table = QLatin1String(s.table), column = QLatin1String(s.column);
         if (v >= s.before || columnExists(db, table, column))
             continue;
-        const QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3 NULL").arg(table, column, QLatin1String(s.type));
+        const QString sql = DialectFor(db).schemaScript(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3 NULL").arg(table, column, QLatin1String(s.type)));
         if (!ExecSQLOn(db, sql)) {
             ShowSysMsg(10, QStringLiteral("升级账套时出现错误，错语代码：") + sql);
             return false;

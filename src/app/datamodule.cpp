@@ -3,6 +3,7 @@
 #include "app/connection.h"
 #include "app/prompter.h"
 #include "app/schema.h"
+#include "app/serverconnection.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,8 @@ StartupStatus CreateDataModule()
 
 bool OpenAccountFile(const QString& path)
 {
+    if (IsServerLocation(path))
+        return OpenAccountAt(path);
     if (!QFileInfo::exists(path))
         return false;
     return OpenConnection(QLatin1String(kAccountConnection), AccountFileConnection(path));
@@ -154,6 +157,8 @@ QString AccountFilePath()
 {
     if (!IsConnected(QLatin1String(kAccountConnection)))
         return QString();
+    if (AccountDb().driverName() == QLatin1String("QPSQL"))
+        return ServerLocationOf(QLatin1String(kAccountConnection));
     return AccountDb().databaseName();
 }
 

@@ -10,7 +10,9 @@
 QSqlQuery RunSql(QSqlDatabase db, const QString& sql, const SqlParams& params, bool* ok)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // A server connection reading forward only hands rows over one by one, and loses them when
+    // another statement runs meanwhile; it fetches the whole result instead.
+    q.setForwardOnly(!DialectFor(db).isServer());
     bool done = q.prepare(sql);
     if (done) {
         for (const QVariant& v : params)

@@ -1,4 +1,5 @@
 #include "app/rowset.h"
+#include "app/dialect.h"
 #include "app/connection.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
@@ -422,13 +423,17 @@ bool RowSet::applyUpdates(QSqlDatabase db, bool ownTransaction)
                 names << c;
                 params << v;
             }
-            const QString insert = InsertStatement(updateTable_, names);
+            QString insert = InsertStatement(updateTable_, names);
+            const bool keyFromTable = keyCol >= 0 && (r.values[keyCol].isNull() || r.values[keyCol].toLongLong() == 0);
+            // The table's new key comes back on both engines; a server driver knows no last insert id.
+            if (keyFromTable && !insert.isEmpty())
+                insert += QStringLiteral(" RETURNING ") + keyField_;
             bool ok = false;
             QSqlQuery q = insert.isEmpty() ? QSqlQuery() : RunSql(db, insert, params, &ok);
             if (!ok)
                 return false;
-            if (keyCol >= 0 && (r.values[keyCol].isNull() || r.values[keyCol].toLongLong() == 0))
-                r.values[keyCol] = q.lastInsertId();
+            if (keyFromTable)
+                r.values[keyCol] = q.next() ? q.value(0) : QVariant();
         }
     }
     if (tx && !tx->commit()) {
@@ -473,7 +478,7 @@ bool SaveDataSetToTable(const RowSet& source, const QString& table, const QStrin
                         const QString& flagField)
 {
     QSqlDatabase db = AccountDb();
-    const QSqlRecord rec = db.record(table);
+    const QSqlRecord rec = DialectFor(db).tableRecord(db, table);
     Transaction tx(db);
     if (!tx.isActive())
         return false;

@@ -1,4 +1,5 @@
 #include "app/schema.h"
+#include "app/dialect.h"
 #include "app/transaction.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -91,7 +92,18 @@ bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error)
             *error = tx.error();
         return false;
     }
-    for (const QString& stmt : body.split(QLatin1Char(';'))) {
+    // Statements end at ';' outside a $$-quoted function body.
+    QStringList statements{QString()};
+    bool inBody = false;
+    for (int i = 0; i < body.size(); ++i) {
+        if (body.mid(i, 2) == QLatin1String("$$"))
+            inBody = !inBody;
+        if (body[i] == QLatin1Char(';') && !inBody)
+            statements << QString();
+        else
+            statements.last() += body[i];
+    }
+    for (const QString& stmt : statements) {
         if (stmt.trimmed().isEmpty())
             continue;
         QSqlQuery q(db);
@@ -114,7 +126,19 @@ bool AddMissingIndexes(QSqlDatabase db, QString* error)
             out += it.next().captured(0) + QLatin1Char('\n');
         return out;
     }();
-    return script.isEmpty() || RunSqlScript(db, script, error);
+    return script.isEmpty() || RunSqlScript(db, DialectFor(db).schemaScript(script), error);
+}
+
+bool CreateAccountSetIn(QSqlDatabase db, QString* error)
+{
+    const QStringList present = DialectFor(db).tableNames(db);
+    for (const QString& table : AccountSetTableNames())
+        if (present.contains(table, Qt::CaseInsensitive)) {
+            if (error)
+                *error = QStringLiteral("数据库中已有账套的表（%1），不能在其上新建账套").arg(table);
+            return false;
+        }
+    return RunSqlScript(db, DialectFor(db).schemaScript(AccountSchemaSql()), error);
 }
 
 bool CreateAccountSetFile(const QString& path, QString* error)

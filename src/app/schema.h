@@ -17,4 +17,7 @@ bool AddMissingIndexes(QSqlDatabase db, QString* error = nullptr);
 bool RunSqlScript(QSqlDatabase db, const QString& script, QString* error = nullptr);
 // Makes a new SQLite file at path holding the account set's tables, empty. Fails when the file exists.
 bool CreateAccountSetFile(const QString& path, QString* error = nullptr);
+// Makes the account set's tables, empty, in the open database db (a server database), in its
+// engine's words. Refuses a database that already holds any of them.
+bool CreateAccountSetIn(QSqlDatabase db, QString* error = nullptr);
 bool CreateRegistryFile(const QString& path, QString* error = nullptr);

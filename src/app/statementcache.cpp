@@ -1,4 +1,5 @@
 #include "app/statementcache.h"
+#include "app/dialect.h"
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
@@ -43,7 +44,7 @@ QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& pa
             if (kept.size() >= kMaxStatements)
                 kept.clear();
             QSqlQuery fresh(db);
-            fresh.setForwardOnly(true);
+            fresh.setForwardOnly(!DialectFor(db).isServer()); // see RunSql
             if (fresh.prepare(sql)) {
                 it = kept.insert(sql, fresh);
                 prepared = true;
@@ -54,14 +55,18 @@ QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& pa
         if (prepared)
             q = &*it;
     }
+    bool ranPlain = false;
     if (!prepared) {
         c.scratch = QSqlQuery(db);
-        c.scratch.setForwardOnly(true);
+        c.scratch.setForwardOnly(!DialectFor(db).isServer());
         q = &c.scratch;
         prepared = q->prepare(sql);
+        // A server prepares no schema statement (ALTER TABLE ...); one without values runs as it is.
+        if (!prepared && params.isEmpty())
+            ranPlain = q->exec(sql);
     }
-    bool done = prepared;
-    if (done) {
+    bool done = prepared || ranPlain;
+    if (prepared) {
         q->finish();
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, params.at(i));
@@ -77,4 +82,9 @@ QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& pa
 void ClearStatementCache(const QString& connectionName)
 {
     cache().byConnection.remove(connectionName);
+}
+
+QStringList KeptStatements(const QString& connectionName)
+{
+    return cache().byConnection.value(connectionName).keys();
 }

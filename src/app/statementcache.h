@@ -14,3 +14,7 @@ QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& pa
 
 // Forgets (finalises) the kept statements of a connection.
 void ClearStatementCache(const QString& connectionName);
+
+// The texts of the statements a connection keeps now (for checking that every one of them
+// also prepares on the other engine).
+QStringList KeptStatements(const QString& connectionName);

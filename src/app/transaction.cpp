@@ -1,5 +1,6 @@
 #include "app/transaction.h"
 #include "app/connection.h"
+#include "app/dialect.h"
 #include "app/prompter.h"
 #include "app/statementcache.h"
 #include <QSqlError>
@@ -32,16 +33,31 @@ bool runControl(QSqlDatabase db, const QString& sql, QString* error = nullptr)
     q.finish();
     return ok;
 }
-
-QString beginSql(const QSqlDatabase& db)
-{
-    return db.driverName() == QLatin1String("QSQLITE") ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
+
+bool BeginWrite(QSqlDatabase db, QString* error)
+{
+    const Dialect& dialect = DialectFor(db);
+    QString why;
+    // Each try waits up to the connection's busy or lock timeout for the other writer.
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        const QSqlError e = dialect.beginWrite(db);
+        if (e.type() == QSqlError::NoError)
+            return true;
+        if (!dialect.isContention(e)) {
+            why = e.text();
+            break;
+        }
+        why = kOtherWriterMessage;
+    }
+    if (error)
+        *error = why;
+    return false;
 }
 
 Transaction::Transaction(QSqlDatabase db) : db_(db)
 {
-    active_ = runControl(db_, beginSql(db_), &error_);
+    active_ = BeginWrite(db_, &error_);
     if (active_)
         openOn().insert(db_.connectionName());
 }
@@ -56,6 +72,16 @@ bool Transaction::commit()
 {
     if (!active_)
         return false;
+    // A server answers COMMIT of a transaction that had a failed statement by rolling it back
+    // without an error; asking first keeps that from passing as saved.
+    if (DialectFor(db_).isServer()) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SELECT 1"))) {
+            error_ = q.lastError().text();
+            rollback();
+            return false;
+        }
+    }
     if (!runControl(db_, QStringLiteral("COMMIT"), &error_)) {
         rollback();
         return false;
@@ -76,11 +102,9 @@ void Transaction::rollback()
 
 bool BeginTrans()
 {
-    QSqlQuery q(AccountDb());
-    const bool sqlite = AccountDb().driverName() == QLatin1String("QSQLITE");
-    if (q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+    if (BeginWrite(AccountDb()))
         return true;
-    q.exec(QStringLiteral("ROLLBACK"));
+    QSqlQuery(AccountDb()).exec(QStringLiteral("ROLLBACK"));
     ShowMsgBox(QStringLiteral("已回滚事务，请再试一次！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
     return false;
 }

@@ -1,4 +1,5 @@
 #include "bills/billrecord.h"
+#include "app/dialect.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
 #include "app/statementcache.h"
@@ -59,7 +60,7 @@ QStringList TableColumns(const QString& table, QSqlDatabase db)
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
-    const QSqlRecord rec = db.record(table);
+    const QSqlRecord rec = DialectFor(db).tableRecord(db, table);
     QStringList cols;
     for (int i = 0; i < rec.count(); ++i)
         cols << rec.fieldName(i);
@@ -109,6 +110,9 @@ const WriteShape& writeShape(QSqlDatabase db, const QString& table, const BillRe
     }
     if (!cols.isEmpty()) {
         shape.sql = insert ? InsertStatement(table, cols) : UpdateStatement(table, cols, QStringLiteral("ID"));
+        // The counter's new value comes back on both engines; a server driver knows no last insert id.
+        if (insert && !withId && !shape.sql.isEmpty())
+            shape.sql += QStringLiteral(" RETURNING ID");
         if (!insert)
             shape.at << positionOf(QStringLiteral("ID"));
     }
@@ -134,7 +138,7 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
         return 0;
     bool ok = false;
     QSqlQuery& q = RunCachedSql(db, shape.sql, paramsOf(shape, r), &ok);
-    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
+    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
     return id;
 }

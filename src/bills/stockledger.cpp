@@ -42,10 +42,10 @@ bool writeRow(LedgerRow& r, const LedgerRowChange& c)
     if (c.created) {
         bool ok = false;
         QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
-                                                       "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
+                                                       "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0) RETURNING ID"),
                                     {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
                                      r.stockNum, r.stockPrice}, &ok);
-        r.id = ok ? q.lastInsertId().toLongLong() : 0;
+        r.id = ok && q.next() ? q.value(0).toLongLong() : 0;
         q.finish();
         return r.id > 0;
     }

@@ -78,7 +78,7 @@ ResultOf<int> CloseMonth(const QDate& start, const QDate& end, const QString& na
     Transaction tx(db);
     const auto fail = [] { return ResultOf<int>::failure(QStringLiteral("月结存失败")); };
     if (!tx.isActive())
-        return fail();
+        return ResultOf<int>::failure(tx.failureMessage(QStringLiteral("月结存失败")));
     const int id = GetMaxId(QStringLiteral("MonthOfMaster"), db) + 1;
     const QString from = start.toString(kDate), to = end.toString(kDate);
     if (!ExecSQLOn(db, QStringLiteral("INSERT INTO MonthOfMaster (ID,StartDate,EndDate,Period,AMonth,AYear) VALUES (?,?,?,?,?,?)"),
@@ -123,7 +123,7 @@ Result ReopenLatestMonth()
     Transaction tx(db);
     const auto fail = [] { return Result::failure(QStringLiteral("反月结存失败")); };
     if (!tx.isActive())
-        return fail();
+        return Result::failure(tx.failureMessage(QStringLiteral("反月结存失败")));
     const int id = GetMaxId(QStringLiteral("MonthOfMaster"), db);
     if (!ExecSQLOn(db, QStringLiteral("DELETE FROM MonthOfMaster WHERE ID=?"), {id}) ||
         !ExecSQLOn(db, QStringLiteral("DELETE FROM MonthOfGoods WHERE IndexID=?"), {id}) ||

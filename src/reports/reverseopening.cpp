@@ -47,7 +47,7 @@ Result ReverseOpening(bool backupFirst, QString* backupPath)
     }
     Transaction tx(db);
     if (!tx.isActive())
-        return fail(QStringLiteral("反开账失败,请再试一次!"));
+        return fail(tx.failureMessage(QStringLiteral("反开账失败,请再试一次!")));
     // Balances first, while the recorded openings are still there.
     bool ok = ExecSQLOn(db, QStringLiteral("UPDATE BaseInfo SET sValues=(SELECT Balance FROM BankOpening "
                                            "WHERE BankOpening.BankID=BaseInfo.ID) "

@@ -17,7 +17,7 @@ Result CloseYear()
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return fail(QStringLiteral("年结存操作失败！"));
+        return fail(tx.failureMessage(QStringLiteral("年结存操作失败！")));
     if (!IsAccountStarted())
         return fail(QStringLiteral("启用账套之前不能进行年结存操作！"));
     const QString today = App().clock().date().toString(Qt::ISODate);

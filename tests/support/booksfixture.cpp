@@ -1,6 +1,7 @@
 #include "support/booksfixture.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
+#include "app/dialect.h"
 #include "app/settings.h"
 #include "bills/billlines.h"
 #include "bills/posting.h"
@@ -9,12 +10,11 @@
 #include <QSqlRecord>
 
 namespace {
-int insert(const QString& sql, const SqlParams& params)
+void insert(const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery q = RunSql(AccountDb(), sql, params, &ok);
+    RunSql(AccountDb(), sql, params, &ok);
     EXPECT_TRUE(ok) << sql.toStdString();
-    return q.lastInsertId().toInt();
 }
 
 int nextId(const QString& table)
@@ -81,19 +81,24 @@ void AddOpeningStock(int goods, int depot, double qty, double price, const QStri
 QString DumpAllTables()
 {
     QString out;
-    QSqlQuery t = RunSql(AccountDb(), QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence' ORDER BY name"));
-    QStringList tables;
-    while (t.next())
-        tables << t.value(0).toString();
+    const Dialect& dialect = DialectFor(AccountDb());
+    QStringList tables = dialect.tableNames(AccountDb());
+    tables.sort(Qt::CaseInsensitive);
     for (const QString& table : tables) {
-        out += QStringLiteral("## ") + table + QLatin1Char('\n');
-        QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        out += QStringLiteral("## ") + table.toLower() + QLatin1Char('\n');
+        // A server has no row order of its own: its rows are compared as a sorted list.
+        QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT * FROM %1%2").arg(table, dialect.isServer() ? QString() : QStringLiteral(" ORDER BY rowid")));
+        QStringList rows;
         while (q.next()) {
             QStringList cells;
             for (int i = 0; i < q.record().count(); ++i)
                 cells << q.value(i).toString();
-            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+            rows << cells.join(QLatin1Char('|'));
         }
+        if (dialect.isServer())
+            rows.sort();
+        for (const QString& row : rows)
+            out += row + QLatin1Char('\n');
     }
     return out;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "support/pgserver.h"
 #include "support/scriptedprompter.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A fresh program folder in a temporary directory with the registry and the default account
-// set open, the administrator logged in, and a scripted prompter installed.
+// set open, the administrator logged in, and a scripted prompter installed. When the suite runs
+// on a server (TestsRunOnServer), the account connection is on a scratch server database
+// holding the same empty account set instead of Data/SYSTEM.DAT.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -15,5 +18,6 @@ protected:
     ScriptedPicker& picker() { return scope_->picker(); }
 
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScratchDatabase> server_;
     std::unique_ptr<PrompterScope> scope_;
 };

@@ -5,6 +5,7 @@
 #include "app/commandtable.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/serverconnection.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/ui/colorbitbtn.h"
@@ -150,9 +151,10 @@ void AccountLoginDialog::openAccount()
     const bool switching = sameFile(previous) != sameFile(file);
     if (switching && beforeSwitch_ && !beforeSwitch_())
         return;
-    if (switching && !OpenAccountFile(file)) {
+    QString why;
+    if (switching && !OpenAccountAt(file, &why)) {
         restoreAccountFile(previous);
-        ShowSysMsg(10, QStringLiteral("打开账套出错请检查账套文件是否存在!"));
+        ShowSysMsg(10, why.isEmpty() ? QStringLiteral("打开账套出错请检查账套文件是否存在!") : why);
         return;
     }
     if (!login_()) {

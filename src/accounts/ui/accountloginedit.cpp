@@ -5,6 +5,7 @@
 #include "app/ui/checkrequired.h"
 #include "app/ui/colorbitbtn.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,12 +58,23 @@ AccountLoginEdit::AccountLoginEdit(int mode, const QString& source, QWidget* par
     pwl_ = field(second, "edtPwl");
     pwl_->setEchoMode(QLineEdit::Password);
     server_ = field(second, "edtSerName");
+    onServer_ = new QCheckBox(QStringLiteral("服务器账套"), second);
+    onServer_->setObjectName(QStringLiteral("cbxServer"));
+    onServer_->setVisible(mode_ == 0); // an imported file stays a file
     auto* secondForm = new QFormLayout;
+    secondForm->addRow(QString(), onServer_);
     secondForm->addRow(label(second, "lblUserName", QStringLiteral("管理员帐号：")), user_);
     secondForm->addRow(label(second, "lblPwl", QStringLiteral("管理员密码：")), pwl_);
     secondForm->addRow(label(second, "lblSerName", QStringLiteral("服务器名称：")), server_);
     for (QLineEdit* e : {user_, pwl_, server_})
         e->setEnabled(false);
+    connect(onServer_, &QCheckBox::toggled, this, [this](bool on) {
+        server_->setEnabled(on);
+        server_->setText(on ? QString() : QStringLiteral("本地计算机"));
+        server_->setPlaceholderText(on ? QStringLiteral("postgresql://主机:5432/数据库") : QString());
+        if (on)
+            server_->setFocus();
+    });
     auto* secondLay = new QVBoxLayout(second);
     secondLay->addWidget(label(second, "lblHead2", QStringLiteral("单机版请直接点击[确认]")));
     secondLay->addLayout(secondForm);
@@ -107,6 +119,8 @@ void AccountLoginEdit::showPage(int page)
         // Written again on every visit: this program keeps its books locally.
         user_->setText(QStringLiteral("Admin"));
         pwl_->clear();
+        onServer_->setChecked(false);
+        server_->setEnabled(false);
         server_->setText(QStringLiteral("本地计算机"));
         next_->setFocus();
     } else {
@@ -134,10 +148,16 @@ void AccountLoginEdit::nextPage()
 
 void AccountLoginEdit::confirm()
 {
-    const AccountResult r = mode_ == 0 ? CreateAccountSet(name_->text(), company_->text())
-                                       : ImportAccountSet(source_, name_->text(), company_->text());
+    const bool onServer = mode_ == 0 && onServer_->isChecked();
+    if (onServer && !CheckRequired(this, {{findChild<QLabel*>(QStringLiteral("lblSerName")), server_}}))
+        return;
+    const AccountResult r = onServer   ? CreateServerAccountSet(name_->text(), company_->text(), server_->text())
+                            : mode_ == 0 ? CreateAccountSet(name_->text(), company_->text())
+                                         : ImportAccountSet(source_, name_->text(), company_->text());
     if (!r) {
         ShowSysMsg(10, r.message());
+        if (onServer && !r.nameFault)
+            server_->setFocus();
         if (r.nameFault) // taken meanwhile (another program): back to the name
             showPage(0);
         return;

@@ -2,14 +2,16 @@
 #include "accounts/accountregistry.h"
 #include "app/ui/baseform.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
 // The two-page wizard that creates an account set from the template (mode 0, "新建账套") or
-// imports one from a chosen file (mode 1, "引入账套"): name and company, then the local
-// administrator and server fields, which are fixed for this single-user program.
+// imports one from a chosen file (mode 1, "引入账套"): name and company, then the
+// administrator and the place of the books: this computer, or (when creating) "服务器账套", a
+// PostgreSQL database named by its location; its password comes from libpq, never from here.
 class AccountLoginEdit : public BaseForm {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
     QLineEdit* edtUserName() const { return user_; }
     QLineEdit* edtPwl() const { return pwl_; }
     QLineEdit* edtSerName() const { return server_; }
+    QCheckBox* cbxServer() const { return onServer_; }
     QPushButton* bbPrior() const { return prior_; }
     QPushButton* bbNext() const { return next_; }
     QPushButton* bbCancel() const { return cancel_; }
@@ -40,6 +43,7 @@ private:
     QLineEdit* user_;
     QLineEdit* pwl_;
     QLineEdit* server_;
+    QCheckBox* onServer_;
     QPushButton* prior_;
     QPushButton* next_;
     QPushButton* cancel_;

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+// Server account sets are registered by a location such as postgresql://host:5432/books or
+// postgresql:///books?service=shop. A location never holds a password: libpq takes it from
+// PGPASSWORD, ~/.pgpass or a service file, as PostgreSQL users expect.
+bool IsServerLocation(const QString& text);
+
+// The parts of a location; valid is false (and error says why) for a malformed location or
+// one that carries a password.
+struct ServerLocation {
+    bool valid = false;
+    QString host;     // empty: libpq's PGHOST or the local socket
+    int port = 0;     // 0: libpq's PGPORT or 5432
+    QString database; // empty only with a service
+    QString user;     // empty: libpq's PGUSER or the login name
+    QString options;  // further libpq keywords ("sslmode=require service=shop"), blank-separated
+};
+ServerLocation ServerLocationAt(const QString& location, QString* error = nullptr);
+
+// Opens (or reopens) the named connection on the server at location, with a 5 s lock timeout
+// (as SQLite's busy timeout). False with the message for the user in error: a wrong password
+// is told from a missing server or database.
+bool OpenServerConnection(const QString& connectionName, const QString& location, QString* error = nullptr);
+// The location the named connection was opened on by OpenServerConnection; empty otherwise.
+QString ServerLocationOf(const QString& connectionName);
+QString ServerConnectMessage(const QString& driverText);
+
+// Points the account connection at a file (OpenAccountFile) or at a server location; a
+// server's refusal is told in error.
+bool OpenAccountAt(const QString& fileOrLocation, QString* error = nullptr);

@@ -1,0 +1,171 @@
+// Four workstations post at once, on one file and on one server database: no bill number
+// repeats, and every stock figure, bank balance and balance owed is what the bills say.
+#include "app/connection.h"
+#include "app/serverconnection.h"
+#include "support/clirunner.h"
+#include "support/pgserver.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlQuery>
+#include <map>
+
+namespace {
+enum class Engine { File, Server };
+
+constexpr int kPosters = 4;
+constexpr int kBillsEach = 250;
+constexpr int kGoods = 10;
+constexpr double kOpeningQty = 10000, kCost = 5, kBankOpening = 1000;
+
+// What the bills say, added up as they are generated.
+struct Expected {
+    std::map<int, double> qty; // by goods index
+    double bank[2] = {kBankOpening, kBankOpening};
+    double customerOwes = 0, supplierOwed = 0;
+};
+
+// Poster p's bills: sales and purchases by turns over the same ten goods and two accounts.
+// Purchases at the opening cost keep the moving average at kCost, so stock values are known.
+QByteArray postersBills(int p, Expected& e)
+{
+    QJsonArray bills;
+    for (int i = 0; i < kBillsEach; ++i) {
+        const bool sale = i % 2 == 0;
+        const int g1 = (i + p) % kGoods, g2 = (i * 3 + p + 1) % kGoods;
+        const double q1 = 1 + (i % 3), q2 = 1 + (p % 2);
+        const double price = sale ? 9 : kCost;
+        const double total = (q1 + q2) * price;
+        const double paid = (i % 4 < 2) ? total / 2 : 0;
+        const int bank = (i / 2 + p) % 2;
+        QJsonArray lines;
+        lines.append(QJsonObject{{"goods", QStringLiteral("G%1").arg(g1)}, {"qty", q1}, {"price", price}});
+        lines.append(QJsonObject{{"goods", QStringLiteral("G%1").arg(g2)}, {"qty", q2}, {"price", price}});
+        bills.append(QJsonObject{{"type", sale ? 112 : 102},
+                                 {"partner", sale ? "K1" : "S1"},
+                                 {"paid", paid},
+                                 {"bank", bank == 0 ? "甲行" : "乙行"},
+                                 {"lines", lines}});
+        const double sign = sale ? -1 : 1;
+        e.qty[g1] += sign * q1;
+        e.qty[g2] += sign * q2;
+        e.bank[bank] -= sign * paid;
+        (sale ? e.customerOwes : e.supplierOwed) += total - paid;
+    }
+    return QJsonDocument(QJsonObject{{"bills", bills}}).toJson(QJsonDocument::Compact);
+}
+
+class CliConcurrencyTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (!runner.available())
+            GTEST_SKIP() << "shangtong-cli is not built";
+        if (GetParam() == Engine::Server) {
+            SKIP_WITHOUT_PG();
+            QString why;
+            ASSERT_TRUE(scratch.create(&why)) << why.toStdString();
+        }
+        ASSERT_EQ(runner.run({QStringLiteral("init")}).code, 0);
+        if (GetParam() == Engine::Server) {
+            const auto made = runner.run({QStringLiteral("create-account"), QStringLiteral("门店"), QStringLiteral("--server"),
+                                          scratch.location()});
+            ASSERT_EQ(made.code, 0) << made.err.toStdString();
+            account = {QStringLiteral("--account"), QStringLiteral("门店")};
+        }
+        QJsonArray goods, opening;
+        for (int g = 0; g < kGoods; ++g) {
+            goods.append(QJsonObject{{"code", QStringLiteral("G%1").arg(g)}, {"name", QStringLiteral("商品%1").arg(g)},
+                                     {"costMethod", 0}, {"inPrice", kCost}, {"outPrice", 9}});
+            opening.append(QJsonObject{{"goods", QStringLiteral("G%1").arg(g)}, {"warehouse", "A"}, {"qty", kOpeningQty},
+                                       {"price", kCost}});
+        }
+        const QJsonObject load{{"banks", QJsonArray{QJsonObject{{"name", "甲行"}, {"balance", kBankOpening}},
+                                                    QJsonObject{{"name", "乙行"}, {"balance", kBankOpening}}}},
+                               {"warehouses", QJsonArray{QJsonObject{{"code", "A"}, {"name", "一号仓"}, {"default", true}}}},
+                               {"customers", QJsonArray{QJsonObject{{"code", "K1"}, {"name", "华联超市"}}}},
+                               {"suppliers", QJsonArray{QJsonObject{{"code", "S1"}, {"name", "青果批发"}}}},
+                               {"goods", goods},
+                               {"openingStock", opening}};
+        const auto loaded = cli({QStringLiteral("load"),
+                                 runner.writeFile(QStringLiteral("load.json"), QJsonDocument(load).toJson())});
+        ASSERT_EQ(loaded.code, 0) << loaded.err.toStdString();
+        const auto started = cli({QStringLiteral("start")});
+        ASSERT_EQ(started.code, 0) << started.err.toStdString();
+    }
+    void TearDown() override { CloseConnection(kVerify); }
+
+    CliRunner::Run cli(QStringList args) { return runner.run(account + args); }
+    // The books as another program reads them.
+    QSqlDatabase books()
+    {
+        if (!IsConnected(kVerify)) {
+            EXPECT_TRUE(GetParam() == Engine::Server
+                            ? OpenServerConnection(kVerify, scratch.location())
+                            : OpenConnection(kVerify, AccountFileConnection(runner.home() + QStringLiteral("/Data/SYSTEM.DAT"))));
+        }
+        return QSqlDatabase::database(kVerify, false);
+    }
+    double number(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery q(books());
+        q.prepare(sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params[i]);
+        EXPECT_TRUE(q.exec() && q.next()) << sql.toStdString();
+        return q.value(0).toDouble();
+    }
+
+    static inline const QString kVerify = QStringLiteral("concurrency-verify");
+    CliRunner runner;
+    ScratchDatabase scratch;
+    QStringList account;
+};
+
+TEST_P(CliConcurrencyTest, FourPostersKeepEveryNumberAndFigure)
+{
+    Expected e;
+    std::vector<std::unique_ptr<QProcess>> posters;
+    for (int p = 0; p < kPosters; ++p) {
+        const QString file = runner.writeFile(QStringLiteral("bills%1.json").arg(p), postersBills(p, e));
+        posters.push_back(runner.start(account + QStringList{QStringLiteral("post"), file}));
+    }
+    for (auto& p : posters) {
+        const CliRunner::Run r = CliRunner::finish(*p, 900000);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.count(QLatin1Char('\n')), kBillsEach);
+    }
+
+    for (const char* table : {"BillSale", "BillStock"}) {
+        const QString t = QLatin1String(table);
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillMode=2").arg(t)), kPosters * kBillsEach / 2) << table;
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT BillType,BillCode FROM %1 GROUP BY BillType,BillCode "
+                                        "HAVING COUNT(*)>1) d").arg(t)),
+                  0)
+            << "a bill number was issued twice in " << table;
+    }
+    for (int g = 0; g < kGoods; ++g) {
+        const QString code = QStringLiteral("G%1").arg(g);
+        const double qty = kOpeningQty + e.qty[g];
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Number FROM Goods WHERE UserCode=?"), {code}), qty) << g;
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Total FROM Goods WHERE UserCode=?"), {code}), qty * kCost) << g;
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SUM(s.Number) FROM GoodsStock s JOIN Goods g ON g.ID=s.GoodsID "
+                                               "WHERE g.UserCode=?"), {code}),
+                         qty)
+            << g;
+    }
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sValues FROM BaseInfo WHERE Name1=? AND Mode=36"), {QStringLiteral("甲行")}), e.bank[0]);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sValues FROM BaseInfo WHERE Name1=? AND Mode=36"), {QStringLiteral("乙行")}), e.bank[1]);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NowMoney FROM Customer WHERE UserCode='K1'")), e.customerOwes);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NowMoney FROM Customer WHERE UserCode='S1'")), e.supplierOwed);
+    CloseConnection(kVerify);
+
+    const CliRunner::Run check = cli({QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("，0 行已更正"))) << check.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CliConcurrencyTest, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& info) { return info.param == Engine::File ? "File" : "Server"; });
+}
