@@ -28,9 +28,7 @@ bool ExecSQLOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     if (sql.trimmed().isEmpty())
         return false;
-    bool ok = false;
-    RunCachedSql(db, sql, params, &ok).finish();
-    return ok;
+    return RunCachedWrite(db, sql, params) >= 0;
 }
 
 bool ExecSQL(const QString& sql, const SqlParams& params, bool registry)
@@ -42,11 +40,7 @@ int ExecSQLCount(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     if (sql.trimmed().isEmpty())
         return -1;
-    bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
-    const int n = ok ? q.numRowsAffected() : -1;
-    q.finish();
-    return n;
+    return RunCachedWrite(db, sql, params);
 }
 
 bool IsQueryEmpty(const QString& sql, const SqlParams& params)

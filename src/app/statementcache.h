@@ -12,5 +12,10 @@
 // while other code runs belongs to RunSql.
 QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& params = {}, bool* ok = nullptr);
 
+// Runs a statement that returns no rows on the kept statement: the rows it changed, -1 on
+// failure; lastId (when given) receives the row id of the connection's last insert. On SQLite
+// it binds and runs through the C API, with the values stored exactly as the Qt path stores them.
+int RunCachedWrite(QSqlDatabase db, const QString& sql, const SqlParams& params = {}, qint64* lastId = nullptr);
+
 // Forgets (finalises) the kept statements of a connection.
 void ClearStatementCache(const QString& connectionName);

@@ -132,11 +132,10 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
     const WriteShape& shape = writeShape(db, table, r, true, withId);
     if (shape.sql.isEmpty())
         return 0;
-    bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, shape.sql, paramsOf(shape, r), &ok);
-    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.lastInsertId().toLongLong();
-    q.finish();
-    return id;
+    qint64 lastId = 0;
+    if (RunCachedWrite(db, shape.sql, paramsOf(shape, r), &lastId) < 0)
+        return 0;
+    return withId ? r.value(QStringLiteral("ID")).toLongLong() : lastId;
 }
 
 bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)

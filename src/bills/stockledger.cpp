@@ -40,13 +40,12 @@ bool writeRow(LedgerRow& r, const LedgerRowChange& c)
 {
     QSqlDatabase db = AccountDb();
     if (c.created) {
-        bool ok = false;
-        QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
-                                                       "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
-                                    {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
-                                     r.stockNum, r.stockPrice}, &ok);
-        r.id = ok ? q.lastInsertId().toLongLong() : 0;
-        q.finish();
+        qint64 id = 0;
+        const int n = RunCachedWrite(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
+                                                        "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0)"),
+                                     {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
+                                      r.stockNum, r.stockPrice}, &id);
+        r.id = n == 1 ? id : 0;
         return r.id > 0;
     }
     const double dn = c.dNumber;
