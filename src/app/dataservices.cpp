@@ -46,7 +46,7 @@ int ExecSQLCount(QSqlDatabase db, const QString& sql, const SqlParams& params)
 bool IsQueryEmpty(const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(AccountDb(), sql, params, &ok);
+    KeptQuery q = RunKeptQuery(AccountDb(), sql, params, &ok);
     const bool empty = !ok || !q.next();
     q.finish();
     return empty;
@@ -64,7 +64,7 @@ QString GetFieldValue(const QString& sql, const SqlParams& params, const QString
 QVariant QueryScalar(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    KeptQuery q = RunKeptQuery(db, sql, params, &ok);
     const QVariant v = ok && q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;

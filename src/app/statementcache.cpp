@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QTime>
+#include <utility>
 #include <sqlite3.h>
 
 namespace {
@@ -181,14 +182,112 @@ sqlite3_stmt* nativeStatement(const QSqlDatabase& db, const QString& sql)
 }
 }
 
+namespace {
+// Binds every value; SQLITE_OK or the first error.
+int bindAll(sqlite3_stmt* s, const SqlParams& params)
+{
+    if (sqlite3_bind_parameter_count(s) != params.size())
+        return SQLITE_RANGE;
+    for (int i = 0; i < params.size(); ++i)
+        if (const int rc = bindValue(s, i + 1, params.at(i)); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
+
+void logFailure(sqlite3_stmt* s, const QString& sql)
+{
+    qWarning().noquote() << "SQL failed:" << sqlite3_errmsg(sqlite3_db_handle(s)) << "in" << sql.left(200);
+}
+}
+
+KeptQuery RunKeptQuery(QSqlDatabase db, const QString& sql, const SqlParams& params, bool* ok)
+{
+    KeptQuery q;
+    bool done = false;
+    if (sqlite3_stmt* s = nativeStatement(db, sql)) {
+        q.native_ = s;
+        int rc = bindAll(s, params);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(s);
+        done = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        q.state_ = rc == SQLITE_ROW ? 1 : 3;
+        if (!done) {
+            logFailure(s, sql);
+            q.finish();
+        }
+    } else {
+        q.qt_ = &RunCachedSql(db, sql, params, &done);
+    }
+    if (ok)
+        *ok = done;
+    return q;
+}
+
+KeptQuery::KeptQuery(KeptQuery&& other) noexcept
+    : native_(std::exchange(other.native_, nullptr)), qt_(std::exchange(other.qt_, nullptr)), state_(other.state_)
+{
+}
+
+bool KeptQuery::next()
+{
+    if (qt_)
+        return qt_->next();
+    if (!native_ || state_ == 3)
+        return false;
+    if (state_ == 1) {
+        state_ = 2;
+        return true;
+    }
+    const int rc = sqlite3_step(native_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        qWarning().noquote() << "SQL failed:" << sqlite3_errmsg(sqlite3_db_handle(native_));
+    state_ = 3;
+    return false;
+}
+
+QVariant KeptQuery::value(int column) const
+{
+    if (qt_)
+        return qt_->value(column);
+    if (!native_ || state_ != 2 || column < 0 || column >= sqlite3_column_count(native_))
+        return QVariant();
+    switch (sqlite3_column_type(native_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(native_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(native_, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(native_, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(native_, column)));
+    }
+    default: {
+        const QChar* text = static_cast<const QChar*>(sqlite3_column_text16(native_, column));
+        return QVariant(QString(text, sqlite3_column_bytes16(native_, column) / int(sizeof(QChar))));
+    }
+    }
+}
+
+void KeptQuery::finish()
+{
+    if (qt_)
+        qt_->finish();
+    if (native_) {
+        sqlite3_reset(native_);
+        sqlite3_clear_bindings(native_);
+    }
+    qt_ = nullptr;
+    native_ = nullptr;
+    state_ = 3;
+}
+
 int RunCachedWrite(QSqlDatabase db, const QString& sql, const SqlParams& params, qint64* lastId)
 {
     if (sqlite3_stmt* s = nativeStatement(db, sql)) {
-        int rc = SQLITE_OK;
-        if (sqlite3_bind_parameter_count(s) != params.size())
-            rc = SQLITE_RANGE;
-        for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i)
-            rc = bindValue(s, i + 1, params.at(i));
+        int rc = bindAll(s, params);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(s);
             if (rc == SQLITE_ROW)
@@ -197,7 +296,7 @@ int RunCachedWrite(QSqlDatabase db, const QString& sql, const SqlParams& params,
         sqlite3* handle = sqlite3_db_handle(s);
         const bool done = rc == SQLITE_DONE;
         if (!done)
-            qWarning().noquote() << "SQL failed:" << sqlite3_errmsg(handle) << "in" << sql.left(200);
+            logFailure(s, sql);
         const int changed = done ? sqlite3_changes(handle) : -1;
         if (done && lastId)
             *lastId = sqlite3_last_insert_rowid(handle);
