@@ -14,6 +14,11 @@ QSqlDatabase orAccount(QSqlDatabase db)
 
 int BillRecord::indexOf(const QString& field) const
 {
+    // Fields are nearly always asked for as they were set: the exact spelling first, a cheap
+    // comparison, before the case-insensitive one.
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i] == field)
+            return i;
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
