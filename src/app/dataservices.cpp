@@ -55,7 +55,7 @@ bool IsQueryEmpty(const QString& sql, const SqlParams& params)
 QString GetFieldValue(const QString& sql, const SqlParams& params, const QString& field, QSqlDatabase db)
 {
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    KeptQuery q = RunKeptQuery(db, sql, params, &ok);
     const QVariant v = ok && q.next() ? q.value(field) : QVariant();
     q.finish();
     return v.isNull() ? QString() : v.toString();

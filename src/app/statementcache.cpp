@@ -271,6 +271,30 @@ QVariant KeptQuery::value(int column) const
     }
 }
 
+QVariant KeptQuery::value(const QString& name) const
+{
+    if (qt_)
+        return qt_->value(name);
+    if (!native_)
+        return QVariant();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QStringView table = dot < 0 ? QStringView() : QStringView(name).left(dot);
+    const QStringView field = dot < 0 ? QStringView() : QStringView(name).mid(dot + 1);
+    const int count = sqlite3_column_count(native_);
+    for (int i = 0; i < count; ++i) {
+        const QString column = QString(static_cast<const QChar*>(sqlite3_column_name16(native_, i))).remove(QLatin1Char('"'));
+        if (column.compare(name, Qt::CaseInsensitive) == 0)
+            return value(i);
+        if (dot >= 0 && column.compare(field, Qt::CaseInsensitive) == 0) {
+            const void* tableName = sqlite3_column_table_name16(native_, i);
+            if (tableName && QStringView(static_cast<const QChar*>(tableName)).compare(table, Qt::CaseInsensitive) == 0)
+                return value(i);
+        }
+    }
+    qWarning("KeptQuery::value: unknown field name '%s'", qPrintable(name));
+    return QVariant();
+}
+
 void KeptQuery::finish()
 {
     if (qt_)

@@ -30,6 +30,8 @@ public:
     ~KeptQuery() { finish(); }
     bool next();
     QVariant value(int column) const;
+    // By column name as Qt's record finds it: letter case ignored, "table.column" allowed.
+    QVariant value(const QString& name) const;
     void finish();
 
 private:
