@@ -30,9 +30,7 @@ bool ExecSQLOn(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     if (sql.trimmed().isEmpty())
         return false;
-    bool ok = false;
-    RunCachedSql(db, sql, params, &ok).finish();
-    return ok;
+    return RunCachedWrite(db, sql, params) >= 0;
 }
 
 bool ExecSQL(const QString& sql, const SqlParams& params, bool registry)
@@ -44,17 +42,13 @@ int ExecSQLCount(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     if (sql.trimmed().isEmpty())
         return -1;
-    bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
-    const int n = ok ? q.numRowsAffected() : -1;
-    q.finish();
-    return n;
+    return RunCachedWrite(db, sql, params);
 }
 
 bool IsQueryEmpty(const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(AccountDb(), sql, params, &ok);
+    KeptQuery q = RunKeptQuery(AccountDb(), sql, params, &ok);
     const bool empty = !ok || !q.next();
     q.finish();
     return empty;
@@ -63,7 +57,7 @@ bool IsQueryEmpty(const QString& sql, const SqlParams& params)
 QString GetFieldValue(const QString& sql, const SqlParams& params, const QString& field, QSqlDatabase db)
 {
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    KeptQuery q = RunKeptQuery(db, sql, params, &ok);
     const QVariant v = ok && q.next() ? q.value(field) : QVariant();
     q.finish();
     return v.isNull() ? QString() : v.toString();
@@ -72,7 +66,7 @@ QString GetFieldValue(const QString& sql, const SqlParams& params, const QString
 QVariant QueryScalar(QSqlDatabase db, const QString& sql, const SqlParams& params)
 {
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, sql, params, &ok);
+    KeptQuery q = RunKeptQuery(db, sql, params, &ok);
     const QVariant v = ok && q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;

@@ -15,6 +15,11 @@ QSqlDatabase orAccount(QSqlDatabase db)
 
 int BillRecord::indexOf(const QString& field) const
 {
+    // Fields are nearly always asked for as they were set: the exact spelling first, a cheap
+    // comparison, before the case-insensitive one.
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i] == field)
+            return i;
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
@@ -136,11 +141,12 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
     const WriteShape& shape = writeShape(db, table, r, true, withId);
     if (shape.sql.isEmpty())
         return 0;
+    if (withId)
+        return RunCachedWrite(db, shape.sql, paramsOf(shape, r)) < 0 ? 0 : r.value(QStringLiteral("ID")).toLongLong();
+    // The statement ends in RETURNING ID: the new counter value on both engines.
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(db, shape.sql, paramsOf(shape, r), &ok);
-    const qint64 id = !ok ? 0 : withId ? r.value(QStringLiteral("ID")).toLongLong() : q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
-    return id;
+    KeptQuery q = RunKeptQuery(db, shape.sql, paramsOf(shape, r), &ok);
+    return ok && q.next() ? q.value(0).toLongLong() : 0;
 }
 
 bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)

@@ -160,7 +160,7 @@ private:
                 return *it;
         }
         bool ok = false;
-        QSqlQuery& q = RunCachedSql(AccountDb(), QStringLiteral("SELECT ConstMode,ConstPrice FROM Goods WHERE ID=?"), {goods}, &ok);
+        KeptQuery q = RunKeptQuery(AccountDb(), QStringLiteral("SELECT ConstMode,ConstPrice FROM Goods WHERE ID=?"), {goods}, &ok);
         const bool found = ok && q.next();
         const GoodsCost c{found ? q.value(0).toInt() : 0, found ? q.value(1).toDouble() : 0};
         q.finish();
@@ -185,7 +185,7 @@ private:
             for (int i = 0; i < kChunk; ++i)
                 params << ids.value(from + i, ids[from]); // the last chunk repeats its first id
             bool ok = false;
-            QSqlQuery& q = RunCachedSql(AccountDb(), sql, params, &ok);
+            KeptQuery q = RunKeptQuery(AccountDb(), sql, params, &ok);
             while (ok && q.next())
                 goodsCache_.insert(q.value(0).toInt(), GoodsCost{q.value(1).toInt(), q.value(2).toDouble()});
             q.finish();

@@ -12,7 +12,8 @@
 namespace {
 const QString kStockError = QStringLiteral("修改商品库存时出错！");
 
-LedgerRow readRow(const QSqlQuery& q)
+template <class Query>
+LedgerRow readRow(const Query& q)
 {
     LedgerRow r;
     r.id = q.value(0).toLongLong();
@@ -41,12 +42,11 @@ bool writeRow(LedgerRow& r, const LedgerRowChange& c)
     QSqlDatabase db = AccountDb();
     if (c.created) {
         bool ok = false;
-        QSqlQuery& q = RunCachedSql(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
-                                                       "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0) RETURNING ID"),
-                                    {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
-                                     r.stockNum, r.stockPrice}, &ok);
+        KeptQuery q = RunKeptQuery(db, QStringLiteral("INSERT INTO GoodsStock (GoodsID,DepotID,Number,Price,Total,Batch,"
+                                                      "MakeDate,ValidDate,StockNum,StockPrice,Initial) VALUES (?,?,?,?,?,?,?,?,?,?,0) RETURNING ID"),
+                                   {r.goodsId, r.depotId, r.number, r.price, r.total, r.batch, r.makeDate, r.validDate,
+                                    r.stockNum, r.stockPrice}, &ok);
         r.id = ok && q.next() ? q.value(0).toLongLong() : 0;
-        q.finish();
         return r.id > 0;
     }
     const double dn = c.dNumber;
@@ -124,7 +124,7 @@ bool loadBatchRow(int goodsId, int depotId, bool newestFirst, const QString& bat
     std::optional<LedgerRow> first;
     for (int form = batch.isEmpty() ? 0 : 1; form < 2; ++form) {
         bool ok = false;
-        QSqlQuery& q = RunCachedSql(AccountDb(), form == 0 ? null[newestFirst] : named[newestFirst],
+        KeptQuery q = RunKeptQuery(AccountDb(), form == 0 ? null[newestFirst] : named[newestFirst],
                                     form == 0 ? SqlParams{goodsId, depotId}
                                               : SqlParams{goodsId, depotId, batch.isNull() ? QStringLiteral("") : batch}, &ok);
         if (!ok)
@@ -154,7 +154,7 @@ bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, do
     static const QString allLive[2] = {rowSelect(QStringLiteral(" AND Number<>0"), false), rowSelect(QStringLiteral(" AND Number<>0"), true)};
     bool ok = false;
     if (method != CostFifo && method != CostLifo) {
-        QSqlQuery& q = RunCachedSql(AccountDb(), firstRow, {goodsId, depotId}, &ok);
+        KeptQuery q = RunKeptQuery(AccountDb(), firstRow, {goodsId, depotId}, &ok);
         if (!ok)
             return false;
         if (q.next())
@@ -168,7 +168,7 @@ bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, do
     const double want = -quantity;
     double available = 0;
     QSet<qint64> loaded;
-    auto readLive = [&](QSqlQuery& q) {
+    auto readLive = [&](KeptQuery& q) {
         // Strictly more than wanted, so the walk never runs short on float noise.
         while (available <= want + kQtyEpsilon && q.next()) {
             const LedgerRow r = readRow(q);
@@ -182,13 +182,13 @@ bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, do
         q.finish();
     };
     if (!batch.isEmpty()) {
-        QSqlQuery& own = RunCachedSql(AccountDb(), ownLive[newestFirst], {goodsId, depotId, batch}, &ok);
+        KeptQuery own = RunKeptQuery(AccountDb(), ownLive[newestFirst], {goodsId, depotId, batch}, &ok);
         if (!ok)
             return false;
         readLive(own);
     }
     if (available <= want + kQtyEpsilon) {
-        QSqlQuery& live = RunCachedSql(AccountDb(), allLive[newestFirst], {goodsId, depotId}, &ok);
+        KeptQuery live = RunKeptQuery(AccountDb(), allLive[newestFirst], {goodsId, depotId}, &ok);
         if (!ok)
             return false;
         readLive(live);
@@ -274,7 +274,7 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
     const bool allowNegative = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
     QSet<int> goods;
     for (const Entry& e : entries) {
-        QSqlQuery& rq = RunCachedSql(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
+        KeptQuery rq = RunKeptQuery(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
                                      {e.row}, &ok);
         if (!ok || !rq.next()) {
             rq.finish();
@@ -314,7 +314,7 @@ bool RefreshGoodsTotals(int goodsId, double* newCost)
     static const QString sql = goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
                                + QStringLiteral(" WHERE ID=? RETURNING ConstPrice");
     bool ok = false;
-    QSqlQuery& q = RunCachedSql(AccountDb(), sql, {goodsId}, &ok);
+    KeptQuery q = RunKeptQuery(AccountDb(), sql, {goodsId}, &ok);
     const bool found = ok && q.next();
     if (found && newCost)
         *newCost = q.value(0).toDouble();
