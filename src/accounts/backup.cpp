@@ -166,12 +166,24 @@ ResultOf<QString> makeBackup(const QString& source, QString target, Placing plac
         QFile::remove(temp);
         return ResultOf<QString>::failure(failed + backupFailureReason(target, QFileInfo(source).size(), sqliteText));
     }
+    const auto moveInPlace = [&temp](const QString& to) {
+        return std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) == 0;
+    };
     for (;;) {
-        // QFile::rename never replaces a file: a name taken since the check is not overwritten.
-        if (placing == Placing::Replace
-                ? std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0
-                : QFile::rename(temp, target))
-            break;
+        // A name taken since the check is never overwritten: the name is first claimed by creating
+        // it exclusively (atomic, unlike QFile::rename's check where the file system lacks a
+        // no-replace rename), and the copy then takes the place of the empty claim.
+        if (placing == Placing::Replace) {
+            if (moveInPlace(target))
+                break;
+        } else if (QFile claim(target); claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            claim.close();
+            if (moveInPlace(target))
+                break;
+            QFile::remove(target);
+            QFile::remove(temp);
+            return ResultOf<QString>::failure(failed + QStringLiteral("无法写入 ") + target);
+        }
         if (placing != Placing::NextFree || !QFileInfo::exists(target)) {
             QFile::remove(temp);
             return ResultOf<QString>::failure(failed + (QFileInfo::exists(target) ? QStringLiteral("文件已存在：") + target

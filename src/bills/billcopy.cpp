@@ -128,7 +128,7 @@ BillResult CopyBill(int type, int id, int mode)
         return Result::failure(QStringLiteral("复制单据失败！"));
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return Result::failure(kRetry);
+        return Result::failure(tx.failureMessage(kRetry));
     BillResult res;
     res.billType = type;
     try {
@@ -138,7 +138,7 @@ BillResult CopyBill(int type, int id, int mode)
         return Result::failure(f.message);
     }
     if (!tx.commit())
-        return Result::failure(kRetry);
+        return Result::failure(tx.failureMessage(kRetry));
     res.billCode = GetFieldValue(QStringLiteral("SELECT BillCode FROM %1 WHERE ID=?").arg(QLatin1String(kind->headerTable)),
                                  {res.billId}, QStringLiteral("BillCode"));
     return res;

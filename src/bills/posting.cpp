@@ -413,7 +413,7 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
     BillDocument work = doc;
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return Result::failure(kRetry);
+        return Result::failure(tx.failureMessage(kRetry));
     try {
         // Under the write lock: another poster may have taken the stock or settled the same
         // bill since the bill was checked.
@@ -438,7 +438,7 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
         return Result::failure(f.message.isEmpty() ? SysMsgText(12) : f.message);
     }
     if (!tx.commit())
-        return Result::failure(kRetry);
+        return Result::failure(tx.failureMessage(kRetry));
     work.previewedNumber.clear();
     doc = work;
     BillResult res;
