@@ -22,10 +22,18 @@ bool InTransaction(QSqlDatabase db)
 }
 
 namespace {
-// BEGIN, COMMIT and ROLLBACK run for every bill: kept prepared on the connections that keep
+// COMMIT and ROLLBACK run for every bill: kept prepared on the SQLite connections that keep
 // statements. The error text, when there is one.
 bool runControl(QSqlDatabase db, const QString& sql, QString* error = nullptr)
 {
+    // A server prepares no COMMIT or ROLLBACK, and a failed PREPARE would abort the transaction.
+    if (DialectFor(db).isServer()) {
+        QSqlQuery q(db);
+        const bool ran = q.exec(sql);
+        if (!ran && error)
+            *error = q.lastError().text();
+        return ran;
+    }
     bool ok = false;
     QSqlQuery& q = RunCachedSql(db, sql, {}, &ok);
     if (!ok && error)
