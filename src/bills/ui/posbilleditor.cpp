@@ -343,39 +343,30 @@ void PosBillEditor::ringUp()
 
 void PosBillEditor::applyQuantity()
 {
-    const int row = currentRow();
-    double v = 0;
-    if (row < 0) {
-        tell(QStringLiteral("请先选择商品！"));
-    } else if (!parseFigure(quantity_->text(), v)) {
-        tell(QStringLiteral("数量不正确！"));
-        quantity_->selectAll();
-        return;
-    } else if (const Result r = sale_.setQuantity(row, v); !r) {
-        tell(r.message());
-        showCurrentLine();
-        quantity_->selectAll();
-        return;
-    }
-    showLines();
-    selectRow(row);
-    focusBarCode();
+    applyFigure(quantity_, QStringLiteral("数量不正确！"), &PosSale::setQuantity);
 }
 
 void PosBillEditor::applyPrice()
+{
+    applyFigure(price_, QStringLiteral("单价不正确！"), &PosSale::setPrice);
+}
+
+// The quantity and price boxes: the figure typed goes to the chosen line, or the box keeps it
+// selected for another try.
+void PosBillEditor::applyFigure(QLineEdit* box, const QString& badFigure, Result (PosSale::*set)(int, double))
 {
     const int row = currentRow();
     double v = 0;
     if (row < 0) {
         tell(QStringLiteral("请先选择商品！"));
-    } else if (!parseFigure(price_->text(), v)) {
-        tell(QStringLiteral("单价不正确！"));
-        price_->selectAll();
+    } else if (!parseFigure(box->text(), v)) {
+        tell(badFigure);
+        box->selectAll();
         return;
-    } else if (const Result r = sale_.setPrice(row, v); !r) {
+    } else if (const Result r = (sale_.*set)(row, v); !r) {
         tell(r.message());
         showCurrentLine();
-        price_->selectAll();
+        box->selectAll();
         return;
     }
     showLines();

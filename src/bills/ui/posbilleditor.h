@@ -54,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void applyFigure(QLineEdit* box, const QString& badFigure, Result (PosSale::*set)(int, double));
     QWidget* buildHeader();
     QWidget* buildEntryRow();
     QWidget* buildTotals();
