@@ -184,8 +184,9 @@ BillProblem FindStockShortage(const BillDocument& doc)
     }
     if (kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1)
         demand[{h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))}].qty += h.number(QStringLiteral("Number"));
+    const QHash<GoodsDepot, double> stock = StocksOnHand(demand.keys().toVector());
     for (auto it = demand.cbegin(); it != demand.cend(); ++it) {
-        const double onHand = StockOnHand(it.key().first, it.key().second);
+        const double onHand = stock.value(it.key());
         // the user needs both figures to decide what to change
         if (it->qty > onHand + 1e-9)
             return it->line ? atLine(it->line,

@@ -2,6 +2,7 @@
 #include "app/dialect.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
+#include "app/sqlbatch.h"
 #include "app/statementcache.h"
 #include <QHash>
 #include <QSqlRecord>
@@ -80,6 +81,7 @@ namespace {
 // fields are matched against the table's columns once per shape, not once per line.
 struct WriteShape {
     QString sql;
+    QString head; // inserts: "INSERT INTO T (columns)", for several rows at once
     QVector<int> at; // record positions of the bound values, in placeholder order
 };
 
@@ -115,6 +117,8 @@ const WriteShape& writeShape(QSqlDatabase db, const QString& table, const BillRe
     }
     if (!cols.isEmpty()) {
         shape.sql = insert ? InsertStatement(table, cols) : UpdateStatement(table, cols, QStringLiteral("ID"));
+        if (insert)
+            shape.head = shape.sql.section(QStringLiteral(" VALUES "), 0, 0);
         // The counter's new value comes back on both engines; a server driver knows no last insert id.
         if (insert && !withId && !shape.sql.isEmpty())
             shape.sql += QStringLiteral(" RETURNING ID");
@@ -147,6 +151,26 @@ qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db)
     bool ok = false;
     KeptQuery q = RunKeptQuery(db, shape.sql, paramsOf(shape, r), &ok);
     return ok && q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QVector<qint64> InsertRecords(const QString& table, const QVector<const BillRecord*>& records, QSqlDatabase db)
+{
+    db = orAccount(db);
+    QVector<qint64> ids;
+    // Consecutive records of one shape go together.
+    for (int from = 0; from < records.size();) {
+        const WriteShape& shape = writeShape(db, table, *records[from], true, false);
+        if (shape.head.isEmpty())
+            return {};
+        QVector<SqlParams> rows;
+        int to = from;
+        for (; to < records.size() && records[to]->fields() == records[from]->fields(); ++to)
+            rows.append(paramsOf(shape, *records[to]));
+        if (!InsertRows(db, shape.head, rows, &ids))
+            return {};
+        from = to;
+    }
+    return ids;
 }
 
 bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db)

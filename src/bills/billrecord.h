@@ -36,6 +36,9 @@ QStringList TableColumns(const QString& table, QSqlDatabase db = QSqlDatabase())
 // written; table names come from the bill catalogue.
 qint64 InsertRecord(const QString& table, const BillRecord& r, QSqlDatabase db = QSqlDatabase());
 bool UpdateRecord(const QString& table, const BillRecord& r, QSqlDatabase db = QSqlDatabase());
+// Inserts records that carry no ID, several to a statement where they share their fields; the
+// new IDs in the order of the records, or nothing when a write failed.
+QVector<qint64> InsertRecords(const QString& table, const QVector<const BillRecord*>& records, QSqlDatabase db = QSqlDatabase());
 
 // Reads rows of a table by a condition on one of its columns.
 QVector<BillRecord> ReadRecords(const QString& table, const QString& keyField, const QVariant& key,

@@ -4,6 +4,7 @@
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/settings.h"
+#include "app/sqlbatch.h"
 #include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/billcatalogue.h"
@@ -95,6 +96,10 @@ public:
         writeLines(lineTable, id, customer);
         if (post && kind_.stock == StockEffect::Production)
             produce(headerTable, id);
+        // The totals of every goods the bill moved, once each.
+        if (!RefreshGoodsTotals(QVector<int>(staleCost_.cbegin(), staleCost_.cend())))
+            throw Fail{kStockError};
+        staleCost_.clear();
         if (post && kind_.settles)
             settle(customer);
         doc_.billId = id;
@@ -144,7 +149,9 @@ private:
             bankOrDefault(QStringLiteral("OutBankID"));
     }
 
-    // The goods' cost method and cost, read once per goods until a move of it changes the cost.
+    // The goods' cost method and cost, read once per goods; a move leaves the goods' totals
+    // (and with them the cost) to be refreshed once the bill is written, or when a later line
+    // asks for the cost.
     struct GoodsCost {
         int method = 0;
         double cost = 0;
@@ -178,21 +185,28 @@ private:
                 ids.append(g);
         if (const int g = doc_.header.integer(QStringLiteral("GoodsID")); g > 0 && kind_.stock == StockEffect::Production && !ids.contains(g))
             ids.append(g);
-        constexpr int kChunk = 8;
-        static const QString sql = QStringLiteral("SELECT ID,ConstMode,ConstPrice FROM Goods WHERE ID IN (?,?,?,?,?,?,?,?)");
-        for (int from = 0; from < ids.size(); from += kChunk) {
-            SqlParams params;
-            for (int i = 0; i < kChunk; ++i)
-                params << ids.value(from + i, ids[from]); // the last chunk repeats its first id
+        static const QString sql = QStringLiteral("SELECT ID,ConstMode,ConstPrice FROM Goods WHERE ID IN (%1)").arg(Placeholders(kKeyGroup));
+        for (const SqlParams& group : KeyGroups(ids)) {
             bool ok = false;
-            KeptQuery q = RunKeptQuery(AccountDb(), sql, params, &ok);
+            KeptQuery q = RunKeptQuery(AccountDb(), sql, group, &ok);
             while (ok && q.next())
                 goodsCache_.insert(q.value(0).toInt(), GoodsCost{q.value(1).toInt(), q.value(2).toDouble()});
             q.finish();
         }
     }
     int goodsMethod(int goods) { return goodsInfo(goods).method; }
-    double goodsCost(int goods) { return goodsInfo(goods).cost; }
+    double goodsCost(int goods)
+    {
+        const GoodsCost& c = goodsInfo(goods);
+        // A fixed cost is the goods' own and no move changes it.
+        if (!staleCost_.contains(goods) || c.method == CostFixed)
+            return c.cost;
+        double cost = 0;
+        if (!RefreshGoodsTotals(goods, &cost))
+            throw Fail{kStockError};
+        staleCost_.remove(goods);
+        return goodsCache_.insert(goods, GoodsCost{c.method, cost})->cost;
+    }
 
     // Moves stock for a line; with keepJournal its journal rows wait in pendingJournal_ until
     // the line has its id.
@@ -213,10 +227,10 @@ private:
         const double fixedCost = r.costMethod == CostFixed ? goodsCost(goods) : 0;
         r.price = fixedCost > 0 ? fixedCost : price;
         r.quantity = qty;
-        const StockMoveResult res = MoveStock(r, keepJournal);
+        const StockMoveResult res = MoveStock(r, KeepGoodsTotals | (keepJournal ? KeepJournal : KeepNothing));
         if (!res)
             throw Fail{kStockError};
-        goodsCache_.insert(goods, GoodsCost{r.costMethod, res.goodsCost}); // the cost the move left
+        staleCost_.insert(goods);
         pendingJournal_ += res.journal;
         return res;
     }
@@ -280,6 +294,8 @@ private:
         for (const BillRecord& l : doc_.lines)
             if (l.integer(QStringLiteral("ID")) > 0)
                 kept.insert(l.integer(QStringLiteral("ID")));
+        QVector<LastPrice> lastPrices;
+        QVector<StockJournalRow> journal; // of every line, written once the lines have their ids
         if (doc_.billId > 0) {
             for (const BillRecord& old : ReadRecords(lineTable, QStringLiteral("BillID"), doc_.billId)) {
                 const int oldId = old.integer(QStringLiteral("ID"));
@@ -288,7 +304,12 @@ private:
                     throw Fail{SysMsgText(13)};
             }
         }
-        for (BillRecord& l : doc_.lines) {
+        // New lines are inserted together once every line has moved its stock (which sets
+        // their cost); the journal of a line waits for its id.
+        QVector<QVector<StockJournalRow>> lineJournal(doc_.lines.size());
+        QVector<int> fresh;
+        for (int i = 0; i < doc_.lines.size(); ++i) {
+            BillRecord& l = doc_.lines[i];
             l.set(QStringLiteral("BillID"), id);
             l.set(QStringLiteral("BillType"), kind_.type);
             l.set(QStringLiteral("BillMode"), mode_);
@@ -300,19 +321,34 @@ private:
             pendingJournal_.clear();
             if (post) {
                 const int g = l.integer(QStringLiteral("GoodsID"));
-                if (kind_.lastPrice && g > 0
-                    && !SetCustomerLastPrice(customer, g, l.number(QStringLiteral("Price")), l.text(QStringLiteral("GoodsCode")),
-                                             l.text(QStringLiteral("GoodsName")), today_))
-                    throw Fail{QStringLiteral("更新客户商品价格出错！")};
+                if (kind_.lastPrice && g > 0)
+                    lastPrices.append({g, l.number(QStringLiteral("Price")), l.text(QStringLiteral("GoodsCode")),
+                                       l.text(QStringLiteral("GoodsName"))});
                 moveLine(l, isNew ? 0 : l.integer(QStringLiteral("ID")));
             }
-            const qint64 lineId = isNew ? InsertRecord(lineTable, l) : (UpdateRecord(lineTable, l) ? l.integer(QStringLiteral("ID")) : 0);
-            if (lineId <= 0)
+            lineJournal[i] = pendingJournal_;
+            if (isNew)
+                fresh.append(i);
+            else if (!UpdateRecord(lineTable, l))
                 throw Fail{SysMsgText(12)};
-            l.set(QStringLiteral("ID"), lineId);
-            if (!pendingJournal_.isEmpty() && !WriteStockJournal(pendingJournal_, int(lineId)))
-                throw Fail{kStockError};
         }
+        QVector<const BillRecord*> freshLines;
+        for (int i : fresh)
+            freshLines.append(&doc_.lines[i]);
+        const QVector<qint64> freshIds = InsertRecords(lineTable, freshLines);
+        if (freshIds.size() != fresh.size())
+            throw Fail{SysMsgText(12)};
+        for (int k = 0; k < fresh.size(); ++k)
+            doc_.lines[fresh[k]].set(QStringLiteral("ID"), freshIds[k]);
+        for (int i = 0; i < doc_.lines.size(); ++i)
+            for (StockJournalRow& j : lineJournal[i]) {
+                j.lineId = doc_.lines[i].integer(QStringLiteral("ID"));
+                journal.append(j);
+            }
+        if (!WriteStockJournal(journal))
+            throw Fail{kStockError};
+        if (!lastPrices.isEmpty() && !SetCustomerLastPrices(customer, lastPrices, today_))
+            throw Fail{QStringLiteral("更新客户商品价格出错！")};
     }
 
     // Production: assembly takes the components out and brings the product in at their cost;
@@ -396,6 +432,7 @@ private:
     QDate today_;
     QHash<int, GoodsCost> goodsCache_;
     bool prefetched_ = false;
+    QSet<int> staleCost_; // goods moved since their totals were last refreshed
     QVector<StockJournalRow> pendingJournal_;
 };
 }

@@ -4,6 +4,10 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
+#include "app/sqlbatch.h"
+#include "app/statementcache.h"
+#include <QHash>
+#include <QSet>
 #include <cmath>
 
 bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
@@ -22,26 +26,62 @@ bool AddReceivable(int billId, int billType, int customerId, const QString& date
                       finished ? 1 : 0});
 }
 
-bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode, const QString& goodsName,
-                          const QDate& on)
+bool SetCustomerLastPrices(int customerId, const QVector<LastPrice>& prices, const QDate& on)
 {
-    if (customerId <= 0 || goodsId <= 0)
+    if (customerId <= 0)
         return false;
+    // The last line of goods listed twice wins, as if the lines were written one by one.
+    QVector<int> goods;
+    QHash<int, LastPrice> last, named;
+    for (const LastPrice& p : prices) {
+        if (p.goodsId <= 0)
+            return false;
+        if (!last.contains(p.goodsId))
+            goods.append(p.goodsId);
+        last.insert(p.goodsId, p);
+        if (!p.goodsName.isEmpty())
+            named.insert(p.goodsId, p);
+    }
     QSqlDatabase db = AccountDb();
-    // Posting calls this for every line: one statement when the pair is known, two when not.
-    const QString date = (on.isValid() ? on : App().clock().date()).toString(Qt::ISODate);
-    const int updated = ExecSQLCount(db, QStringLiteral("UPDATE CustomerPrice SET LastPrice=?,LastDate=? WHERE CustomerID=? AND GoodsID=?"),
-                                     {price, date, customerId, goodsId});
-    if (updated < 0)
-        return false;
-    if (updated == 0 && !ExecSQLOn(db, QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID,LastPrice,LastDate) VALUES (?,?,?,?)"),
-                                   {customerId, goodsId, price, date}))
+    const QString date = on.toString(Qt::ISODate);
+    // Eight pairs a statement; the ELSE gives the server the column's type for the prices.
+    static const QString update = [] {
+        QString cases;
+        for (int i = 0; i < kKeyGroup; ++i)
+            cases += QStringLiteral(" WHEN ? THEN ?");
+        return QStringLiteral("UPDATE CustomerPrice SET LastPrice=CASE GoodsID%1 ELSE LastPrice END,LastDate=? "
+                              "WHERE CustomerID=? AND GoodsID IN (%2) RETURNING GoodsID")
+            .arg(cases, Placeholders(kKeyGroup));
+    }();
+    QSet<int> known;
+    for (const SqlParams& group : KeyGroups(goods)) {
+        SqlParams params;
+        for (const QVariant& g : group)
+            params << g << last.value(g.toInt()).price;
+        params << date << customerId;
+        params += group;
+        bool ok = false;
+        KeptQuery q = RunKeptQuery(db, update, params, &ok);
+        while (ok && q.next())
+            known.insert(q.value(0).toInt());
+        q.finish();
+        if (!ok)
+            return false;
+    }
+    QVector<SqlParams> fresh;
+    for (int g : goods)
+        if (!known.contains(g))
+            fresh.append({customerId, g, last.value(g).price, date});
+    if (!InsertRows(db, QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID,LastPrice,LastDate)"), fresh))
         return false;
     // With several names per goods a line may carry the partner's own code and name for it.
-    if (!goodsName.isEmpty() && StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName")))
-        && IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE ID=? AND UserName=?"), {goodsId, goodsName})) {
-        if (!ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET GoodsCode=?,GoodsName=? WHERE CustomerID=? AND GoodsID=?"),
-                       {goodsCode, goodsName, customerId, goodsId}))
+    if (!StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName"))))
+        return true;
+    for (int g : goods) {
+        const LastPrice p = named.value(g);
+        if (!p.goodsName.isEmpty() && IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE ID=? AND UserName=?"), {g, p.goodsName})
+            && !ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET GoodsCode=?,GoodsName=? WHERE CustomerID=? AND GoodsID=?"),
+                          {p.goodsCode, p.goodsName, customerId, g}))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 // Receivables and payables: one CustomerMoney row per posted bill that changes what a partner
 // owes, plus the opening row written at account start. For every partner
@@ -12,10 +13,18 @@
 bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
                    int moneyMode);
 
-// Records a goods' last price for a partner, dated date (the program's clock when not given;
-// posting reads the clock once per bill). False when either id is 0 or the write fails.
-bool SetCustomerLastPrice(int customerId, int goodsId, double price, const QString& goodsCode = QString(),
-                          const QString& goodsName = QString(), const QDate& date = QDate());
+// A goods' price on a posted line, with the partner's own code and name for it when the line
+// carries them.
+struct LastPrice {
+    int goodsId = 0;
+    double price = 0;
+    QString goodsCode;
+    QString goodsName;
+};
+// Records the goods' last prices for a partner, dated date (posting reads the clock once per
+// bill); of goods listed twice the later price stays. False when the partner is 0 or a write
+// fails.
+bool SetCustomerLastPrices(int customerId, const QVector<LastPrice>& prices, const QDate& date);
 
 // The balance the receivables rows give for a partner (opening + signed bill amounts - settled).
 double ReceivableBalance(int customerId);

@@ -95,12 +95,28 @@ BillProblem FindCountProblem(const BillDocument& doc)
     return {};
 }
 
+namespace {
+GoodsDepot countedPair(const BillRecord& l)
+{
+    return {l.integer(QStringLiteral("GoodsID")), l.integer(QStringLiteral("DepotID"))};
+}
+
+QVector<GoodsDepot> countedPairs(const BillDocument& doc)
+{
+    QVector<GoodsDepot> pairs;
+    for (const BillRecord& l : doc.lines)
+        pairs.append(countedPair(l));
+    return pairs;
+}
+}
+
 QVector<CountDrift> FindCountDrifts(const BillDocument& doc)
 {
     QVector<CountDrift> drifts;
+    const QHash<GoodsDepot, double> stock = StocksOnHand(countedPairs(doc));
     for (int i = 0; i < doc.lines.size(); ++i) {
         const BillRecord& l = doc.lines[i];
-        const double now = StockOnHand(l.integer(QStringLiteral("GoodsID")), l.integer(QStringLiteral("DepotID")));
+        const double now = stock.value(countedPair(l));
         const double recorded = l.number(QStringLiteral("GoodsNum"));
         if (std::fabs(now - recorded) > kQtyEpsilon)
             drifts.append({i + 1, l.text(QStringLiteral("GoodsName")), recorded, now});
@@ -125,8 +141,9 @@ QString CountDriftQuestion(const QVector<CountDrift>& drifts)
 
 void TakeCountFigures(BillDocument& doc)
 {
+    const QHash<GoodsDepot, double> stock = StocksOnHand(countedPairs(doc));
     for (BillRecord& l : doc.lines) {
-        l.set(QStringLiteral("GoodsNum"), StockOnHand(l.integer(QStringLiteral("GoodsID")), l.integer(QStringLiteral("DepotID"))));
+        l.set(QStringLiteral("GoodsNum"), stock.value(countedPair(l)));
         RecalcCountLine(l);
     }
 }

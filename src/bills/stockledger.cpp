@@ -2,6 +2,7 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
+#include "app/sqlbatch.h"
 #include "app/statementcache.h"
 #include "app/transaction.h"
 #include "bills/ledgerrows.h"
@@ -67,11 +68,12 @@ bool writeRow(LedgerRow& r, const LedgerRowChange& c)
     return false;
 }
 
-StockJournalRow journalRow(int billType, int billId, const LedgerRow& r, const LedgerRowChange& c, int method)
+StockJournalRow journalRow(int billType, int billId, int lineId, const LedgerRow& r, const LedgerRowChange& c, int method)
 {
     StockJournalRow j;
     j.billType = billType;
     j.billId = billId;
+    j.lineId = lineId;
     j.goodsId = r.goodsId;
     j.depotId = r.depotId;
     j.batch = r.batch;
@@ -87,16 +89,17 @@ StockJournalRow journalRow(int billType, int billId, const LedgerRow& r, const L
 }
 }
 
-bool WriteStockJournal(const QVector<StockJournalRow>& rows, int lineId)
+bool WriteStockJournal(const QVector<StockJournalRow>& rows)
 {
+    QVector<SqlParams> values;
+    values.reserve(rows.size());
     for (const StockJournalRow& j : rows)
-        if (!ExecSQLOn(AccountDb(),
-                       QStringLiteral("INSERT INTO StockMove (BillType,BillID,LineID,GoodsID,DepotID,Batch,MakeDate,"
-                                      "ValidDate,Number,Price,Total,RowID,PriceBefore,ConstMode) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       {j.billType, j.billId, lineId, j.goodsId, j.depotId, j.batch, j.makeDate, j.validDate, j.dNumber,
-                        j.priceAfter, j.dTotal, j.rowId, j.priceBefore, j.costMethod}))
-            return false;
-    return true;
+        values.append({j.billType, j.billId, j.lineId, j.goodsId, j.depotId, j.batch, j.makeDate, j.validDate, j.dNumber,
+                       j.priceAfter, j.dTotal, j.rowId, j.priceBefore, j.costMethod});
+    return InsertRows(AccountDb(),
+                      QStringLiteral("INSERT INTO StockMove (BillType,BillID,LineID,GoodsID,DepotID,Batch,MakeDate,"
+                                     "ValidDate,Number,Price,Total,RowID,PriceBefore,ConstMode)"),
+                      values);
 }
 
 bool IsAccountStarted()
@@ -206,6 +209,31 @@ double StockOnHand(int goodsId, int depotId)
         .toDouble();
 }
 
+QHash<GoodsDepot, double> StocksOnHand(const QVector<GoodsDepot>& pairs)
+{
+    QHash<int, QVector<int>> goodsByDepot;
+    QHash<GoodsDepot, double> onHand;
+    for (const GoodsDepot& p : pairs) {
+        if (onHand.contains(p))
+            continue;
+        onHand.insert(p, 0);
+        goodsByDepot[p.second].append(p.first);
+    }
+    static const QString sql = QStringLiteral("SELECT GoodsID,COALESCE(SUM(Number),0) FROM GoodsStock WHERE DepotID=? AND GoodsID IN (%1) "
+                                              "AND Number<>0 GROUP BY GoodsID")
+                                   .arg(Placeholders(kKeyGroup));
+    for (auto it = goodsByDepot.cbegin(); it != goodsByDepot.cend(); ++it) {
+        for (const SqlParams& group : KeyGroups(*it)) {
+            bool ok = false;
+            KeptQuery q = RunKeptQuery(AccountDb(), sql, SqlParams{it.key()} + group, &ok);
+            while (ok && q.next())
+                onHand[{q.value(0).toInt(), it.key()}] = q.value(1).toDouble();
+            q.finish();
+        }
+    }
+    return onHand;
+}
+
 double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString& batch)
 {
     QSqlQuery g = RunSql(AccountDb(), QStringLiteral("SELECT ConstMode,ConstPrice FROM Goods WHERE ID=?"), {goodsId});
@@ -227,7 +255,7 @@ double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString
     return out.ok ? out.unitCost(-q) : cost;
 }
 
-StockMoveResult MoveStock(const StockMoveRequest& m, bool keepJournal)
+StockMoveResult MoveStock(const StockMoveRequest& m, int keep)
 {
     StockMoveResult res;
     QVector<LedgerRow> rows;
@@ -241,14 +269,14 @@ StockMoveResult MoveStock(const StockMoveRequest& m, bool keepJournal)
         LedgerRow& r = rows[c.index];
         if (!writeRow(r, c))
             return Result::failure(kStockError);
-        res.journal.append(journalRow(m.billType, m.billId, r, c, m.costMethod));
+        res.journal.append(journalRow(m.billType, m.billId, m.lineId, r, c, m.costMethod));
     }
-    if (!keepJournal) {
-        if (!WriteStockJournal(res.journal, m.lineId))
+    if (!(keep & KeepJournal)) {
+        if (!WriteStockJournal(res.journal))
             return Result::failure(kStockError);
         res.journal.clear();
     }
-    if (!RefreshGoodsTotals(m.goodsId, &res.goodsCost))
+    if (!(keep & KeepGoodsTotals) && !RefreshGoodsTotals(m.goodsId, &res.goodsCost))
         return Result::failure(kStockError);
     res.value = out.value;
     res.unitCost = m.quantity != 0 ? out.value / m.quantity : m.price;
@@ -273,6 +301,7 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
     // Taking a receipt back is an issue: it needs the stock unless negative stock is allowed.
     const bool allowNegative = StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0")));
     QSet<int> goods;
+    QVector<StockJournalRow> journal;
     for (const Entry& e : entries) {
         KeptQuery rq = RunKeptQuery(db, QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID=?").arg(QLatin1String(kRowFields)),
                                      {e.row}, &ok);
@@ -283,14 +312,13 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
         LedgerRow r = readRow(rq);
         rq.finish();
         LedgerRowChange undone;
-        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone, allowNegative) || !writeRow(r, undone)
-            || !WriteStockJournal({journalRow(billType, reversalId, r, undone, e.method)}, lineMap.value(e.line, 0)))
+        if (!UndoLedgerChange(r, e.method, e.dn, e.dt, e.pb, &undone, allowNegative) || !writeRow(r, undone))
             return Result::failure(kStockError);
+        journal.append(journalRow(billType, reversalId, lineMap.value(e.line, 0), r, undone, e.method));
         goods.insert(r.goodsId);
     }
-    for (int g : goods)
-        if (!RefreshGoodsTotals(g))
-            return Result::failure(kStockError);
+    if (!WriteStockJournal(journal) || !RefreshGoodsTotals(QVector<int>(goods.cbegin(), goods.cend())))
+        return Result::failure(kStockError);
     return Result::success();
 }
 
@@ -320,6 +348,16 @@ bool RefreshGoodsTotals(int goodsId, double* newCost)
         *newCost = q.value(0).toDouble();
     q.finish();
     return found;
+}
+
+bool RefreshGoodsTotals(const QVector<int>& goodsIds)
+{
+    static const QString sql = goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
+                               + QStringLiteral(" WHERE ID IN (%1)").arg(Placeholders(kKeyGroup));
+    for (const SqlParams& group : KeyGroups(goodsIds))
+        if (RunCachedWrite(AccountDb(), sql, group) < 0)
+            return false;
+    return true;
 }
 
 bool RecalcGoodsTotals()

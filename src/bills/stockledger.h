@@ -38,23 +38,31 @@ struct StockJournalRow {
     double priceBefore = 0;
     double priceAfter = 0;
     int costMethod = 0;
+    int lineId = 0; // the bill line the move belongs to
 };
 
 struct StockMoveResult : Result {
     StockMoveResult(Result r = Result::success()) : Result(std::move(r)) {}
     double value = 0;    // signed value moved (issues: the cost taken out)
     double unitCost = 0; // value / quantity: what posting records as the line's cost
-    double goodsCost = 0; // Goods.ConstPrice after the move
+    double goodsCost = 0; // Goods.ConstPrice after the move, when it refreshed the goods' totals
     QVector<StockJournalRow> journal; // left to the caller when it asked to write it itself
 };
 
-// Moves one line's quantity into or out of the ledger under the goods' cost method, journals
-// the row changes and refreshes the goods' totals. With keepJournal the
-// journal rows are returned instead of written (posting writes them once the line has its id).
-StockMoveResult MoveStock(const StockMoveRequest& request, bool keepJournal = false);
+// What a move leaves to its caller, who writes it for all the moves of a bill at once.
+enum MoveStockKeep {
+    KeepNothing = 0,
+    KeepJournal = 1,     // the journal rows are returned instead of written
+    KeepGoodsTotals = 2, // the goods' totals are not refreshed (goodsCost stays 0)
+};
 
-// Writes journal rows of a move under the bill line's id.
-bool WriteStockJournal(const QVector<StockJournalRow>& rows, int lineId);
+// Moves one line's quantity into or out of the ledger under the goods' cost method, journals
+// the row changes and refreshes the goods' totals, except what keep (MoveStockKeep flags)
+// leaves to the caller.
+StockMoveResult MoveStock(const StockMoveRequest& request, int keep = KeepNothing);
+
+// Writes journal rows, each under its own bill line's id, several rows per statement.
+bool WriteStockJournal(const QVector<StockJournalRow>& rows);
 
 // Takes back every ledger change journalled for a bill, newest first, and journals the undo
 // under the reversal bill (lineMap: the reversed bill's line id -> the reversal's line id).
@@ -62,6 +70,10 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
 
 // The quantity of goods in a warehouse, over all its batches.
 double StockOnHand(int goodsId, int depotId);
+// The same for several goods and warehouses at once, keyed by (goods, warehouse); pairs
+// without stock are 0.
+using GoodsDepot = QPair<int, int>;
+QHash<GoodsDepot, double> StocksOnHand(const QVector<GoodsDepot>& pairs);
 
 // The unit cost an issue of quantity from goods in a warehouse would take out of the ledger now
 // (its own batch first, then the method's order; the set cost of fixed-cost goods), moving
@@ -72,6 +84,8 @@ double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString
 // Goods.Number/Total (and ConstPrice for methods 0-2) of one goods from its ledger rows, in one
 // statement that reads only the rows holding stock; the goods' cost after it goes to newCost.
 bool RefreshGoodsTotals(int goodsId, double* newCost = nullptr);
+// The same for several goods, eight to a statement.
+bool RefreshGoodsTotals(const QVector<int>& goodsIds);
 
 // Every goods' totals from the ledger: GoodsStock once the account set is started,
 // GoodsStock0 (the opening stock) before.
