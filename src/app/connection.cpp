@@ -40,12 +40,6 @@ ConnectionSpec SpreadsheetConnection(const QString& file)
     return s;
 }
 
-QString DatabasePassword()
-{
-    const QString env = qEnvironmentVariable("SHANGTONG_DB_PASSWORD");
-    return env.isEmpty() ? QStringLiteral("BaiChuan#2007") : env;
-}
-
 QSqlDatabase AccountDb()
 {
     return QSqlDatabase::database(QLatin1String(kAccountConnection), false);

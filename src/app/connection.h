@@ -22,10 +22,6 @@ ConnectionSpec ServerConnection(const QString& server, const QString& database,
                                 const QString& user, const QString& password);
 ConnectionSpec SpreadsheetConnection(const QString& file); // blanks around the name are removed
 
-// The password for server databases: the setting SHANGTONG_DB_PASSWORD, else the built-in
-// default. SQLite files carry no password.
-QString DatabasePassword();
-
 // The two connections of the data module.
 inline constexpr const char* kAccountConnection = "account";
 inline constexpr const char* kRegistryConnection = "registry";

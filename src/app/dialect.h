@@ -30,6 +30,12 @@ public:
     // A column-like expression that lists a table without a key in the order its rows were
     // written (SQLite's rowid; a server's physical order, which an update may change).
     virtual QString insertionOrder() const = 0;
+    // The operator that matches a LIKE pattern without regard to the case of Latin letters,
+    // as SQLite's LIKE does (a server's LIKE minds the case).
+    virtual QString caseBlindLike() const = 0;
+    // expr as compared without regard to letter case: SQLite's keys such as SysIni.sName are
+    // declared NOCASE, a server compares the lower-case forms.
+    virtual QString caseBlind(const QString& expr) const = 0;
     virtual bool compact(QSqlDatabase& db) const = 0;
     // Writes a consistent copy of the open database to target (which must not exist).
     virtual bool backupTo(QSqlDatabase& db, const QString& target) const = 0;

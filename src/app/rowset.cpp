@@ -1,5 +1,6 @@
 #include "app/rowset.h"
 #include "app/dialect.h"
+#include "app/fieldspelling.h"
 #include "app/connection.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
@@ -35,8 +36,9 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& param
         return false;
     }
     const QSqlRecord rec = q.record();
+    const bool server = DialectFor(db).isServer();
     for (int i = 0; i < rec.count(); ++i)
-        fields_ << rec.fieldName(i);
+        fields_ << (server ? StatedFieldName(rec.fieldName(i), sql) : rec.fieldName(i));
     for (int i = 0; i < fields_.size(); ++i)
         index_.insert(fields_[i].toLower(), i);
     while (q.next()) {
@@ -381,7 +383,7 @@ bool RowSet::applyUpdates(QSqlDatabase db, bool ownTransaction)
         post();
     if (updateTable_.isEmpty())
         return pendingCount() == 0;
-    const QSqlRecord tableRec = db.record(updateTable_);
+    const QSqlRecord tableRec = DialectFor(db).tableRecord(db, updateTable_);
     QStringList cols; // columns present both here and in the table
     for (const QString& f : fields_)
         if (tableRec.indexOf(f) >= 0)

@@ -138,12 +138,14 @@ BillRecord GoodsLineValues(int goodsId)
     line.set(QStringLiteral("GoodsID"), goodsId);
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
+        // A server spells the names in lower case.
         const QString f = rec.fieldName(i);
-        const QString target = f == QLatin1String("UserCode")   ? QStringLiteral("GoodsCode")
-                               : f == QLatin1String("UserName") ? QStringLiteral("GoodsName")
-                               : f == QLatin1String("Unit")     ? QStringLiteral("GoodsUnit")
-                                                                : f;
-        const bool batchField = f == QLatin1String("Batch") || f == QLatin1String("MakeDate") || f == QLatin1String("ValidDate");
+        auto is = [&f](const char* name) { return f.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        const QString target = is("UserCode") ? QStringLiteral("GoodsCode")
+                               : is("UserName") ? QStringLiteral("GoodsName")
+                               : is("Unit")     ? QStringLiteral("GoodsUnit")
+                                                : f;
+        const bool batchField = is("Batch") || is("MakeDate") || is("ValidDate");
         line.set(target, batchField && q.value(i).isNull() ? QVariant(QString()) : q.value(i));
     }
     return line;

@@ -1,4 +1,5 @@
 #include "bills/billquery.h"
+#include "app/dialect.h"
 #include "app/dataservices.h"
 #include "app/commandtable.h"
 #include "app/prompter.h"
@@ -179,11 +180,11 @@ Result OpenBillList(RowSet& rs, const BillListFilter& f)
         const QString column = QLatin1String(c->column);
         switch (c->kind) {
         case FilterColumn::Text:
-            sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(column);
+            sql += QStringLiteral(" AND %1 %2 ? ESCAPE '\\'").arg(column, DialectFor(AccountDb()).caseBlindLike());
             params << LikeContainsPattern(text);
             break;
         case FilterColumn::Partner: // the partner's name or code
-            sql += QStringLiteral(" AND (C.UserName LIKE ? ESCAPE '\\' OR C.UserCode LIKE ? ESCAPE '\\')");
+            sql += QStringLiteral(" AND (C.UserName %1 ? ESCAPE '\\' OR C.UserCode %1 ? ESCAPE '\\')").arg(DialectFor(AccountDb()).caseBlindLike());
             params << LikeContainsPattern(text) << LikeContainsPattern(text);
             break;
         case FilterColumn::Amount: {

@@ -1,5 +1,6 @@
 #include "bills/billrecord.h"
 #include "app/dialect.h"
+#include "app/fieldspelling.h"
 #include "app/dataservices.h"
 #include "app/rowstatement.h"
 #include "app/sqlbatch.h"
@@ -69,7 +70,7 @@ QStringList TableColumns(const QString& table, QSqlDatabase db)
     const QSqlRecord rec = DialectFor(db).tableRecord(db, table);
     QStringList cols;
     for (int i = 0; i < rec.count(); ++i)
-        cols << rec.fieldName(i);
+        cols << StatedFieldName(rec.fieldName(i), QString());
     if (!cols.isEmpty())
         cache.insert(key, cols);
     return cols;
@@ -190,11 +191,14 @@ QVector<BillRecord> ReadRecords(const QString& table, const QString& keyField, c
         return out;
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY ID").arg(table, keyField), {key}, &ok);
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << StatedFieldName(rec.fieldName(i), QString()); // a server's spelling is lower case
     while (ok && q.next()) {
-        const QSqlRecord rec = q.record();
         BillRecord r;
-        for (int i = 0; i < rec.count(); ++i)
-            r.set(rec.fieldName(i), rec.value(i));
+        for (int i = 0; i < names.size(); ++i)
+            r.set(names[i], q.value(i));
         out.append(r);
     }
     return out;

@@ -1,4 +1,5 @@
 #include "bills/goodsfinder.h"
+#include "app/dialect.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "bills/billcatalogue.h"
@@ -21,8 +22,9 @@ bool OpenGoodsFinder(RowSet& rs, int billType, int customerId, bool boughtOnly, 
                              "FROM Goods G WHERE G.IfUse=1");
     }
     if (!word.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND (G.UserCode LIKE ? ESCAPE '\\' OR G.UserName LIKE ? ESCAPE '\\' OR G.Spec LIKE ? ESCAPE '\\' "
-                              "OR G.PinYin LIKE ? ESCAPE '\\' OR G.BarCode LIKE ? ESCAPE '\\')");
+        sql += QStringLiteral(" AND (G.UserCode %1 ? ESCAPE '\\' OR G.UserName %1 ? ESCAPE '\\' OR G.Spec %1 ? ESCAPE '\\' "
+                              "OR G.PinYin %1 ? ESCAPE '\\' OR G.BarCode %1 ? ESCAPE '\\')")
+                   .arg(DialectFor(AccountDb()).caseBlindLike());
         const QString p = LikeContainsPattern(word.trimmed());
         for (int i = 0; i < 5; ++i)
             params << p;

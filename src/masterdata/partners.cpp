@@ -1,4 +1,5 @@
 #include "masterdata/partners.h"
+#include "app/dialect.h"
 #include "app/connection.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
@@ -19,7 +20,8 @@ QList<int> FindPartners(const QString& text, int mode)
 bool AnyPartnerContains(const QString& text, int mode)
 {
     const QString like = QStringLiteral("%") + text + QStringLiteral("%");
-    return !IsQueryEmpty(QStringLiteral("SELECT ID FROM Customer WHERE (UserCode LIKE ? OR UserName LIKE ?) AND Mode=?"),
+    return !IsQueryEmpty(QStringLiteral("SELECT ID FROM Customer WHERE (UserCode %1 ? OR UserName %1 ?) AND Mode=?")
+                             .arg(DialectFor(AccountDb()).caseBlindLike()),
                          {like, like, mode});
 }
 

@@ -15,7 +15,9 @@
 #include "shell/mainwindow.h"
 #include "grid/ui/datagrid.h"
 #include "support/fixture.h"
+#include "support/pgserver.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -247,6 +249,57 @@ TEST_F(AccountSelectionTest, TheWizardChecksTheNameThenCreatesTheSet)
     EXPECT_EQ(w.created().name, QStringLiteral("丙"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Data/丙.DAT"))));
     EXPECT_TRUE(FindAccountSet(QStringLiteral("丙")));
+}
+
+// The wizard's "服务器账套": the location is required, one carrying a password is refused with
+// the page kept, and a plain one makes the books in the server database, registered by their
+// location with no file in Data.
+class ServerWizardTest : public AccountSelectionTest {
+protected:
+    void SetUp() override
+    {
+        AccountSelectionTest::SetUp();
+        SKIP_WITHOUT_PG();
+        QString why;
+        ASSERT_TRUE(scratch_.create(&why)) << why.toStdString();
+    }
+    ScratchDatabase scratch_;
+};
+
+TEST_F(ServerWizardTest, MakesTheBooksOnTheServerNamedByItsLocation)
+{
+    AccountLoginEdit w(0, QString());
+    w.show();
+    w.edtDBName()->setText(QStringLiteral("门店"));
+    w.bbNext()->click();
+    ASSERT_EQ(w.page(), 1);
+    ASSERT_TRUE(w.cbxServer()->isVisible());
+    w.cbxServer()->setChecked(true);
+    EXPECT_TRUE(w.edtSerName()->isEnabled());
+    EXPECT_TRUE(w.edtSerName()->text().isEmpty());
+
+    w.bbNext()->click(); // no location
+    EXPECT_EQ(w.page(), 1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(FindAccountSet(QStringLiteral("门店")));
+
+    QString withPassword = scratch_.location();
+    withPassword.replace(QStringLiteral("postgresql://"), QStringLiteral("postgresql://clerk:secret@"));
+    w.edtSerName()->setText(withPassword);
+    w.bbNext()->click();
+    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("密码"))) << prompter().lastText().toStdString();
+    EXPECT_EQ(w.page(), 1);
+    EXPECT_FALSE(FindAccountSet(QStringLiteral("门店")));
+
+    w.edtSerName()->setText(scratch_.location());
+    w.bbNext()->click();
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("新建账套成功！"));
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_EQ(w.created().serName, scratch_.location());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Data/门店.DAT"))));
+    AccountEntry found;
+    ASSERT_TRUE(FindAccountSet(QStringLiteral("门店"), &found));
+    EXPECT_EQ(found.file(), scratch_.location());
 }
 
 TEST_F(AccountSelectionTest, ImportingAFileThatIsNoAccountSetStaysOnTheSecondPage)
