@@ -77,12 +77,17 @@ public:
             QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s*\\(\\s*ID\\s+INTEGER\\s+PRIMARY\\s+KEY\\b"),
             QRegularExpression::CaseInsensitiveOption);
         QStringList triggers;
-        for (auto it = counted.globalMatch(s); it.hasNext();)
-            triggers << QStringLiteral("CREATE TRIGGER %1_counter BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION st_follow_counter();\n")
-                            .arg(it.next().captured(1));
+        for (auto it = counted.globalMatch(s); it.hasNext();) {
+            // The counter is named as PostgreSQL names an identity's sequence; naming it here
+            // spares every insert looking it up.
+            const QString table = it.next().captured(1);
+            triggers << QStringLiteral("CREATE TRIGGER %1_counter BEFORE INSERT ON %1 FOR EACH ROW "
+                                       "EXECUTE FUNCTION st_follow_counter('%2_id_seq');\n")
+                            .arg(table, table.toLower());
+        }
         if (!triggers.isEmpty())
             s += QStringLiteral("\nCREATE OR REPLACE FUNCTION st_follow_counter() RETURNS trigger LANGUAGE plpgsql AS $$\n"
-                                "DECLARE seq regclass := pg_get_serial_sequence(TG_TABLE_NAME, 'id')::regclass;\n"
+                                "DECLARE seq regclass := TG_ARGV[0]::regclass;\n"
                                 "BEGIN\n"
                                 "  IF NEW.id > COALESCE(pg_sequence_last_value(seq), 0) THEN PERFORM setval(seq, NEW.id); END IF;\n"
                                 "  RETURN NEW;\n"
@@ -97,9 +102,11 @@ public:
         // The upgrade's date columns hold text, as the schema's dates do.
         s.replace(QRegularExpression(QStringLiteral("\\bDATETIME\\b"), QRegularExpression::CaseInsensitiveOption),
                   QStringLiteral("TEXT"));
-        // Keys such as SysIni.sName are written by the program in one spelling.
+        // Keys such as SysIni.sName are compared in lower case (caseBlind), through an index
+        // of the lower-case form.
         s.replace(QRegularExpression(QStringLiteral("\\s+COLLATE\\s+NOCASE\\b"), QRegularExpression::CaseInsensitiveOption),
                   QString());
+        s.replace(QStringLiteral("ON SysIni(sName, Mode)"), QStringLiteral("ON SysIni(LOWER(sName), Mode)"));
         return s;
     }
     QSqlError beginWrite(QSqlDatabase& db) const override

@@ -1,4 +1,5 @@
 #include "bills/ledgerrows.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,4 +209,39 @@ bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal,
     if (undone)
         *undone = changeOf(0, row, t0, p0, dq, false, rule, operand);
     return true;
+}
+
+void LiveRowPicker::offer(const LedgerRow& r)
+{
+    if (taken_.contains(r.id))
+        return;
+    taken_.insert(r.id);
+    if (r.number > kQtyEpsilon)
+        available_ += r.number;
+    rows_.append(r);
+}
+
+QVector<LedgerRow> LiveRowPicker::rows() const
+{
+    QVector<LedgerRow> sorted = rows_;
+    std::sort(sorted.begin(), sorted.end(), [](const LedgerRow& a, const LedgerRow& b) { return a.id < b.id; });
+    return sorted;
+}
+
+QVector<LedgerRow> PickLiveRows(const QVector<LedgerRow>& live, bool newestFirst, const QString& batch, double wanted)
+{
+    LiveRowPicker picker(wanted);
+    const int n = int(live.size());
+    auto walk = [&](bool ownBatchOnly) {
+        for (int k = 0; k < n && picker.wantsMore(); ++k) {
+            const LedgerRow& r = live[newestFirst ? n - 1 - k : k];
+            if (!ownBatchOnly || r.batch == batch)
+                picker.offer(r);
+        }
+    };
+    if (!batch.isEmpty())
+        walk(true);
+    if (picker.wantsMore())
+        walk(false);
+    return picker.rows();
 }

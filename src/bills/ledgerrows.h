@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -73,3 +74,23 @@ LedgerMoveOutcome ApplyLedgerMove(QVector<LedgerRow>& rows, int goodsId, int dep
 // Without allowNegative an undo that would leave any row below 0 fails too.
 bool UndoLedgerChange(LedgerRow& row, int method, double dNumber, double dTotal, double priceBefore,
                       LedgerRowChange* undone, bool allowNegative = true);
+
+// The rows holding stock that an issue of batch goods takes, offered in the order it takes them
+// (its own batch first, then the method's order) until they cover the quantity: strictly more
+// than wanted, so the walk never runs short on float noise. A row offered twice counts once.
+class LiveRowPicker {
+public:
+    explicit LiveRowPicker(double wanted) : wanted_(wanted) {}
+    bool wantsMore() const { return available_ <= wanted_ + kQtyEpsilon; }
+    void offer(const LedgerRow& r);
+    QVector<LedgerRow> rows() const; // in ID order
+
+private:
+    double wanted_;
+    double available_ = 0;
+    QVector<LedgerRow> rows_;
+    QSet<qint64> taken_;
+};
+
+// The same walk over rows held in memory (live: the rows holding stock, in ID order).
+QVector<LedgerRow> PickLiveRows(const QVector<LedgerRow>& live, bool newestFirst, const QString& batch, double wanted);

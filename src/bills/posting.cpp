@@ -227,7 +227,7 @@ private:
         const double fixedCost = r.costMethod == CostFixed ? goodsCost(goods) : 0;
         r.price = fixedCost > 0 ? fixedCost : price;
         r.quantity = qty;
-        const StockMoveResult res = MoveStock(r, KeepGoodsTotals | (keepJournal ? KeepJournal : KeepNothing));
+        const StockMoveResult res = MoveStock(r, KeepGoodsTotals | (keepJournal ? KeepJournal : KeepNothing), &ahead_);
         if (!res)
             throw Fail{kStockError};
         staleCost_.insert(goods);
@@ -304,6 +304,8 @@ private:
                     throw Fail{SysMsgText(13)};
             }
         }
+        if (post)
+            readRowsAhead();
         // New lines are inserted together once every line has moved its stock (which sets
         // their cost); the journal of a line waits for its id.
         QVector<QVector<StockJournalRow>> lineJournal(doc_.lines.size());
@@ -349,6 +351,24 @@ private:
             throw Fail{kStockError};
         if (!lastPrices.isEmpty() && !SetCustomerLastPrices(customer, lastPrices, today_))
             throw Fail{QStringLiteral("更新客户商品价格出错！")};
+    }
+
+    // The ledger rows the lines' first moves take, read for all the goods at once.
+    void readRowsAhead()
+    {
+        if (kind_.stock == StockEffect::None || kind_.stock == StockEffect::Production)
+            return;
+        QVector<LedgerRowsAhead::Goods> goods;
+        for (const BillRecord& l : doc_.lines) {
+            const int g = l.integer(QStringLiteral("GoodsID"));
+            if (g <= 0 || l.integer(QStringLiteral("OtherGoods")) == 1)
+                continue;
+            goods.append({g, l.integer(QStringLiteral("DepotID")), goodsMethod(g)});
+            if (kind_.stock == StockEffect::Transfer)
+                goods.append({g, doc_.header.integer(QStringLiteral("Depot2")), goodsMethod(g)});
+        }
+        if (!ahead_.read(goods))
+            throw Fail{kStockError};
     }
 
     // Production: assembly takes the components out and brings the product in at their cost;
@@ -433,6 +453,7 @@ private:
     QHash<int, GoodsCost> goodsCache_;
     bool prefetched_ = false;
     QSet<int> staleCost_; // goods moved since their totals were last refreshed
+    LedgerRowsAhead ahead_;
     QVector<StockJournalRow> pendingJournal_;
 };
 }

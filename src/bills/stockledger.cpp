@@ -168,20 +168,10 @@ bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, do
     const bool newestFirst = method == CostLifo;
     if (quantity > 0)
         return loadBatchRow(goodsId, depotId, newestFirst, batch, rows);
-    const double want = -quantity;
-    double available = 0;
-    QSet<qint64> loaded;
+    LiveRowPicker picker(-quantity);
     auto readLive = [&](KeptQuery& q) {
-        // Strictly more than wanted, so the walk never runs short on float noise.
-        while (available <= want + kQtyEpsilon && q.next()) {
-            const LedgerRow r = readRow(q);
-            if (loaded.contains(r.id))
-                continue;
-            loaded.insert(r.id);
-            if (r.number > kQtyEpsilon)
-                available += r.number;
-            rows.append(r);
-        }
+        while (picker.wantsMore() && q.next())
+            picker.offer(readRow(q));
         q.finish();
     };
     if (!batch.isEmpty()) {
@@ -190,15 +180,65 @@ bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, do
             return false;
         readLive(own);
     }
-    if (available <= want + kQtyEpsilon) {
+    if (picker.wantsMore()) {
         KeptQuery live = RunKeptQuery(AccountDb(), allLive[newestFirst], {goodsId, depotId}, &ok);
         if (!ok)
             return false;
         readLive(live);
     }
-    std::sort(rows.begin(), rows.end(), [](const LedgerRow& a, const LedgerRow& b) { return a.id < b.id; });
+    rows += picker.rows();
     return true;
 }
+}
+
+bool LedgerRowsAhead::read(const QVector<Goods>& goods)
+{
+    // By warehouse and by kind of read: the first row, or the rows holding stock.
+    QHash<int, QVector<int>> first, live;
+    for (const Goods& g : goods) {
+        const GoodsDepot key{g.goodsId, g.depotId};
+        if (g.goodsId <= 0 || rows_.contains(key))
+            continue;
+        rows_.insert(key, {});
+        (g.costMethod == CostFifo || g.costMethod == CostLifo ? live : first)[g.depotId].append(g.goodsId);
+    }
+    static const QString firstSql = QStringLiteral("SELECT %1 FROM GoodsStock WHERE ID IN (SELECT MIN(ID) FROM GoodsStock "
+                                                   "WHERE DepotID=? AND GoodsID IN (%2) GROUP BY GoodsID)")
+                                        .arg(QLatin1String(kRowFields), Placeholders(kKeyGroup));
+    static const QString liveSql = QStringLiteral("SELECT %1 FROM GoodsStock WHERE DepotID=? AND GoodsID IN (%2) AND Number<>0 ORDER BY ID")
+                                       .arg(QLatin1String(kRowFields), Placeholders(kKeyGroup));
+    for (const auto* byDepot : {&first, &live}) {
+        for (auto it = byDepot->cbegin(); it != byDepot->cend(); ++it) {
+            for (const SqlParams& group : KeyGroups(*it)) {
+                bool ok = false;
+                KeptQuery q = RunKeptQuery(AccountDb(), byDepot == &first ? firstSql : liveSql, SqlParams{it.key()} + group, &ok);
+                if (!ok)
+                    return false;
+                while (q.next()) {
+                    const LedgerRow r = readRow(q);
+                    rows_[{r.goodsId, r.depotId}].append(r);
+                }
+                q.finish();
+            }
+        }
+    }
+    return true;
+}
+
+bool LedgerRowsAhead::take(int goodsId, int depotId, int costMethod, const QString& batch, double quantity, QVector<LedgerRow>& rows)
+{
+    const auto it = rows_.find({goodsId, depotId});
+    const bool batchGoods = costMethod == CostFifo || costMethod == CostLifo;
+    if (it == rows_.end() || (batchGoods && quantity > 0))
+        return false;
+    const QVector<LedgerRow> held = std::move(*it);
+    rows_.erase(it); // the move changes the ledger: a later move reads it again
+    if (!batchGoods) {
+        rows = held;
+        return true;
+    }
+    rows = PickLiveRows(held, costMethod == CostLifo, batch, -quantity);
+    return true;
 }
 
 double StockOnHand(int goodsId, int depotId)
@@ -255,11 +295,12 @@ double PreviewIssueCost(int goodsId, int depotId, double quantity, const QString
     return out.ok ? out.unitCost(-q) : cost;
 }
 
-StockMoveResult MoveStock(const StockMoveRequest& m, int keep)
+StockMoveResult MoveStock(const StockMoveRequest& m, int keep, LedgerRowsAhead* ahead)
 {
     StockMoveResult res;
     QVector<LedgerRow> rows;
-    if (!loadMoveRows(m.goodsId, m.depotId, m.costMethod, m.batch, m.quantity, rows))
+    if (!(ahead && ahead->take(m.goodsId, m.depotId, m.costMethod, m.batch, m.quantity, rows))
+        && !loadMoveRows(m.goodsId, m.depotId, m.costMethod, m.batch, m.quantity, rows))
         return Result::failure(kStockError);
     const LedgerMove move{m.quantity, m.price, m.batch, m.makeDate, m.validDate};
     const LedgerMoveOutcome out = ApplyLedgerMove(rows, m.goodsId, m.depotId, m.costMethod, move);

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <optional>
 #include "app/result.h"
+#include "bills/ledgerrows.h"
 
 // The stock ledger (GoodsStock) with the journal of its moves (StockMove) and the goods'
 // totals. Every routine runs on the account set inside the caller's transaction unless it says
@@ -22,6 +23,9 @@ struct StockMoveRequest {
     double price = 0;   // receipts: unit cost; issues: the cost where the ledger has none
     double quantity = 0; // signed
 };
+
+// A goods in a warehouse: (GoodsID, DepotID).
+using GoodsDepot = QPair<int, int>;
 
 // One journal row (StockMove): a ledger row's change by a move.
 struct StockJournalRow {
@@ -56,10 +60,29 @@ enum MoveStockKeep {
     KeepGoodsTotals = 2, // the goods' totals are not refreshed (goodsCost stays 0)
 };
 
+// The ledger rows the first moves of a bill's goods will touch, read for all the goods at once
+// (a few statements instead of one per line): the first row of average and fixed-cost goods,
+// the rows holding stock of batch goods. A goods' rows serve its first move only; a later move
+// of it reads the ledger as it is then. Receipts of batch goods always read the ledger.
+class LedgerRowsAhead {
+public:
+    struct Goods {
+        int goodsId = 0;
+        int depotId = 0;
+        int costMethod = 0;
+    };
+    bool read(const QVector<Goods>& goods);
+    // The rows a move would read from the ledger, when they were read ahead and not used yet.
+    bool take(int goodsId, int depotId, int costMethod, const QString& batch, double quantity, QVector<LedgerRow>& rows);
+
+private:
+    QHash<GoodsDepot, QVector<LedgerRow>> rows_; // in ID order
+};
+
 // Moves one line's quantity into or out of the ledger under the goods' cost method, journals
 // the row changes and refreshes the goods' totals, except what keep (MoveStockKeep flags)
-// leaves to the caller.
-StockMoveResult MoveStock(const StockMoveRequest& request, int keep = KeepNothing);
+// leaves to the caller. The rows come from ahead when it holds them.
+StockMoveResult MoveStock(const StockMoveRequest& request, int keep = KeepNothing, LedgerRowsAhead* ahead = nullptr);
 
 // Writes journal rows, each under its own bill line's id, several rows per statement.
 bool WriteStockJournal(const QVector<StockJournalRow>& rows);
@@ -72,7 +95,6 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
 double StockOnHand(int goodsId, int depotId);
 // The same for several goods and warehouses at once, keyed by (goods, warehouse); pairs
 // without stock are 0.
-using GoodsDepot = QPair<int, int>;
 QHash<GoodsDepot, double> StocksOnHand(const QVector<GoodsDepot>& pairs);
 
 // The unit cost an issue of quantity from goods in a warehouse would take out of the ledger now

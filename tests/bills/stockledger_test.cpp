@@ -41,12 +41,14 @@ protected:
         }
         return out;
     }
+    void runCase(const LedgerCase& c, bool readAhead);
     std::deque<std::string> batches_;
 };
 
-TEST_P(StockLedgerTest, MovesRowsByCostMethod)
+// Runs a case's moves, each with its rows read from the ledger by the move itself or (readAhead)
+// read ahead as posting reads them for all of a bill's goods.
+void StockLedgerTest::runCase(const LedgerCase& c, bool readAhead)
 {
-    const LedgerCase& c = GetParam();
     const int depot = books::AddDepot(QStringLiteral("A"), QStringLiteral("一号仓"), true);
     const int goods = books::AddGoods(QStringLiteral("G"), QStringLiteral("货"), c.method, 4);
     books::MarkStarted();
@@ -68,7 +70,10 @@ TEST_P(StockLedgerTest, MovesRowsByCostMethod)
         r.costMethod = c.method;
         r.price = m.price;
         r.quantity = m.qty;
-        last = MoveStock(r);
+        LedgerRowsAhead ahead;
+        if (readAhead)
+            ASSERT_TRUE(ahead.read({{goods, depot, c.method}}));
+        last = MoveStock(r, KeepNothing, readAhead ? &ahead : nullptr);
         if (last.ok()) {
             ASSERT_TRUE(tx.commit());
         }
@@ -102,6 +107,16 @@ TEST_P(StockLedgerTest, MovesRowsByCostMethod)
     const StockCheckResult check = RebuildStock();
     EXPECT_TRUE(check.ok());
     EXPECT_EQ(check.corrected, 0) << c.what;
+}
+
+TEST_P(StockLedgerTest, MovesRowsByCostMethod)
+{
+    runCase(GetParam(), false);
+}
+
+TEST_P(StockLedgerTest, RowsReadAheadMoveTheSame)
+{
+    runCase(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{112, -4, 0, ""}}, true, (18.0 + 5) / 4, {{3, 4, "A"}, {2, 5, "B"}, {0, 6, "C"}}},
         LedgerCase{"FIFO issue of all there is, own batch first", 1, {{2, 4, "A"}, {0, 5, "B"}, {3, 6, "C"}},
                    {{112, -5, 0, "C"}}, true, (18.0 + 8) / 5, {{0, 4, "A"}, {0, 5, "B"}, {0, 6, "C"}}},
+        LedgerCase{"FIFO issue of a batch takes its own rows although older stock would cover it", 1,
+                   {{5, 4, "A"}, {5, 6, "B"}, {5, 8, "C"}}, {{112, -3, 0, "C"}}, true, 8, {{5, 4, "A"}, {5, 6, "B"}, {2, 8, "C"}}},
         LedgerCase{"fixed cost takes the move's price", 3, {}, {{102, 10, 4, ""}, {102, 5, 6, ""}}, true, 6, {{15, 6, ""}}},
         LedgerCase{"fixed cost issue", 3, {}, {{102, 10, 4, ""}, {112, -4, 4, ""}}, true, 4, {{6, 4, ""}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
