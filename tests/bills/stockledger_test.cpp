@@ -71,8 +71,9 @@ void StockLedgerTest::runCase(const LedgerCase& c, bool readAhead)
         r.price = m.price;
         r.quantity = m.qty;
         LedgerRowsAhead ahead;
-        if (readAhead)
+        if (readAhead) {
             ASSERT_TRUE(ahead.read({{goods, depot, c.method}}));
+        }
         last = MoveStock(r, KeepNothing, readAhead ? &ahead : nullptr);
         if (last.ok()) {
             ASSERT_TRUE(tx.commit());

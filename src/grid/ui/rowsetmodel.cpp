@@ -83,8 +83,13 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return c.checkBox ? QVariant() : QVariant(GridCellText(*rs_, row, c, sign_));
-    case Qt::EditRole:
-        return GridCellValue(*rs_, row, c, sign_);
+    case Qt::EditRole: {
+        // An empty cell is edited as text whatever the type its driver gives the empty value
+        // (a server types it as the column, SQLite does not), so typing behaves the same on
+        // both engines and setData judges what was typed.
+        const QVariant v = GridCellValue(*rs_, row, c, sign_);
+        return v.isNull() ? QVariant(QString()) : v;
+    }
     case Qt::CheckStateRole:
         if (!c.checkBox)
             return QVariant();
