@@ -86,20 +86,9 @@ void SaveSale20(benchmark::State& state)
         return;
     const std::vector<int> goods = GoodsInStock(200, 20);
     const int customer = customerId();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        BillDocument doc = tradeBill(112, customer, goods, 0, 20, 1);
-        QElapsedTimer t;
-        t.start();
-        const BillResult r = SaveBill(doc, 2);
-        const double elapsed = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(elapsed / 1000.0);
-        if (!r.ok()) {
-            state.SkipWithError(r.message().toUtf8().constData());
-            return;
-        }
-        ms.push_back(elapsed);
-    }
+    const std::vector<double> ms = TimeBillPostings(state, [&] { return tradeBill(112, customer, goods, 0, 20, 1); });
+    if (state.error_occurred())
+        return;
     state.counters["median_ms"] = Median(ms);
     state.counters["peak_MB"] = PeakMemoryMb();
     RecordFigure("save+post one 20-line sale, median", bills, Median(ms), "ms", "< 10 ms");

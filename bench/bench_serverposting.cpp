@@ -2,6 +2,7 @@
 // small books made through the program's own routines. The server is the one named by
 // SHANGTONG_PG_URL or libpq's PGHOST (for instance under pg_virtualenv); without one only the
 // file is measured.
+#include "support/benchbooks.h"
 #include "support/benchtable.h"
 #include "accounts/login.h"
 #include "app/accountinit.h"
@@ -16,7 +17,6 @@
 #include "masterdata/masterdataload.h"
 #include "reports/accountstart.h"
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -130,21 +130,8 @@ void SaveSale20(benchmark::State& state, bool server)
         state.SkipWithError("the books could not be made");
         return;
     }
-    std::vector<double> ms;
     int round = 0;
-    for (auto _ : state) {
-        BillDocument doc = sale20(round++);
-        QElapsedTimer t;
-        t.start();
-        const BillResult r = SaveBill(doc, 2);
-        const double elapsed = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(elapsed / 1000.0);
-        if (!r.ok()) {
-            state.SkipWithError(r.message().toUtf8().constData());
-            break;
-        }
-        ms.push_back(elapsed);
-    }
+    const std::vector<double> ms = TimeBillPostings(state, [&] { return sale20(round++); });
     CloseConnection(QLatin1String(kAccountConnection));
     CloseConnection(QLatin1String(kRegistryConnection));
     if (server)

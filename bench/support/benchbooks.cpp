@@ -8,6 +8,9 @@
 #include "app/datamodule.h"
 #include "app/settings.h"
 #include "bills/historygenerator.h"
+#include "bills/posting.h"
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,4 +135,23 @@ double PeakMemoryMb()
     struct rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
+}
+
+std::vector<double> TimeBillPostings(benchmark::State& state, const std::function<BillDocument()>& makeBill)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        BillDocument doc = makeBill();
+        QElapsedTimer t;
+        t.start();
+        const BillResult r = SaveBill(doc, BillPosted);
+        const double elapsed = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(elapsed / 1000.0);
+        if (!r.ok()) {
+            state.SkipWithError(r.message().toUtf8().constData());
+            break;
+        }
+        ms.push_back(elapsed);
+    }
+    return ms;
 }

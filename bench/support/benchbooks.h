@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <vector>
 
 // Generated account sets for the benchmarks, made once through the history generator and kept
@@ -24,3 +25,12 @@ std::vector<int> GoodsInStock(double minStock, int count);
 
 // Peak resident memory of this process so far, in MB (getrusage ru_maxrss).
 double PeakMemoryMb();
+
+struct BillDocument;
+namespace benchmark {
+class State;
+}
+// Saves and posts one bill from makeBill per iteration, timing SaveBill alone (manual time);
+// the milliseconds of each. A failed save stops the loop with the state skipped with its reason
+// (state.error_occurred()).
+std::vector<double> TimeBillPostings(benchmark::State& state, const std::function<BillDocument()>& makeBill);

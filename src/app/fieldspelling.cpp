@@ -28,15 +28,19 @@ const QHash<QString, QString>& schemaSpellings()
 }
 }
 
-QString StatedFieldName(const QString& returned, const QString& sql)
+QStringList StatedFieldNames(const QStringList& returned, const QString& sql)
 {
-    if (returned != returned.toLower())
-        return returned;
-    // The statements of one query are few and short; their words are read again each time.
     QHash<QString, QString> stated;
     addSpellings(sql, stated);
-    const QString key = returned.toLower();
-    if (const auto it = stated.constFind(key); it != stated.constEnd())
-        return *it;
-    return schemaSpellings().value(key, returned);
+    QStringList names;
+    for (const QString& name : returned) {
+        const QString key = name.toLower();
+        if (name != key)
+            names << name;
+        else if (const auto it = stated.constFind(key); it != stated.constEnd())
+            names << *it;
+        else
+            names << schemaSpellings().value(key, name);
+    }
+    return names;
 }

@@ -36,9 +36,10 @@ bool RowSet::open(QSqlDatabase db, const QString& sql, const QVariantList& param
         return false;
     }
     const QSqlRecord rec = q.record();
-    const bool server = DialectFor(db).isServer();
     for (int i = 0; i < rec.count(); ++i)
-        fields_ << (server ? StatedFieldName(rec.fieldName(i), sql) : rec.fieldName(i));
+        fields_ << rec.fieldName(i);
+    if (DialectFor(db).isServer())
+        fields_ = StatedFieldNames(fields_, sql);
     for (int i = 0; i < fields_.size(); ++i)
         index_.insert(fields_[i].toLower(), i);
     while (q.next()) {

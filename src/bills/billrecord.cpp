@@ -70,7 +70,8 @@ QStringList TableColumns(const QString& table, QSqlDatabase db)
     const QSqlRecord rec = DialectFor(db).tableRecord(db, table);
     QStringList cols;
     for (int i = 0; i < rec.count(); ++i)
-        cols << StatedFieldName(rec.fieldName(i), QString());
+        cols << rec.fieldName(i);
+    cols = StatedFieldNames(cols, QString());
     if (!cols.isEmpty())
         cache.insert(key, cols);
     return cols;
@@ -191,10 +192,11 @@ QVector<BillRecord> ReadRecords(const QString& table, const QString& keyField, c
         return out;
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY ID").arg(table, keyField), {key}, &ok);
-    QStringList names;
+    QStringList returned;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        names << StatedFieldName(rec.fieldName(i), QString()); // a server's spelling is lower case
+        returned << rec.fieldName(i);
+    const QStringList names = StatedFieldNames(returned, QString()); // a server's spelling is lower case
     while (ok && q.next()) {
         BillRecord r;
         for (int i = 0; i < names.size(); ++i)

@@ -75,11 +75,12 @@ bool SetCustomerLastPrices(int customerId, const QVector<LastPrice>& prices, con
     if (!InsertRows(db, QStringLiteral("INSERT INTO CustomerPrice (CustomerID,GoodsID,LastPrice,LastDate)"), fresh))
         return false;
     // With several names per goods a line may carry the partner's own code and name for it.
-    if (!StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName"))))
+    if (named.isEmpty() || !StrToBoolOrFalse(ReadSysIni(QStringLiteral("bGoodsName"))))
         return true;
-    for (int g : goods) {
-        const LastPrice p = named.value(g);
-        if (!p.goodsName.isEmpty() && IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE ID=? AND UserName=?"), {g, p.goodsName})
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        const int g = it.key();
+        const LastPrice& p = *it;
+        if (IsQueryEmpty(QStringLiteral("SELECT ID FROM Goods WHERE ID=? AND UserName=?"), {g, p.goodsName})
             && !ExecSQLOn(db, QStringLiteral("UPDATE CustomerPrice SET GoodsCode=?,GoodsName=? WHERE CustomerID=? AND GoodsID=?"),
                           {p.goodsCode, p.goodsName, customerId, g}))
             return false;

@@ -243,10 +243,7 @@ bool LedgerRowsAhead::take(int goodsId, int depotId, int costMethod, const QStri
 
 double StockOnHand(int goodsId, int depotId)
 {
-    // Emptied rows add nothing; the index of live rows leaves them out.
-    return QueryScalar(AccountDb(), QStringLiteral("SELECT COALESCE(SUM(Number),0) FROM GoodsStock WHERE GoodsID=? AND DepotID=? AND Number<>0"),
-                       {goodsId, depotId})
-        .toDouble();
+    return StocksOnHand({{goodsId, depotId}}).value({goodsId, depotId});
 }
 
 QHash<GoodsDepot, double> StocksOnHand(const QVector<GoodsDepot>& pairs)
@@ -259,6 +256,7 @@ QHash<GoodsDepot, double> StocksOnHand(const QVector<GoodsDepot>& pairs)
         onHand.insert(p, 0);
         goodsByDepot[p.second].append(p.first);
     }
+    // Emptied rows add nothing; the index of live rows leaves them out.
     static const QString sql = QStringLiteral("SELECT GoodsID,COALESCE(SUM(Number),0) FROM GoodsStock WHERE DepotID=? AND GoodsID IN (%1) "
                                               "AND Number<>0 GROUP BY GoodsID")
                                    .arg(Placeholders(kKeyGroup));

@@ -8,14 +8,7 @@
 // The command-line program on a fresh program folder: the same scenario as the posting tests,
 // through init, load, start, post, reverse, copy and check, with the same figures.
 namespace {
-class CliBooksTest : public ::testing::Test {
-protected:
-    using Run = CliRunner::Run;
-    Run cli(const QStringList& args) { return runner.run(args); }
-    QString file(const char* name, const char* text) { return runner.writeFile(QLatin1String(name), text); }
-    QString sql(const char* query) { return runner.sql(QString::fromUtf8(query)); }
-    CliRunner runner;
-};
+using CliBooksTest = CliProgramTest;
 
 const char* kLoad = R"({
  "settlements": [{"name": "月结", "days": 30}],

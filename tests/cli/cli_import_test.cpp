@@ -3,14 +3,7 @@
 
 // shangtong-cli import: the dialog's routine from the command line.
 namespace {
-class CliImportTest : public ::testing::Test {
-protected:
-    using Run = CliRunner::Run;
-    Run cli(const QStringList& args) { return runner.run(args); }
-    QString file(const char* name, const char* text) { return runner.writeFile(QLatin1String(name), text); }
-    QString sql(const char* query) { return runner.sql(QString::fromUtf8(query)); }
-    CliRunner runner;
-};
+using CliImportTest = CliProgramTest;
 
 TEST_F(CliImportTest, ImportsMatchedByNameOrByMapAndRefusesAsAWhole)
 {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 class QProcess;
@@ -32,4 +33,14 @@ private:
     QTemporaryDir dir_;
     QString program_;
     QString home_;
+};
+
+// A test on the command-line program with its own program folder, and short forms of the runs.
+class CliProgramTest : public ::testing::Test {
+protected:
+    using Run = CliRunner::Run;
+    Run cli(const QStringList& args) { return runner.run(args); }
+    QString file(const char* name, const char* text) { return runner.writeFile(QLatin1String(name), text); }
+    QString sql(const char* query) { return runner.sql(QString::fromUtf8(query)); }
+    CliRunner runner;
 };
