@@ -4,7 +4,7 @@
 #include "app/datamodule.h"
 #include "app/programpages.h"
 #include "app/version.h"
-#include "bills/demoaccountset.h"
+#include "routines/demoaccountset.h"
 #include "accounts/login.h"
 #include "accounts/ui/userlogindialog.h"
 #include "app/commandtable.h"

@@ -5,7 +5,7 @@
 #include "support/benchtable.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billquery.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -48,7 +48,7 @@ double cpuMs()
 
 BillDocument tradeBill(int type, int partner, const std::vector<int>& goods, size_t from, size_t count, double qty)
 {
-    BillDocument doc = NewBillDocument(type);
+    BillDocument doc = NewBillDocument(ToBillType(type));
     doc.header.set(QStringLiteral("CustomerID"), partner);
     const int depot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
     for (size_t i = 0; i < count; ++i) {
@@ -251,7 +251,7 @@ void RedReversal(benchmark::State& state)
         const BillResult saved = SaveBill(doc, 2);
         QElapsedTimer t;
         t.start();
-        const BillResult r = CopyBill(112, saved.billId, 5);
+        const BillResult r = CopyBill(Bill::Sale, saved.billId, 5);
         const double elapsed = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(elapsed / 1000.0);
         if (!saved.ok() || !r.ok()) {

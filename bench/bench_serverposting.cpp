@@ -15,7 +15,7 @@
 #include "app/settings.h"
 #include "bills/posting.h"
 #include "masterdata/masterdataload.h"
-#include "reports/accountstart.h"
+#include "routines/accountstart.h"
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -99,7 +99,7 @@ bool makeBooks(QTemporaryDir& dir, bool server)
 
 BillDocument sale20(int round)
 {
-    BillDocument doc = NewBillDocument(112);
+    BillDocument doc = NewBillDocument(Bill::Sale);
     QSqlQuery q(AccountDb());
     q.exec(QStringLiteral("SELECT ID FROM Customer WHERE UserCode='K1'"));
     doc.header.set(QStringLiteral("CustomerID"), q.next() ? q.value(0).toInt() : 0);

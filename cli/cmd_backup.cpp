@@ -7,6 +7,12 @@
 #include <QFileInfo>
 
 namespace {
+int fail(CliContext& ctx, const QString& error)
+{
+    ctx.err << error << Qt::endl;
+    return CliFailed;
+}
+
 QString accountName()
 {
     return App().CurrentAccountName;
@@ -18,8 +24,8 @@ int runBackup(CliContext& ctx)
     const bool overwrite = args.removeAll(QStringLiteral("--overwrite")) > 0;
     if (args.size() > 1 || (overwrite && args.isEmpty()))
         return CliUsage;
-    if (!CheckCommandRight(kTagBackup))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagBackup); !right)
+        return fail(ctx, right.message());
     auto backUp = [&]() -> ResultOf<QString> {
         if (args.isEmpty())
             return BackupToDefaultPath();
@@ -41,8 +47,8 @@ int runRestore(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return CliUsage;
-    if (!CheckCommandRight(kTagRestore))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagRestore); !right)
+        return fail(ctx, right.message());
     if (const Result r = RestoreAccountFile(QFileInfo(ctx.args.first()).absoluteFilePath(), CurrentAccountFile()); !r) {
         ctx.err << "账套" << accountName() << "：" << r.message() << Qt::endl;
         return CliFailed;
@@ -55,8 +61,8 @@ int runCompact(CliContext& ctx)
 {
     if (!ctx.args.isEmpty())
         return CliUsage;
-    if (!CheckCommandRight(kTagCompact))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagCompact); !right)
+        return fail(ctx, right.message());
     if (!CompactAccountSet()) {
         ctx.err << "账套维护失败！" << Qt::endl;
         return CliFailed;

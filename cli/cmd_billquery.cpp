@@ -45,7 +45,7 @@ bool readOptions(CliContext& ctx, ListOptions& o, const QStringList& allowed)
         const QString v = ctx.args.takeFirst();
         if (a == QLatin1String("--type")) {
             bool ok = false;
-            o.filter.code = v.toInt(&ok);
+            o.filter.code = ToBillType(v.toInt(&ok));
             if (!ok)
                 return false;
             o.typed = true;
@@ -65,8 +65,8 @@ bool readOptions(CliContext& ctx, ListOptions& o, const QStringList& allowed)
 // Every group, or the one type asked for, as the windows list them.
 bool listBills(CliContext& ctx, const ListOptions& o, QList<RowSet*>& lists, QObject* owner)
 {
-    const QList<int> codes = o.typed ? QList<int>{o.filter.code} : BillQueryGroups();
-    for (int code : codes) {
+    const QList<BillType> codes = o.typed ? QList<BillType>{o.filter.code} : BillQueryGroups();
+    for (BillType code : codes) {
         BillListFilter f = o.filter;
         f.code = code;
         Result r = CheckBillListRight(code);
@@ -125,11 +125,11 @@ int runExport(CliContext& ctx)
     QList<RowSet*> lists;
     if (!listBills(ctx, o, lists, &owner))
         return CliFailed;
-    QList<QPair<int, int>> bills;
+    QList<BillRef> bills;
     for (RowSet* rs : lists)
         for (int r = 0; r < rs->rowCount(); ++r)
-            bills.append({rs->value(r, QStringLiteral("BillType")).toInt(), rs->value(r, QStringLiteral("ID")).toInt()});
-    const int rightsTag = o.typed ? BillQueryGroupOf(o.filter.code) : int(kTagBillQuery);
+            bills.append({ToBillType(rs->value(r, QStringLiteral("BillType")).toInt()), rs->value(r, QStringLiteral("ID")).toInt()});
+    const int rightsTag = o.typed ? int(BillQueryGroupOf(o.filter.code)) : int(kTagBillQuery);
     if (const Result r = ExportListedBills(rightsTag, bills, file); !r) {
         ctx.err << r.message() << Qt::endl;
         return CliFailed;

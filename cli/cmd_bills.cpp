@@ -3,14 +3,14 @@
 #include "accounts/backup.h"
 #include "app/appstate.h"
 #include "app/rights.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "bills/billjson.h"
 #include "bills/billnumber.h"
 #include "bills/moneycheck.h"
 #include "bills/posting.h"
 #include "bills/stockledger.h"
-#include "reports/accountstart.h"
+#include "routines/accountstart.h"
 #include <QFile>
 #include <cstdio>
 #include <QJsonArray>
@@ -18,9 +18,9 @@
 
 namespace {
 // Every command that opens the account set logs a user in first; rights are that user's.
-bool allowed(CliContext& ctx, int tag)
+bool allowed(CliContext& ctx, BillType type)
 {
-    if (HasRight(tag, RightKind::Edit))
+    if (HasRight(int(type), RightKind::Edit))
         return true;
     ctx.err << "你没有此项操作的权限！" << Qt::endl;
     return false;
@@ -38,7 +38,7 @@ bool needStarted(CliContext& ctx)
 // this line has its bill, one killed before has not.
 void printBill(CliContext& ctx, const BillResult& r)
 {
-    ctx.out << r.billType << ' ' << r.billId << ' ' << r.billCode << Qt::endl;
+    ctx.out << int(r.billType) << ' ' << r.billId << ' ' << r.billCode << Qt::endl;
     ctx.out.flush();
     fflush(stdout);
 }
@@ -71,7 +71,7 @@ int runPost(CliContext& ctx)
         const QString number = b.doc.header.text(QStringLiteral("BillCode"));
         if (skipExisting && number != b.doc.previewedNumber
             && BillNumberExists(b.doc.billType, number)) {
-            ctx.out << b.doc.billType << " skipped " << number << Qt::endl;
+            ctx.out << int(b.doc.billType) << " skipped " << number << Qt::endl;
             continue;
         }
         if (b.mode == BillPosted && !needStarted(ctx))
@@ -87,7 +87,7 @@ int runPost(CliContext& ctx)
 int runCopy(CliContext& ctx, int mode)
 {
     bool okType = false, okId = false;
-    const int type = ctx.args.value(0).toInt(&okType);
+    const BillType type = ToBillType(ctx.args.value(0).toInt(&okType));
     const int id = ctx.args.value(1).toInt(&okId);
     if (ctx.args.size() != 2 || !okType || !okId)
         return CliUsage;

@@ -2,7 +2,7 @@
 #include "cli/cli.h"
 #include "app/appstate.h"
 #include "app/uiservices.h"
-#include "bills/historygenerator.h"
+#include "routines/historygenerator.h"
 #include <QElapsedTimer>
 
 namespace {

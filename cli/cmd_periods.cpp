@@ -1,9 +1,9 @@
 // Period commands: month closing and its undoing, year closing, reverse opening.
 #include "cli/cli.h"
 #include "app/rights.h"
-#include "reports/monthclosing.h"
-#include "reports/reverseopening.h"
-#include "reports/yearclosing.h"
+#include "routines/monthclosing.h"
+#include "routines/reverseopening.h"
+#include "routines/yearclosing.h"
 
 namespace {
 constexpr int kTagMonthClosing = 19;
@@ -27,8 +27,8 @@ int runCloseMonth(CliContext& ctx)
     const QString name = option(ctx.args, QStringLiteral("--name"));
     if (name.isEmpty())
         return CliUsage;
-    if (!CheckCommandRight(kTagMonthClosing))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagMonthClosing); !right)
+        return fail(ctx, right.message());
     const MonthClosingProposal p = ProposeMonthClosing();
     const QString from = option(ctx.args, QStringLiteral("--from"));
     const QString to = option(ctx.args, QStringLiteral("--to"));
@@ -43,8 +43,8 @@ int runCloseMonth(CliContext& ctx)
 
 int runReopenMonth(CliContext& ctx)
 {
-    if (!CheckCommandRight(kTagMonthClosing))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagMonthClosing); !right)
+        return fail(ctx, right.message());
     if (const Result r = ReopenLatestMonth(); !r)
         return fail(ctx, r.message());
     ctx.out << "反月结存成功" << Qt::endl;
@@ -57,8 +57,8 @@ int runCloseYear(CliContext& ctx)
 {
     if (!ctx.args.contains(QStringLiteral("--yes")))
         return CliUsage;
-    if (!CheckCommandRight(kTagYearClosing))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagYearClosing); !right)
+        return fail(ctx, right.message());
     if (const Result r = CloseYear(); !r)
         return fail(ctx, r.message());
     ctx.out << "年结存操作成功！" << Qt::endl;
@@ -69,8 +69,8 @@ int runReverseOpening(CliContext& ctx)
 {
     if (!ctx.args.contains(QStringLiteral("--yes")))
         return CliUsage;
-    if (!CheckCommandRight(kTagReverseOpening))
-        return CliFailed;
+    if (const Result right = CheckCommandRight(kTagReverseOpening); !right)
+        return fail(ctx, right.message());
     QString backup;
     if (const Result r = ReverseOpening(ctx.args.contains(QStringLiteral("--backup")), &backup); !r)
         return fail(ctx, r.message());

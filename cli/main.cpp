@@ -3,7 +3,7 @@
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
-#include "bills/demoaccountset.h"
+#include "routines/demoaccountset.h"
 #include "app/prompter.h"
 #include "app/commandtable.h"
 #include "app/rights.h"

@@ -7,7 +7,7 @@
 #include "app/dataservices.h"
 #include "app/datamodule.h"
 #include "app/settings.h"
-#include "bills/historygenerator.h"
+#include "routines/historygenerator.h"
 #include "bills/posting.h"
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

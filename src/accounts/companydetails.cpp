@@ -33,7 +33,7 @@ Result SaveCompanyDetails(const CompanyDetails& info)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return Result::failure(SysMsgText(12));
+        return tx.refusal();
     const QVariant id = QueryScalar(db, QStringLiteral("SELECT MIN(ID) FROM Company"));
     bool ok = false;
     if (id.isValid() && !id.isNull()) {

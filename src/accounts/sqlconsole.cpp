@@ -126,7 +126,7 @@ ResultOf<int> RunConsoleWrite(const QString& sql)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return ResultOf<int>::failure(QStringLiteral("账套正被其他程序修改，请稍后再试。"));
+        return tx.refusal();
     int changed = 0;
     {
         const WriteGuard guard(SqliteHandle(db));

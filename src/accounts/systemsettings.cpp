@@ -8,8 +8,7 @@
 #include "app/prompter.h"
 #include "app/settings.h"
 #include "app/transaction.h"
-#include "bills/billcatalogue.h"
-#include "bills/billnumber.h"
+#include "app/billcatalogue.h"
 #include <QSqlQuery>
 
 namespace {
@@ -88,7 +87,7 @@ Result SaveSystemOptions(const QVector<SystemOption>& options)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return written(false);
+        return tx.refusal();
     for (const SystemOption& o : options)
         if (!ExecSQLOn(db, QStringLiteral("UPDATE SysIni SET sValue=? WHERE Mode=? AND sName=?"), {o.value, kOptionMode, o.key}))
             return written(false);
@@ -132,10 +131,13 @@ QString BillDefaultName(BillDefault which)
 Result SetDefaultRetailCustomer(int customerId)
 {
     QSqlDatabase db = AccountDb();
+    Transaction tx(db);
+    if (!tx.isActive())
+        return tx.refusal();
+    // Under the write lock: another workstation may have deleted the customer meanwhile.
     if (!QueryScalar(db, QStringLiteral("SELECT ID FROM Customer WHERE ID=? AND Mode=?"), {customerId, int(Lookup::Customer)}).isValid())
         return Result::failure(QStringLiteral("所选的客户不存在，请重新选择！"));
-    Transaction tx(db);
-    const bool ok = tx.isActive() && ExecSQLOn(db, QStringLiteral("UPDATE Customer SET DefPos=0 WHERE DefPos<>0"))
+    const bool ok = ExecSQLOn(db, QStringLiteral("UPDATE Customer SET DefPos=0 WHERE DefPos<>0"))
         && ExecSQLOn(db, QStringLiteral("UPDATE Customer SET DefPos=1 WHERE ID=?"), {customerId}) && tx.commit();
     return written(ok);
 }
@@ -191,20 +193,20 @@ const QStringList& NumberingFormats()
     return formats;
 }
 
-NumberingRule ReadNumberingRule(int billType)
+NumberingRule ReadNumberingRule(BillType billType)
 {
     NumberingRule r;
     // Read by mode only: mode 0 would fall back to another type's row.
-    r.format = ReadSysIni(QStringLiteral("BillFormat"), billType);
-    r.separator = ReadSysIni(QStringLiteral("BillSep"), billType);
-    r.serial = ReadSysIni(QStringLiteral("BillSerial"), billType);
-    r.custom = ReadSysIni(QStringLiteral("BillCustom"), billType);
+    r.format = ReadSysIni(QStringLiteral("BillFormat"), int(billType));
+    r.separator = ReadSysIni(QStringLiteral("BillSep"), int(billType));
+    r.serial = ReadSysIni(QStringLiteral("BillSerial"), int(billType));
+    r.custom = ReadSysIni(QStringLiteral("BillCustom"), int(billType));
     return r;
 }
 
-Result SaveNumberingRule(int billType, const NumberingRule& rule)
+Result SaveNumberingRule(BillType billType, const NumberingRule& rule)
 {
-    if (!FindBillKind(billType) || billType <= 0)
+    if (!FindBillKind(billType) || billType == BillType::None)
         return Result::failure(QStringLiteral("请选择单据类型！"));
     if (rule.separator.size() > 2)
         return Result::failure(QStringLiteral("分隔符最多两个字符！"));
@@ -215,29 +217,31 @@ Result SaveNumberingRule(int billType, const NumberingRule& rule)
         return Result::failure(QStringLiteral("请选择编号格式！"));
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
-    const bool ok = tx.isActive() && WriteSysIni(QStringLiteral("BillFormat"), rule.format, billType, db)
-        && WriteSysIni(QStringLiteral("BillSep"), rule.separator, billType, db)
-        && WriteSysIni(QStringLiteral("BillSerial"), serial, billType, db)
-        && WriteSysIni(QStringLiteral("BillCustom"), rule.custom, billType, db) && tx.commit();
+    if (!tx.isActive())
+        return tx.refusal();
+    const bool ok = WriteSysIni(QStringLiteral("BillFormat"), rule.format, int(billType), db)
+        && WriteSysIni(QStringLiteral("BillSep"), rule.separator, int(billType), db)
+        && WriteSysIni(QStringLiteral("BillSerial"), serial, int(billType), db)
+        && WriteSysIni(QStringLiteral("BillCustom"), rule.custom, int(billType), db) && tx.commit();
     return written(ok);
 }
 
-Result UseDefaultNumbering(int billType)
+Result UseDefaultNumbering(BillType billType)
 {
-    return written(ExecSQL(QStringLiteral("DELETE FROM SysIni WHERE sName=? AND Mode=?"), {QStringLiteral("BillFormat"), billType}));
+    return written(ExecSQL(QStringLiteral("DELETE FROM SysIni WHERE sName=? AND Mode=?"), {QStringLiteral("BillFormat"), int(billType)}));
 }
 
-Result ResetBillSerial(int billType, const QString& serial)
+Result ResetBillSerial(BillType billType, const QString& serial)
 {
     const QString s = serial.trimmed();
     if (s.isEmpty())
         return Result::failure(QStringLiteral("请输入起始序号！"));
     if (!isDigits(s))
         return Result::failure(QStringLiteral("自增序号只能是数字！"));
-    return written(WriteSysIni(QStringLiteral("BillSerial"), s, billType));
+    return written(WriteSysIni(QStringLiteral("BillSerial"), s, int(billType)));
 }
 
-QString NumberingExample(int billType, const NumberingRule& rule)
+QString NumberingExample(BillType billType, const NumberingRule& rule)
 {
     return FormatBillNumber(rule.format, BillCodePrefix(billType), App().clock().toString(QStringLiteral("yyyyMMdd")),
                             rule.separator, rule.custom, rule.serial.trimmed());

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "app/result.h"
 #include <QString>
 #include <QStringList>
@@ -50,13 +51,13 @@ struct NumberingRule {
     QString custom;
 };
 const QStringList& NumberingFormats(); // the four format texts, the default first
-NumberingRule ReadNumberingRule(int billType);
+NumberingRule ReadNumberingRule(BillType billType);
 // The four keys together; a separator longer than two characters or a serial that is not
 // decimal digits is refused (numbering could not continue from it).
-Result SaveNumberingRule(int billType, const NumberingRule& rule);
+Result SaveNumberingRule(BillType billType, const NumberingRule& rule);
 // Removes the stored format, so the type numbers by the default one again.
-Result UseDefaultNumbering(int billType);
+Result UseDefaultNumbering(BillType billType);
 // The serial the next bill continues from, without surrounding blanks.
-Result ResetBillSerial(int billType, const QString& serial);
+Result ResetBillSerial(BillType billType, const QString& serial);
 // The number the rule forms today (the program's clock) for the type.
-QString NumberingExample(int billType, const NumberingRule& rule);
+QString NumberingExample(BillType billType, const NumberingRule& rule);

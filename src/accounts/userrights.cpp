@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/commandtable.h"
 #include "app/dataservices.h"
+#include "app/menurights.h"
 #include "app/prompter.h"
 #include "app/transaction.h"
 #include <QSqlQuery>
@@ -37,15 +38,29 @@ QVector<RightsUser> RightsUsers()
 Result EnsureCommandList()
 {
     QSqlDatabase db = AccountDb();
-    if (QueryScalar(db, QStringLiteral("SELECT ID FROM Operation LIMIT 1")).isValid())
+    // The menu's commands the list lacks, in menu order: all of them in new books, a command
+    // added to the menu since in older ones (it comes last and grants nothing until given).
+    const auto missing = [&db]() {
+        QSet<int> listed;
+        bool ok = false;
+        QSqlQuery q = RunSql(db, QStringLiteral("SELECT Tag FROM Operation"), {}, &ok);
+        while (ok && q.next())
+            listed.insert(q.value(0).toInt());
+        QVector<const CommandInfo*> out;
+        for (const CommandInfo& c : CommandTable())
+            if (c.inMenu() && c.tag > 0 && !listed.contains(c.tag)) {
+                listed.insert(c.tag);
+                out.append(&c);
+            }
+        return out;
+    };
+    if (missing().isEmpty())
         return Result::success();
     Transaction tx(db);
     if (!tx.isActive())
-        return writeFailed();
-    // The items the menu walk gives a position in the menu-rights string, in its order.
-    for (const CommandInfo& c : CommandTable())
-        if (c.inMenu() && c.tag > 0
-            && !ExecSQLOn(db, QStringLiteral("INSERT INTO Operation (UserName,Tag) VALUES (?,?)"), {c.item, c.tag}))
+        return tx.refusal();
+    for (const CommandInfo* c : missing())
+        if (!ExecSQLOn(db, QStringLiteral("INSERT INTO Operation (UserName,Tag) VALUES (?,?)"), {c->item, c->tag}))
             return writeFailed();
     return tx.commit() ? Result::success() : writeFailed();
 }
@@ -82,11 +97,11 @@ ResultOf<QVector<RightsRow>> LoadUserRights(int userId)
 
 QString MenuRightsString(const QVector<RightsRow>& rows)
 {
-    QString flags;
-    flags.reserve(rows.size());
+    QHash<int, bool> flags;
     for (const RightsRow& r : rows)
-        flags += r.flags[FlagView] == 1 ? QLatin1Char('1') : QLatin1Char('0');
-    return flags;
+        if (r.tag > 0)
+            flags.insert(r.tag, r.flags[FlagView] == 1);
+    return MenuRightsText(flags);
 }
 
 Result SaveUserRights(int userId, const QVector<RightsRow>& rows)
@@ -98,7 +113,7 @@ Result SaveUserRights(int userId, const QVector<RightsRow>& rows)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return writeFailed();
+        return tx.refusal();
     if (!ExecSQLOn(db, QStringLiteral("UPDATE Person SET \"Limit\"=? WHERE ID=?"), {MenuRightsString(rows), userId}))
         return writeFailed();
     // Rewriting the user's rows keeps exactly one row per user and tag, whatever was there.
@@ -134,7 +149,7 @@ Result SetUserAdministrator(int userId, bool admin)
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
-        return writeFailed();
+        return tx.refusal();
     if (!QueryScalar(db, QStringLiteral("SELECT ID FROM Person WHERE ID=?"), {userId}).isValid())
         return Result::failure(QStringLiteral("用户名为空,请选择一个用户!"));
     if (!admin) {

@@ -4,8 +4,8 @@
 #include <QVector>
 
 // Writing the rights of users: per command tag a UserLimit row with the five flags (and the two
-// the dialog keeps but never shows), and the menu-rights string Person.Limit (one "1"/"0" per
-// row of the command list in Operation, from the view flag). HasRight reads UserLimit, so a
+// the dialog keeps but never shows), and the menu rights Person.Limit (the view flag of each
+// command of the list, by tag). HasRight reads UserLimit, so a
 // saved change counts at once; the menus follow at the user's next login.
 
 struct RightsUser {
@@ -31,7 +31,7 @@ struct RightsRow {
 Result EnsureCommandList();
 // Every row of the command list with the user's flags (0 where the user has no row).
 ResultOf<QVector<RightsRow>> LoadUserRights(int userId);
-// The menu-rights string of the rows: the view flag of each, in order.
+// The menu-rights text of the rows: the view flag of each, by tag.
 QString MenuRightsString(const QVector<RightsRow>& rows);
 // Stores the rows for the user in one transaction: Person.Limit, and exactly one UserLimit row
 // per tag that holds a right or held one before. Administrators and unknown users are refused.

@@ -1,4 +1,5 @@
 #include "app/accountinit.h"
+#include "app/menurights.h"
 #include "app/dialect.h"
 #include "app/appstate.h"
 #include "app/conversions.h"
@@ -219,6 +220,9 @@ bool UpgradeDatabase()
     // Indexes only speed things up: a set that cannot take them (read-only) still opens.
     if (QString error; !AddMissingIndexes(db, &error))
         qWarning().noquote() << "indexes not added:" << error;
+    // Menu rights of older books name commands by position; from here on by tag.
+    if (const Result r = ConvertMenuRights(db); !r)
+        qWarning().noquote() << "menu rights not converted:" << r.message();
     const int v = StrToIntOrZero(ReadSysIni(QStringLiteral("DataBaseVer")));
     if (v >= kDatabaseVersion)
         return true;

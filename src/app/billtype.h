@@ -1,9 +1,11 @@
 #pragma once
+#include <QPair>
 
-// The bill types, as stored in every header's BillType column and used as command tags of the
-// editors. The four group codes stand for every kind of one side in the query center.
-namespace Bill {
-enum Type : int {
+// The bill kinds, as stored in every header's BillType column and used as command tags of the
+// editors. The four group codes stand for every kind of one side in the query center. What a
+// kind does is its row in the bill catalogue (app/billcatalogue.h).
+enum class BillType : int {
+    None = 0,
     PurchaseOrder = 101,   // 采购订单
     Purchase = 102,        // 采购单
     Payment = 103,         // 采购付款单
@@ -33,4 +35,16 @@ enum Type : int {
     BankDeposit = 154,     // 银行存取款
     AllMoney = 155,        // 全部钱流单据
 };
+
+// The kinds are spelled Bill::Sale as well.
+namespace Bill {
+using enum BillType;
+using Type = BillType;
 }
+
+// The kind of a stored code; a code outside the catalogue stays as it is (FindBillKind gives
+// nullptr for it).
+constexpr BillType ToBillType(int code) { return static_cast<BillType>(code); }
+
+// A bill by its kind and its ID.
+using BillRef = QPair<BillType, int>;

@@ -156,13 +156,29 @@ constexpr Row kOtherRows[] = {
 // 报损单, 报溢单, 生产拆卸单).
 constexpr int kBookkeepingElsewhere[] = {11, 19, 20, 213, 21, 122, 123, 124, 125, 135};
 
+// The commands in the order of the menu-rights text of older books, one character each. Frozen:
+// a menu row added or moved later never shifts what those texts meant.
+constexpr int kLegacyRightsOrder[] = {
+    14, 1, 2, 10, 11, 19, 20, 213, 217, 362, 360, 361, 62, 61, 64, 63, 71, 72, 105, 101, 102, 104,
+    103, 117, 111, 112, 115, 113, 116, 128, 129, 131, 130, 132, 134, 152, 153, 154, 355, 357, 356, 358,
+    214, 207, 208, 212, 216, 210, 108, 119, 149, 155, 211, 209, 201, 206, 205, 215, 301, 302, 303, 304,
+    305, 306, 307, 308, 314, 315, 316, 319, 318, 317, 321, 322, 323, 324, 325, 326, 331, 332, 333, 337,
+    338, 339, 334, 335, 336, 341, 342, 343, 344, 345, 346, 353, 354, 351, 352, 6, 7, 8, 9, 16,
+    13, 4, 5, 21, 18, 12};
+
+int legacyPosition(int tag)
+{
+    const auto it = std::find(std::begin(kLegacyRightsOrder), std::end(kLegacyRightsOrder), tag);
+    return it == std::end(kLegacyRightsOrder) ? 0 : int(it - std::begin(kLegacyRightsOrder)) + 1;
+}
+
 std::vector<CommandInfo> build()
 {
     std::vector<CommandInfo> table;
-    int pos = 0;
     for (const Row& r : kMenuRows) {
         CommandInfo c{r.tag, QString::fromUtf8(r.menu), QString::fromUtf8(r.holder), QString::fromUtf8(r.item),
-                      QLatin1String(r.key), QLatin1String(r.word), QString::fromUtf8(r.title), r.tag > 0 ? ++pos : 0};
+                      QLatin1String(r.key), QLatin1String(r.word), QString::fromUtf8(r.title),
+                      r.tag > 0 ? legacyPosition(r.tag) : 0};
         table.push_back(c);
     }
     for (const Row& r : kOtherRows)
@@ -209,11 +225,12 @@ QString CommandCaption(int tag)
 
 int MenuRightsLength()
 {
-    int n = 0;
-    for (const CommandInfo& c : CommandTable())
-        if (c.rightsPos > 0)
-            ++n;
-    return n;
+    return int(std::size(kLegacyRightsOrder));
+}
+
+int LegacyRightsTag(int position)
+{
+    return position >= 1 && position <= MenuRightsLength() ? kLegacyRightsOrder[position - 1] : 0;
 }
 
 const QStringList& NavigatorWordOrder()

@@ -13,7 +13,7 @@ struct CommandInfo {
     QString key;           // shortcut as QKeySequence text ("Ctrl+G")
     QString word;          // navigator word a link must contain
     QString title;         // window title; an open window of the command is brought to the front
-    int rightsPos = 0;     // 1-based position in the menu-rights string; 0 for none
+    int rightsPos = 0;     // 1-based position in the menu-rights text of older books; 0 for none
     bool inMenu() const { return !menu.isEmpty(); }
 };
 
@@ -21,7 +21,8 @@ const std::vector<CommandInfo>& CommandTable();
 const QStringList& TopMenus(); // the ten top menus in order
 const CommandInfo* FindCommand(int tag); // nullptr for unknown tags
 QString CommandCaption(int tag);         // the window title, empty when the command has none
-int MenuRightsLength();                  // number of tagged menu items
+int MenuRightsLength();                  // length of the menu-rights text of older books
+int LegacyRightsTag(int position);       // the command at a 1-based position of that text; 0 beyond
 
 // The command a navigator link names: the first word of the order of checking that the URL
 // contains (letter case counting); 0 when it holds none.

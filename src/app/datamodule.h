@@ -9,7 +9,7 @@
 // folder is left as it is. False (with a reason) when something could not be made.
 bool InitProgramFolder(const QString& folder, QString* error = nullptr);
 
-// Hooks that later parts of the program register to fill a new program folder further (the
+// Hooks that the subsystems register to fill a new program folder further (the
 // navigator page, the demo account set). Each gets the folder with a trailing '/'.
 // A filler that could not do its work (a full disk) gives false: the folder is then not made.
 using FolderFiller = bool (*)(const QString& folder);

@@ -33,6 +33,7 @@ public:
         const QString t = error.text().toLower();
         return t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("unique constraint failed"));
     }
+    bool isConnectionLost(const QSqlError&, const QSqlDatabase&) const override { return false; }
     QString insertionOrder() const override { return QStringLiteral("rowid"); }
     QString caseBlindLike() const override { return QStringLiteral("LIKE"); }
     QString caseBlind(const QString& expr) const override { return expr; }
@@ -130,6 +131,20 @@ public:
         const QString t = error.text().toLower();
         return t.contains(QLatin1String("lock timeout")) || t.contains(QLatin1String("could not serialize")) ||
                t.contains(QLatin1String("deadlock detected")) || t.contains(QLatin1String("duplicate key"));
+    }
+    bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db) const override
+    {
+        // admin_shutdown, crash_shutdown, cannot_connect_now and the connection_exception class,
+        // or libpq's words when the socket closed without a code.
+        const QString code = error.nativeErrorCode();
+        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+            || code == QLatin1String("57P03"))
+            return true;
+        const QString t = error.text().toLower();
+        if (t.contains(QLatin1String("no connection to the server")) || t.contains(QLatin1String("server closed the connection"))
+            || t.contains(QLatin1String("terminating connection")) || t.contains(QLatin1String("connection to server")))
+            return true;
+        return error.type() == QSqlError::ConnectionError && !db.isOpen();
     }
     QString insertionOrder() const override { return QStringLiteral("ctid"); }
     QString caseBlindLike() const override { return QStringLiteral("ILIKE"); }

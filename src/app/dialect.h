@@ -24,6 +24,9 @@ public:
     // lock timeout, serialization failure, deadlock, a duplicate key taken meanwhile), so
     // that running the whole transaction again can succeed.
     virtual bool isContention(const QSqlError& error) const = 0;
+    // Whether a failed statement failed because the connection to the server is gone (a file
+    // connection never is).
+    virtual bool isConnectionLost(const QSqlError& error, const QSqlDatabase& db) const = 0;
     virtual QStringList tableNames(const QSqlDatabase& db) const = 0;
     // The columns of one of the program's tables (named in the schema's spelling).
     virtual QSqlRecord tableRecord(const QSqlDatabase& db, const QString& table) const = 0;

@@ -13,9 +13,9 @@ ResultOf<T> InCallersOrOwnTransaction(Write write)
         return write();
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return ResultOf<T>::failure(SysMsgText(12));
+        return tx.refusal();
     ResultOf<T> r = write();
     if (r && !tx.commit())
-        return ResultOf<T>::failure(SysMsgText(12));
+        return ResultOf<T>::failure(tx.failureMessage(SysMsgText(12)));
     return r;
 }

@@ -1,7 +1,9 @@
 #include "app/menurights.h"
 #include "app/appstate.h"
-#include "app/commandtable.h"
 #include "app/dataservices.h"
+#include "app/transaction.h"
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 QString holderKey(const CommandInfo& c)
@@ -10,52 +12,101 @@ QString holderKey(const CommandInfo& c)
 }
 }
 
+QHash<int, bool> MenuRightFlags(const QString& limit)
+{
+    QHash<int, bool> flags;
+    if (limit.startsWith(kMenuRightsPrefix)) {
+        for (const QString& pair : limit.mid(kMenuRightsPrefix.size()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int eq = pair.indexOf(QLatin1Char('='));
+            bool ok = false;
+            const int tag = pair.left(eq).trimmed().toInt(&ok);
+            if (ok && eq > 0)
+                flags.insert(tag, pair.mid(eq + 1).trimmed() == QLatin1String("1"));
+        }
+        return flags;
+    }
+    // The older form: one character per command of the frozen order.
+    for (int pos = 1; pos <= std::min<int>(limit.size(), MenuRightsLength()); ++pos)
+        flags.insert(LegacyRightsTag(pos), limit.at(pos - 1) == QLatin1Char('1'));
+    return flags;
+}
+
+QString MenuRightsText(const QHash<int, bool>& flags)
+{
+    QList<int> tags = flags.keys();
+    std::sort(tags.begin(), tags.end());
+    QStringList pairs;
+    for (int tag : tags)
+        pairs << QStringLiteral("%1=%2").arg(tag).arg(flags.value(tag) ? 1 : 0);
+    return kMenuRightsPrefix + pairs.join(QLatin1Char(','));
+}
+
+Result ConvertMenuRights(QSqlDatabase db)
+{
+    // Most books have nothing to convert: look before taking the write lock, then again under it.
+    const QString older = QStringLiteral("SELECT ID,\"Limit\" FROM Person WHERE COALESCE(\"Limit\",'')<>'' AND \"Limit\" NOT LIKE ?");
+    const SqlParams pattern{kMenuRightsPrefix + QLatin1Char('%')};
+    if (!QueryScalar(db, older + QStringLiteral(" LIMIT 1"), pattern).isValid())
+        return Result::success();
+    Transaction tx(db);
+    if (!tx.isActive())
+        return tx.refusal();
+    QVector<QPair<int, QString>> rows;
+    bool ok = false;
+    QSqlQuery q = RunSql(db, older, pattern, &ok);
+    while (ok && q.next())
+        rows.append({q.value(0).toInt(), MenuRightsText(MenuRightFlags(q.value(1).toString()))});
+    if (!ok)
+        return Result::failure(kRolledBackMessage);
+    for (const auto& [id, text] : rows)
+        if (!ExecSQLOn(db, QStringLiteral("UPDATE Person SET \"Limit\"=? WHERE ID=?"), {text, id}))
+            return Result::failure(tx.failureMessage(kRolledBackMessage));
+    return tx.commit() ? Result::success() : tx.refusal();
+}
+
 bool MenuVisibility::itemVisible(int tag) const
 {
-    const auto& table = CommandTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].tag == tag && table[i].inMenu())
+    const auto& rows = table ? *table : CommandTable();
+    for (size_t i = 0; i < rows.size() && i < items.size(); ++i)
+        if (rows[i].tag == tag && rows[i].inMenu())
             return items[i];
     return false;
 }
 
 bool MenuVisibility::itemVisible(const QString& menu, const QString& item) const
 {
-    const auto& table = CommandTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].menu == menu && table[i].item == item)
+    const auto& rows = table ? *table : CommandTable();
+    for (size_t i = 0; i < rows.size() && i < items.size(); ++i)
+        if (rows[i].menu == menu && rows[i].item == item)
             return items[i];
     return false;
 }
 
 MenuVisibility ComputeMenuRights(const QString& limit, bool admin, bool started)
 {
-    const auto& table = CommandTable();
+    return ComputeMenuRights(CommandTable(), limit, admin, started);
+}
+
+MenuVisibility ComputeMenuRights(const std::vector<CommandInfo>& table, const QString& limit, bool admin, bool started)
+{
     MenuVisibility v;
+    v.table = &table;
     v.items.assign(table.size(), false); // step 2: everything hidden
 
-    QString flags = limit;
-    if (admin)
-        flags += QStringLiteral("11").repeated(100);
-    if (flags.isEmpty())
-        flags = QStringLiteral("00").repeated(100);
-
-    // Step 3: one character per tagged item, in menu order.
-    int pos = 0;
+    // Step 3: each item by its command's flag; what the text does not name, administrators only.
+    const QHash<int, bool> flags = MenuRightFlags(limit);
     for (size_t i = 0; i < table.size(); ++i) {
         const CommandInfo& c = table[i];
         if (!c.inMenu())
             continue;
-        if (pos < flags.size() && flags.at(pos) == QLatin1Char('1')) {
+        const bool granted = c.tag > 0 ? flags.value(c.tag, admin) : admin;
+        if (granted) {
             v.topMenus.insert(c.menu);
             if (!c.holder.isEmpty())
                 v.holders.insert(holderKey(c));
-            v.items[i] = true;
         }
-        if (c.tag > 0)
-            ++pos;
-        else
-            v.items[i] = true;
+        // Items that run no command (退出, the 窗口 and 帮助 items) follow their menu.
+        v.items[i] = granted || c.tag <= 0;
     }
 
     // Step 4: kept out of the menu whatever the flags; reachable through the navigator. 打开账套

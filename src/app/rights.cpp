@@ -5,7 +5,6 @@
 #include "app/lookupkind.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
-#include "app/prompter.h"
 
 int RightsTagOf(int tag)
 {
@@ -17,11 +16,11 @@ int RightsTagOf(int tag)
     case kTagSupplierEditor: return Lookup::Supplier;
     case kTagEmployeeEditor: return Lookup::Employee;
     case kTagGoodsEditor: return Lookup::Goods;
-    case Bill::MaterialIssue:
-    case Bill::Loss: return Bill::GoodsOut;
-    case Bill::MaterialReturn:
-    case Bill::Surplus: return Bill::GoodsIn;
-    case kTagDisassembly: return Bill::Assembly;
+    case int(Bill::MaterialIssue):
+    case int(Bill::Loss): return int(Bill::GoodsOut);
+    case int(Bill::MaterialReturn):
+    case int(Bill::Surplus): return int(Bill::GoodsIn);
+    case kTagDisassembly: return int(Bill::Assembly);
     case kTagCompany: return kTagSettings;
     default: return tag;
     }
@@ -45,12 +44,11 @@ bool HasRight(int tag, RightKind kind)
     return StrToIntOrZero(v.toString()) == 1;
 }
 
-bool CheckCommandRight(int tag)
+Result CheckCommandRight(int tag)
 {
     const bool editor = tag == kTagCustomerEditor || tag == kTagSupplierEditor || tag == kTagGoodsEditor
         || tag == kTagEmployeeEditor;
     if (HasRight(tag, editor ? RightKind::Edit : RightKind::View))
-        return true;
-    ShowMsgBox(QStringLiteral("您没有权限开启此模块 ! "), QStringLiteral("权限不够"), MB_OK | MB_ICONERROR);
-    return false;
+        return Result::success();
+    return Result::failure(QStringLiteral("您没有权限开启此模块 ! "));
 }

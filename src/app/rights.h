@@ -1,4 +1,5 @@
 #pragma once
+#include "app/result.h"
 
 // The five rights a user holds per command: open it, change data, set up grid columns,
 // export, print.
@@ -15,5 +16,7 @@ bool HasRight(int tag, RightKind kind);
 int RightsTagOf(int tag);
 
 // The check before a command runs: the edit right for the editors (66, 67, 69, 468), the view
-// right otherwise. A refusal shows "您没有权限开启此模块 ! " in a box titled "权限不够".
-bool CheckCommandRight(int tag);
+// right otherwise. Refused with "您没有权限开启此模块 ! "; a window shows it in a box titled
+// kRightsRefusedCaption.
+Result CheckCommandRight(int tag);
+inline const QString kRightsRefusedCaption = QStringLiteral("权限不够");

@@ -1,7 +1,6 @@
 #include "app/transaction.h"
 #include "app/connection.h"
 #include "app/dialect.h"
-#include "app/prompter.h"
 #include "app/statementcache.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,48 +23,69 @@ bool InTransaction(QSqlDatabase db)
 namespace {
 // COMMIT and ROLLBACK run for every bill: kept prepared on the SQLite connections that keep
 // statements. The error text, when there is one.
-bool runControl(QSqlDatabase db, const QString& sql, QString* error = nullptr)
+bool runControl(QSqlDatabase db, const QString& sql, QSqlError* error = nullptr)
 {
     // A server prepares no COMMIT or ROLLBACK, and a failed PREPARE would abort the transaction.
     if (DialectFor(db).isServer()) {
         QSqlQuery q(db);
         const bool ran = q.exec(sql);
         if (!ran && error)
-            *error = q.lastError().text();
+            *error = q.lastError();
         return ran;
     }
     bool ok = false;
     QSqlQuery& q = RunCachedSql(db, sql, {}, &ok);
     if (!ok && error)
-        *error = q.lastError().text();
+        *error = q.lastError();
     q.finish();
     return ok;
 }
 }
 
-bool BeginWrite(QSqlDatabase db, QString* error)
+Result WriteRefusal(const QSqlError& e, QSqlDatabase db)
 {
     const Dialect& dialect = DialectFor(db);
-    QString why;
+    if (dialect.isContention(e))
+        return Result::failure(kOtherWriterMessage);
+    if (dialect.isConnectionLost(e, db))
+        return Result::failure(kConnectionLostMessage);
+    const QString code = e.nativeErrorCode();
+    const QString text = e.text().toLower();
+    // SQLite's SQLITE_FULL (13) and SQLITE_READONLY (8) with their extended codes; a server's
+    // disk_full (53100) and read_only_sql_transaction (25006).
+    bool numeric = false;
+    const int n = code.toInt(&numeric);
+    if ((numeric && !dialect.isServer() && (n & 0xff) == 13) || code == QLatin1String("53100")
+        || text.contains(QLatin1String("database or disk is full")) || text.contains(QLatin1String("no space left")))
+        return Result::failure(kDiskFullMessage);
+    if ((numeric && !dialect.isServer() && (n & 0xff) == 8) || code == QLatin1String("25006")
+        || text.contains(QLatin1String("readonly database")))
+        return Result::failure(kReadOnlyMessage);
+    return Result::failure(kRolledBackMessage);
+}
+
+Result BeginWrite(QSqlDatabase db, QString* error)
+{
+    const Dialect& dialect = DialectFor(db);
+    QSqlError last;
     // Each try waits up to the connection's busy or lock timeout for the other writer.
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        const QSqlError e = dialect.beginWrite(db);
-        if (e.type() == QSqlError::NoError)
-            return true;
-        if (!dialect.isContention(e)) {
-            why = e.text();
+        last = dialect.beginWrite(db);
+        if (last.type() == QSqlError::NoError)
+            return Result::success();
+        if (!dialect.isContention(last))
             break;
-        }
-        why = kOtherWriterMessage;
     }
+    const Result refusal = WriteRefusal(last, db);
     if (error)
-        *error = why;
-    return false;
+        *error = refusal.message() == kOtherWriterMessage ? kOtherWriterMessage : last.text();
+    return refusal;
 }
 
 Transaction::Transaction(QSqlDatabase db) : db_(db)
 {
-    active_ = BeginWrite(db_, &error_);
+    refusal_ = BeginWrite(db_, &error_);
+    active_ = refusal_.ok();
     if (active_)
         openOn().insert(db_.connectionName());
 }
@@ -76,21 +96,32 @@ Transaction::~Transaction()
         rollback();
 }
 
+void Transaction::fail(const QSqlError& e)
+{
+    error_ = e.text();
+    refusal_ = WriteRefusal(e, db_);
+}
+
 bool Transaction::commit()
 {
-    if (!active_)
+    if (!active_) {
+        if (refusal_.ok())
+            refusal_ = Result::failure(kRolledBackMessage);
         return false;
+    }
     // A server answers COMMIT of a transaction that had a failed statement by rolling it back
     // without an error; asking first keeps that from passing as saved.
     if (DialectFor(db_).isServer()) {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SELECT 1"))) {
-            error_ = q.lastError().text();
+            fail(q.lastError());
             rollback();
             return false;
         }
     }
-    if (!runControl(db_, QStringLiteral("COMMIT"), &error_)) {
+    QSqlError e;
+    if (!runControl(db_, QStringLiteral("COMMIT"), &e)) {
+        fail(e);
         rollback();
         return false;
     }
@@ -106,25 +137,4 @@ void Transaction::rollback()
     runControl(db_, QStringLiteral("ROLLBACK"));
     active_ = false;
     openOn().remove(db_.connectionName());
-}
-
-bool BeginTrans()
-{
-    if (BeginWrite(AccountDb()))
-        return true;
-    QSqlQuery(AccountDb()).exec(QStringLiteral("ROLLBACK"));
-    ShowMsgBox(QStringLiteral("已回滚事务，请再试一次！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-    return false;
-}
-
-bool CommitTrans()
-{
-    QSqlQuery q(AccountDb());
-    return q.exec(QStringLiteral("COMMIT"));
-}
-
-bool RollbackTrans()
-{
-    QSqlQuery q(AccountDb());
-    return q.exec(QStringLiteral("ROLLBACK"));
 }

@@ -3,7 +3,7 @@
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 
 double CashBankBalance(int bankId)

@@ -3,7 +3,7 @@
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billfigures.h"
 #include "bills/production.h"
 #include "bills/stockcount.h"
@@ -92,9 +92,9 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         if (MoneyIsZero(h.number(QStringLiteral("BillTotal"))))
             return headerMessage(QStringLiteral("金额不能为零！"));
     }
-    if (kind->type == Bill::Transfer && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
+    if (kind->stock == StockEffect::Transfer && !exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("Depot2"))))
         return headerMessage(QStringLiteral("调出仓库不能为空！"));
-    if (kind->type == Bill::Assembly) {
+    if (kind->stock == StockEffect::Production) {
         if (!exists(QStringLiteral("SELECT ID FROM Goods WHERE ID=?"), h.integer(QStringLiteral("GoodsID"))))
             return headerMessage(QStringLiteral("组装商品不能为空！"));
         if (!exists(QStringLiteral("SELECT ID FROM Depot WHERE ID=?"), h.integer(QStringLiteral("DepotID"))))
@@ -105,7 +105,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     if (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit) {
         for (int i = 0; i < doc.lines.size(); ++i) {
             const BillRecord& l = doc.lines[i];
-            if ((kind->type == Bill::Expense || kind->type == Bill::Income)
+            if (kind->family == BillFamily::Money && kind->side == BillSide::Money
                 && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
                 return lineMessage(i + 1, "行收支项目不能为空", "SubjectID");
         }
@@ -113,7 +113,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     }
     if (doc.lines.isEmpty())
         return headerMessage(QStringLiteral("单据没有商品！"));
-    const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->type != Bill::Purchase
+    const bool checkPrice = !StrToBoolOrFalse(ReadSysIni(QStringLiteral("PriceCan0"))) && kind->stock != StockEffect::InAtPrice
                             && (kind->family == BillFamily::Trade || kind->family == BillFamily::PointOfSale);
     for (int i = 0; i < doc.lines.size(); ++i) {
         const BillRecord& l = doc.lines[i];
@@ -126,7 +126,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
             return lineMessage(i + 1, "行单价不能为零", "RpPrice");
         const double qty = l.number(QStringLiteral("GoodsNum"));
         // a count records what the ledger holds, which may be nothing
-        if (qty == 0 && kind->type != Bill::StockCount)
+        if (qty == 0 && kind->stock != StockEffect::Count)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
     }
     if (BillProblem figures = FindFigureProblem(doc, mode); !figures.ok())
@@ -134,7 +134,7 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     if (kind->stock == StockEffect::Count)
         if (BillProblem count = FindCountProblem(doc); !count.ok())
             return count;
-    if (kind->type == Bill::Assembly && mode == BillPosted)
+    if (kind->stock == StockEffect::Production && mode == BillPosted)
         if (BillProblem cost = FindProductionCostProblem(doc); !cost.ok())
             return cost;
     // the bill's whole demand per goods and warehouse; posting repeats this under its lock

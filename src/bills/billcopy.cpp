@@ -5,14 +5,14 @@
 #include "app/prompter.h"
 #include "app/jointransaction.h"
 #include "app/transaction.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "bills/receivables.h"
 #include "bills/stockledger.h"
 #include <QSet>
 
 namespace {
-const QString kRetry = QStringLiteral("已回滚事务，请再试一次！");
+const QString kRetry = kRolledBackMessage;
 
 struct Fail {
     QString message;
@@ -32,7 +32,7 @@ int reverse(const BillKind& kind, int id)
     const QString headerTable = QString::fromLatin1(kind.headerTable);
     const QString lineTable = QString::fromLatin1(kind.lineTable);
     QSqlDatabase db = AccountDb();
-    BillRecord h = readHeader(headerTable, kind.type, id);
+    BillRecord h = readHeader(headerTable, int(kind.type), id);
     if (h.integer(QStringLiteral("BillMode")) != BillPosted || !kind.postable)
         throw Fail{QStringLiteral("只有已过账的单据才能红冲！")};
     // Taking the bill out of mode 2 first makes a second reversal find nothing to reverse.
@@ -90,7 +90,7 @@ int copyAsDraft(const BillKind& kind, int id)
 {
     const QString headerTable = QString::fromLatin1(kind.headerTable);
     const QString lineTable = QString::fromLatin1(kind.lineTable);
-    const BillRecord h = readHeader(headerTable, kind.type, id);
+    const BillRecord h = readHeader(headerTable, int(kind.type), id);
     const int n = GetMaxId(headerTable) + 1;
     const int mode = kind.postable ? BillDraft : BillSaved;
     BillRecord copy = h;
@@ -121,14 +121,14 @@ int copyAsDraft(const BillKind& kind, int id)
 }
 }
 
-BillResult CopyBill(int type, int id, int mode)
+BillResult CopyBill(BillType type, int id, int mode)
 {
     const BillKind* kind = FindBillKind(type);
     if (!kind || kind->family == BillFamily::Group || (mode != BillDraft && mode != BillReversal))
         return Result::failure(QStringLiteral("复制单据失败！"));
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return Result::failure(tx.failureMessage(kRetry));
+        return tx.refusal();
     BillResult res;
     res.billType = type;
     try {
@@ -144,7 +144,7 @@ BillResult CopyBill(int type, int id, int mode)
     return res;
 }
 
-Result DeleteBill(int type, int id)
+Result DeleteBill(BillType type, int id)
 {
     const BillKind* kind = FindBillKind(type);
     if (!kind || kind->family == BillFamily::Group)
@@ -153,7 +153,7 @@ Result DeleteBill(int type, int id)
     // Joins the caller's transaction, so that removing several bills is all or nothing.
     return InCallersOrOwnTransaction<bool>([&]() -> ResultOf<bool> {
                const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(headerTable),
-                                                 {id, type});
+                                                 {id, int(type)});
                if (!mode.isValid())
                    return Result::failure(QStringLiteral("单据不存在或已被删除！"));
                if (mode.toInt() == BillPosted || mode.toInt() == BillReversed)

@@ -1,16 +1,16 @@
 #include "bills/billdocument.h"
 #include "app/appstate.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billnumber.h"
 
-BillDocument NewBillDocument(int type)
+BillDocument NewBillDocument(BillType type)
 {
     BillDocument doc;
     doc.billType = type;
     const BillKind* kind = FindBillKind(type);
     doc.previewedNumber = NewBillNumber(type, false).valueOr(QString());
-    doc.header.set(QStringLiteral("BillType"), type);
+    doc.header.set(QStringLiteral("BillType"), int(type));
     doc.header.set(QStringLiteral("BillCode"), doc.previewedNumber);
     doc.header.set(QStringLiteral("BillName"), BillKindName(type));
     doc.header.set(QStringLiteral("BillDate"), App().clock().date().toString(Qt::ISODate));
@@ -22,7 +22,7 @@ BillDocument NewBillDocument(int type)
     return doc;
 }
 
-bool LoadBillDocument(int type, int id, BillDocument& doc)
+bool LoadBillDocument(BillType type, int id, BillDocument& doc)
 {
     const QString header = BillTableName(type, true);
     if (header.isEmpty())
@@ -31,7 +31,7 @@ bool LoadBillDocument(int type, int id, BillDocument& doc)
     if (rows.isEmpty())
         return false;
     doc = BillDocument();
-    doc.billType = rows.first().integer(QStringLiteral("BillType"));
+    doc.billType = ToBillType(rows.first().integer(QStringLiteral("BillType")));
     doc.billId = id;
     doc.header = rows.first();
     doc.lines = ReadRecords(BillTableName(doc.billType, false), QStringLiteral("BillID"), id);

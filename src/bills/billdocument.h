@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "app/result.h"
 #include "bills/billrecord.h"
 #include <QString>
@@ -7,7 +8,7 @@
 // A bill as an editor or the command line hands it to posting: header values, lines, the ids
 // of lines deleted in the editor and the number that was previewed for a new bill.
 struct BillDocument {
-    int billType = 0;
+    BillType billType = BillType::None;
     int billId = 0; // 0 until saved
     BillRecord header;
     QVector<BillRecord> lines;
@@ -17,15 +18,15 @@ struct BillDocument {
 
 // A new bill of the kind: dated by the program's clock, with a previewed number and the
 // default cash account where the kind moves money.
-BillDocument NewBillDocument(int type);
+BillDocument NewBillDocument(BillType type);
 
 // Reads a saved bill; false when it does not exist.
-bool LoadBillDocument(int type, int id, BillDocument& doc);
+bool LoadBillDocument(BillType type, int id, BillDocument& doc);
 
 // What a posting routine did: success with the bill it wrote, or the message saying why not.
 struct BillResult : Result {
     BillResult(Result r = Result::success()) : Result(std::move(r)) {}
-    int billType = 0;
+    BillType billType = BillType::None;
     int billId = 0;
     QString billCode;
 };

@@ -3,7 +3,7 @@
 #include "app/dataservices.h"
 #include "app/prompter.h"
 #include "app/transaction.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billrecord.h"
 #include <QFile>
 #include <QJsonDocument>
@@ -104,7 +104,7 @@ QString BillExchangeFile(const QString& name)
     return AppFile(QStringLiteral("Save/") + name + QStringLiteral(".mb"));
 }
 
-Result ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile)
+Result ExportBills(const QList<BillRef>& bills, const QString& headerFile)
 {
     QList<QPair<QString, BillRecord>> headers, lines;
     for (const auto& [type, id] : bills) {
@@ -113,7 +113,7 @@ Result ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFil
         if (rows.isEmpty())
             return Result::failure(QStringLiteral("单据不存在或已被删除！"));
         headers.append({h, rows.first()});
-        const QString l = BillTableName(rows.first().integer(QStringLiteral("BillType")), false);
+        const QString l = BillTableName(ToBillType(rows.first().integer(QStringLiteral("BillType"))), false);
         for (const BillRecord& r : ReadRecords(l, QStringLiteral("BillID"), id))
             lines.append({l, r});
     }
@@ -133,7 +133,7 @@ ResultOf<int> ImportBills(const QString& headerFile)
         return read;
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return fail(QStringLiteral("已回滚事务，请再试一次！"));
+        return tx.refusal();
     const QString bad = QStringLiteral("导入单据失败，单据文件中的数据不正确！");
     QHash<QString, QPair<int, int>> newIds; // "table|old id" -> new id, new mode
     for (auto [table, h] : headers) {
@@ -173,7 +173,7 @@ ResultOf<int> ImportBills(const QString& headerFile)
             return fail(SysMsgText(12));
     }
     if (!tx.commit())
-        return fail(QStringLiteral("已回滚事务，请再试一次！"));
+        return tx.refusal();
     return int(headers.size());
 }
 

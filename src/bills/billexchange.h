@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,7 +16,7 @@ inline constexpr int kBillExchangeVersion = 1;
 QString BillExchangeFile(const QString& name);
 
 // Writes the bills (type, id) into headerFile and headerFile + "l", replacing them.
-Result ExportBills(const QList<QPair<int, int>>& bills, const QString& headerFile);
+Result ExportBills(const QList<BillRef>& bills, const QString& headerFile);
 
 // Appends the bills of an exchange file in one transaction: new ids, lines mapped to their
 // bill by its old id, PeriodID reset, names followed by "(导入)". Posted bills come in as drafts,

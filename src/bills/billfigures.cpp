@@ -2,7 +2,7 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/stockledger.h"
 #include <QHash>
 #include <QSet>
@@ -50,7 +50,7 @@ QString label(const Figure& f)
 BillProblem lineFigures(const BillKind& kind, const BillRecord& l, int n)
 {
     // A stock count records the change found, which may be a loss.
-    const bool signedKind = kind.type == Bill::StockCount;
+    const bool signedKind = kind.stock == StockEffect::Count;
     for (const Figure& f : kLineFigures) {
         const QString field = QString::fromLatin1(f.field);
         if (!l.has(field) || l.value(field).isNull())
@@ -73,7 +73,7 @@ double openAmount(const BillKind& kind, int customer, int other)
                                            "WHERE L.OtherBillID=? AND M.BillType=? AND M.BillMode=?");
     if (other == 0) {
         const double init = QueryScalar(db, QStringLiteral("SELECT COALESCE(InitMoney,0) FROM Customer WHERE ID=?"), {customer}).toDouble();
-        const double done = QueryScalar(db, settled + QStringLiteral(" AND M.CustomerID=?"), {0, kind.type, int(BillPosted), customer})
+        const double done = QueryScalar(db, settled + QStringLiteral(" AND M.CustomerID=?"), {0, int(kind.type), int(BillPosted), customer})
                                 .toDouble();
         return init - done;
     }
@@ -84,7 +84,7 @@ double openAmount(const BillKind& kind, int customer, int other)
                                        {other, int(BillPosted)});
     if (!total.isValid())
         return 0; // not a posted bill: nothing to settle
-    return total.toDouble() - QueryScalar(db, settled, {other, kind.type, int(BillPosted)}).toDouble();
+    return total.toDouble() - QueryScalar(db, settled, {other, int(kind.type), int(BillPosted)}).toDouble();
 }
 
 BillProblem settleProblem(const BillKind& kind, const BillDocument& doc, int mode)
@@ -135,7 +135,7 @@ BillProblem FindFigureProblem(const BillDocument& doc, int mode)
         const double v = h.number(field);
         if (!inRange(v))
             return atHeader(label(f) + QStringLiteral("超出范围！"), field);
-        if (v < 0 && !f.mayBeNegative && kind->type != Bill::StockCount)
+        if (v < 0 && !f.mayBeNegative && kind->stock != StockEffect::Count)
             return atHeader(label(f) + QStringLiteral("不能为负数！"), field);
     }
     double total = 0;
@@ -146,7 +146,7 @@ BillProblem FindFigureProblem(const BillDocument& doc, int mode)
     }
     if (!inRange(total))
         return atHeader(QStringLiteral("单据金额超出范围！"), QStringLiteral("BillTotal"));
-    if (kind->type == Bill::Transfer)
+    if (kind->stock == StockEffect::Transfer)
         for (int i = 0; i < doc.lines.size(); ++i)
             if (doc.lines[i].integer(QStringLiteral("DepotID")) == h.integer(QStringLiteral("Depot2")))
                 return atLine(i + 1, QStringLiteral("调入仓库不能与调出仓库相同"), QStringLiteral("DepotName"));
@@ -162,7 +162,7 @@ BillProblem FindStockShortage(const BillDocument& doc)
     if (!kind || StrToBoolOrFalse(ReadSysIni(QStringLiteral("NumberCan0"))))
         return {};
     const BillRecord& h = doc.header;
-    const bool assembly = kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 0;
+    const bool assembly = kind->stock == StockEffect::Production && h.integer(QStringLiteral("WorkType")) == 0;
     const bool linesIssue = kind->stock == StockEffect::OutAtCost || kind->stock == StockEffect::Transfer || assembly;
     // Demand per goods and warehouse, with the first line that asks for it.
     struct Demand {
@@ -175,14 +175,14 @@ BillProblem FindStockShortage(const BillDocument& doc)
             const BillRecord& l = doc.lines[i];
             if (l.integer(QStringLiteral("OtherGoods")) == 1)
                 continue; // bought in for one sale: never in stock
-            const int depot = kind->type == Bill::Transfer ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
+            const int depot = kind->stock == StockEffect::Transfer ? h.integer(QStringLiteral("Depot2")) : l.integer(QStringLiteral("DepotID"));
             Demand& d = demand[{l.integer(QStringLiteral("GoodsID")), depot}];
             d.qty += l.number(QStringLiteral("GoodsNum"));
             if (d.line == 0)
                 d.line = i + 1;
         }
     }
-    if (kind->type == Bill::Assembly && h.integer(QStringLiteral("WorkType")) == 1)
+    if (kind->stock == StockEffect::Production && h.integer(QStringLiteral("WorkType")) == 1)
         demand[{h.integer(QStringLiteral("GoodsID")), h.integer(QStringLiteral("DepotID"))}].qty += h.number(QStringLiteral("Number"));
     const QHash<GoodsDepot, double> stock = StocksOnHand(demand.keys().toVector());
     for (auto it = demand.cbegin(); it != demand.cend(); ++it) {

@@ -4,7 +4,7 @@
 #include "app/jsonfields.h"
 #include "app/lookupkind.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billlines.h"
 #include "bills/priceproposal.h"
 #include "bills/stockcount.h"
@@ -79,7 +79,7 @@ int partnerId(const QString& code, const BillKind& kind)
 
 // An expense or income may name the partner it concerns, of either side: an expense is
 // looked for among suppliers first, an income among customers.
-int otherPartnerId(const QString& code, int type)
+int otherPartnerId(const QString& code, BillType type)
 {
     const int first = type == Bill::Expense ? Lookup::Supplier : Lookup::Customer;
     const int second = type == Bill::Expense ? Lookup::Customer : Lookup::Supplier;
@@ -201,10 +201,11 @@ int modeFromJson(const QJsonObject& o)
 
 JsonBill billFromJson(const QJsonObject& o)
 {
-    const int type = JsonInteger(o, "type");
-    const BillKind* kind = FindBillKind(type);
+    const int code = JsonInteger(o, "type");
+    const BillKind* kind = FindBillKind(code);
     if (!kind || kind->family == BillFamily::Group)
-        throw JsonError{QStringLiteral("单据类型不存在：") + QString::number(type)};
+        throw JsonError{QStringLiteral("单据类型不存在：") + QString::number(code)};
+    const BillType type = kind->type;
     JsonBill bill;
     bill.mode = modeFromJson(o);
     BillDocument& doc = bill.doc;
@@ -225,7 +226,7 @@ JsonBill billFromJson(const QJsonObject& o)
     if (kind->partnerMode) {
         partner = partnerId(str(o, "partner"), *kind);
         h.set(QStringLiteral("CustomerID"), partner);
-    } else if ((type == Bill::Expense || type == Bill::Income) && !str(o, "partner").isEmpty()) {
+    } else if (kind->family == BillFamily::Money && !str(o, "partner").isEmpty()) {
         partner = otherPartnerId(str(o, "partner"), type);
         h.set(QStringLiteral("CustomerID"), partner);
     }
@@ -266,9 +267,9 @@ JsonBill billFromJson(const QJsonObject& o)
     case BillFamily::Warehouse:
         if (billDepot)
             h.set(QStringLiteral("DepotID"), billDepot);
-        if (type == Bill::Transfer)
+        if (kind->stock == StockEffect::Transfer)
             h.set(QStringLiteral("Depot2"), depotId(str(o, "fromWarehouse")));
-        if (type == Bill::StockCount)
+        if (kind->stock == StockEffect::Count)
             countLines(o, doc, billDepot);
         else
             goodsLines(o, *kind, doc, partner, billDepot);

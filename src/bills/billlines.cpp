@@ -1,16 +1,13 @@
 #include "bills/billlines.h"
-#include "app/billtype.h"
+#include "app/billcatalogue.h"
 #include "app/dataservices.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-bool IsTradeLineKind(int type)
+bool IsTradeLineKind(BillType type)
 {
-    switch (type) {
-    case Bill::PurchaseOrder: case Bill::Purchase: case Bill::PurchaseReturn: case Bill::PurchaseQuote:
-    case Bill::SalesOrder: case Bill::Sale: case Bill::SalesReturn: case Bill::Retail: case Bill::SalesQuote: return true;
-    default: return false;
-    }
+    const BillKind* k = FindBillKind(type);
+    return k && k->hasTradeLines();
 }
 
 LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double taxRate)
@@ -28,7 +25,7 @@ LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double
     return a;
 }
 
-void RecalcLineAmounts(BillRecord& line, int billType)
+void RecalcLineAmounts(BillRecord& line, BillType billType)
 {
     const double qty = line.number(QStringLiteral("GoodsNum"));
     if (!IsTradeLineKind(billType)) {

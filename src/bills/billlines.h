@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/billrecord.h"
 #include <QVector>
 
@@ -6,7 +7,7 @@
 
 // The kinds whose lines carry list price, discount and tax (orders, quotations, purchases,
 // sales, returns, retail).
-bool IsTradeLineKind(int type);
+bool IsTradeLineKind(BillType type);
 
 // What a trade line's amounts come to. Rebate is a factor (1 no discount, 0.9 is 10 % off);
 // the tax rate a fraction (0.17 is 17 %). With no tax the taxed price and amount, the
@@ -24,7 +25,7 @@ LineAmounts ComputeLineAmounts(double qty, double rpPrice, double rebate, double
 
 // Recomputes a line in place from GoodsNum, RpPrice, Rebate and Taxrate (trade kinds); a line
 // without a rebate counts as undiscounted. Other kinds: Total := GoodsNum x Price.
-void RecalcLineAmounts(BillRecord& line, int billType);
+void RecalcLineAmounts(BillRecord& line, BillType billType);
 
 // The second unit. GoodsNum and the line's price are always in base units; Number2 and Price2
 // show the same line in the goods' second unit (GoodsNum = Number2 x UnitScale). A goods

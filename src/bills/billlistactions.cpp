@@ -3,7 +3,7 @@
 #include "app/prompter.h"
 #include "app/rights.h"
 #include "app/transaction.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billexchange.h"
 #include "bills/posting.h"
 #include "bills/stockledger.h"
@@ -15,20 +15,20 @@ namespace {
 const QString kNoRight = QStringLiteral("你没有此项操作的权限！");
 const QString kCopyFailed = QStringLiteral("复制单据失败！");
 
-Result mayEdit(int type)
+Result mayEdit(BillType type)
 {
     if (!FindBillKind(type))
         return Result::failure(QStringLiteral("单据类型不存在！"));
-    return HasRight(type, RightKind::Edit) ? Result::success() : Result::failure(kNoRight);
+    return HasRight(int(type), RightKind::Edit) ? Result::success() : Result::failure(kNoRight);
 }
 
-int billMode(int type, int id)
+int billMode(BillType type, int id)
 {
     const BillKind* kind = FindBillKind(type);
     if (!kind || kind->family == BillFamily::Group)
         return 0;
     return QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(QLatin1String(kind->headerTable)),
-                       {id, type})
+                       {id, int(type)})
         .toInt();
 }
 
@@ -38,14 +38,14 @@ BillResult copied(const BillResult& r)
 }
 }
 
-BillResult CopyListedBill(int type, int id)
+BillResult CopyListedBill(BillType type, int id)
 {
     if (const Result r = mayEdit(type); !r)
         return r;
     return copied(CopyBill(type, id, BillDraft));
 }
 
-BillResult ReverseListedBill(int type, int id)
+BillResult ReverseListedBill(BillType type, int id)
 {
     if (const Result r = mayEdit(type); !r)
         return r;
@@ -56,7 +56,7 @@ BillResult ReverseListedBill(int type, int id)
     return copied(CopyBill(type, id, BillReversal));
 }
 
-Result DeleteListedBill(int type, int id)
+Result DeleteListedBill(BillType type, int id)
 {
     if (const Result r = mayEdit(type); !r)
         return r;
@@ -72,7 +72,7 @@ QString BillDeleteRefusal(int mode)
     return QString();
 }
 
-Result ExportListedBills(int rightsTag, const QList<QPair<int, int>>& bills, const QString& file)
+Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QString& file)
 {
     if (!HasRight(rightsTag, RightKind::Export))
         return Result::failure(kNoRight);
@@ -84,9 +84,9 @@ Result ExportListedBills(int rightsTag, const QList<QPair<int, int>>& bills, con
     return ExportBills(bills, file);
 }
 
-ResultOf<BillRemoval> RemoveExportedBills(const QList<QPair<int, int>>& bills)
+ResultOf<BillRemoval> RemoveExportedBills(const QList<BillRef>& bills)
 {
-    QSet<int> checked;
+    QSet<BillType> checked;
     for (const auto& b : bills) {
         if (checked.contains(b.first))
             continue;
@@ -96,7 +96,7 @@ ResultOf<BillRemoval> RemoveExportedBills(const QList<QPair<int, int>>& bills)
     }
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return ResultOf<BillRemoval>::failure(QStringLiteral("已回滚事务，请再试一次！"));
+        return tx.refusal();
     BillRemoval done;
     for (const auto& [type, id] : bills) {
         const int mode = billMode(type, id);
@@ -131,7 +131,7 @@ ResultOf<int> ImportBillFile(const QString& file)
     for (int t : types.value()) {
         if (checked.contains(t))
             continue;
-        if (const Result r = mayEdit(t); !r)
+        if (const Result r = mayEdit(ToBillType(t)); !r)
             return r;
         checked.insert(t);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/billdocument.h"
 #include <QList>
 #include <QPair>
@@ -9,17 +10,17 @@
 // import it, the export right of the list's command to write an exchange file.
 
 // Copies a bill as a draft.
-BillResult CopyListedBill(int type, int id);
+BillResult CopyListedBill(BillType type, int id);
 // Red-reverses a posted bill (the account set must be started).
-BillResult ReverseListedBill(int type, int id);
+BillResult ReverseListedBill(BillType type, int id);
 // Deletes a saved or draft bill; a posted bill is reversed, never deleted.
-Result DeleteListedBill(int type, int id);
+Result DeleteListedBill(BillType type, int id);
 // Why a bill of mode cannot be deleted; empty when it can (saved and drafts).
 QString BillDeleteRefusal(int mode);
 
 // Writes the bills (type, id) into file and its line file file + "l"; rightsTag is the list's
 // command.
-Result ExportListedBills(int rightsTag, const QList<QPair<int, int>>& bills, const QString& file);
+Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QString& file);
 
 // After an export: removes the exported bills that may be deleted (saved and drafts), all in
 // one transaction. Posted, reversed and reversal bills stay: their effects on stock and
@@ -28,7 +29,7 @@ struct BillRemoval {
     int removed = 0;
     int kept = 0;
 };
-ResultOf<BillRemoval> RemoveExportedBills(const QList<QPair<int, int>>& bills);
+ResultOf<BillRemoval> RemoveExportedBills(const QList<BillRef>& bills);
 // What the list window says after a removal that kept bills; empty when none were kept.
 QString BillRemovalNote(const BillRemoval& r);
 

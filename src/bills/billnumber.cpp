@@ -2,20 +2,7 @@
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
-
-QString FormatBillNumber(const QString& format, const QString& prefix, const QString& date,
-                         const QString& separator, const QString& custom, const QString& serial)
-{
-    QString s = format;
-    s.replace(QStringLiteral("单据简拼"), prefix);
-    s.replace(QStringLiteral("年月日"), date);
-    s.replace(QStringLiteral("分隔符"), separator);
-    s.replace(QStringLiteral("自定义"), custom);
-    s.replace(QStringLiteral("自增序号"), serial);
-    s.remove(QLatin1Char('+'));
-    return s;
-}
+#include "app/billcatalogue.h"
 
 namespace {
 bool isDecimalDigits(const QString& s)
@@ -45,7 +32,7 @@ QString incrementDigits(const QString& digits)
 }
 }
 
-ResultOf<QString> NextBillSerial(int type, bool store)
+ResultOf<QString> NextBillSerial(BillType type, bool store)
 {
     const QString stored = ReadSysIni(QStringLiteral("BillSerial"), type).trimmed();
     QString serial = QStringLiteral("001");
@@ -59,12 +46,12 @@ ResultOf<QString> NextBillSerial(int type, bool store)
     return serial;
 }
 
-ResultOf<QString> NewBillNumber(int type, bool store)
+ResultOf<QString> NewBillNumber(BillType type, bool store)
 {
     const QString prefix = BillCodePrefix(type);
     const QString date = App().clock().toString(QStringLiteral("yyyyMMdd"));
     const bool hasFormat = !IsQueryEmpty(QStringLiteral("SELECT sValue FROM SysIni WHERE Mode=? AND sName=?"),
-                                         {type, QStringLiteral("BillFormat")});
+                                         {int(type), QStringLiteral("BillFormat")});
     const ResultOf<QString> next = NextBillSerial(type, store);
     if (!next)
         return next;
@@ -76,11 +63,11 @@ ResultOf<QString> NewBillNumber(int type, bool store)
                             serial);
 }
 
-bool BillNumberExists(int type, const QString& number)
+bool BillNumberExists(BillType type, const QString& number)
 {
     const BillKind* kind = FindBillKind(type);
     if (!kind || kind->family == BillFamily::Group || number.trimmed().isEmpty())
         return false;
     return !IsQueryEmpty(QStringLiteral("SELECT ID FROM %1 WHERE BillType=? AND BillCode=?").arg(QLatin1String(kind->headerTable)),
-                         {type, number.trimmed()});
+                         {int(type), number.trimmed()});
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billcatalogue.h"
 #include "app/result.h"
 #include <QString>
 
@@ -6,20 +7,15 @@
 // BillFormat, BillSep, BillCustom, BillSerial). The serial is one counter per kind, never
 // reset by date; BillSerial holds the serial issued last and its width.
 
-// Fills a format text: "单据简拼", "年月日", "分隔符", "自定义", "自增序号" are replaced in that
-// order, then every "+" is removed (also one a replaced value brought in).
-QString FormatBillNumber(const QString& format, const QString& prefix, const QString& date,
-                         const QString& separator, const QString& custom, const QString& serial);
-
 // The next serial of a kind: the stored serial plus one, at least as wide as the stored text;
 // "001" when none is stored. With store set it is recorded as issued. A stored serial that is
 // not decimal digits is refused with a message naming the kind.
-ResultOf<QString> NextBillSerial(int type, bool store);
+ResultOf<QString> NextBillSerial(BillType type, bool store);
 
 // The number for a new bill of the kind, dated by the program's clock. Without store it only
 // previews. Refused on a broken serial setting.
-ResultOf<QString> NewBillNumber(int type, bool store);
+ResultOf<QString> NewBillNumber(BillType type, bool store);
 
 // Whether a bill of the kind already carries the number (in any mode): a caller that numbers
 // its own bills can then repeat a run without posting one twice.
-bool BillNumberExists(int type, const QString& number);
+bool BillNumberExists(BillType type, const QString& number);

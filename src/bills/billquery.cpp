@@ -5,7 +5,7 @@
 #include "app/prompter.h"
 #include "app/rights.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 
 namespace {
 const QString kFilterFailed = QStringLiteral("查询数据时出现错，请记录下来与技术人员联系！");
@@ -37,9 +37,9 @@ const FilterColumn* findFilterColumn(const QString& field)
 }
 
 // Returns are listed negative: the footers then add up to net amounts.
-QList<int> returnTypes()
+QList<BillType> returnTypes()
 {
-    QList<int> types;
+    QList<BillType> types;
     for (const BillKind& k : BillKinds())
         if (k.isReturn())
             types << k.type;
@@ -57,47 +57,47 @@ QString placeholders(int n)
 // The signed amount of column as the list shows it; binds the return types.
 QString signedAmount(const QString& column, QVariantList& params)
 {
-    const QList<int> returns = returnTypes();
-    for (int t : returns)
-        params << t;
+    const QList<BillType> returns = returnTypes();
+    for (BillType t : returns)
+        params << int(t);
     return QStringLiteral("CASE WHEN M.BillType IN (%1) THEN -%2 ELSE %2 END").arg(placeholders(int(returns.size())), column);
 }
 }
 
-const QList<int>& BillQueryGroups()
+const QList<BillType>& BillQueryGroups()
 {
-    static const QList<int> groups{Bill::AllPurchase, Bill::AllSales, Bill::AllWarehouse, Bill::AllMoney};
+    static const QList<BillType> groups{Bill::AllPurchase, Bill::AllSales, Bill::AllWarehouse, Bill::AllMoney};
     return groups;
 }
 
-int BillQueryGroupOf(int type)
+BillType BillQueryGroupOf(BillType type)
 {
     const BillKind* kind = FindBillKind(type);
     if (!kind)
-        return 0;
-    for (int g : BillQueryGroups())
+        return BillType::None;
+    for (BillType g : BillQueryGroups())
         if (g == type)
             return g;
-    for (int g : BillQueryGroups())
+    for (BillType g : BillQueryGroups())
         for (const auto& k : BillQueryKinds(g))
             if (k.second == type)
                 return g;
-    return 0;
+    return BillType::None;
 }
 
-Result CheckBillListRight(int code)
+Result CheckBillListRight(BillType code)
 {
-    const int group = BillQueryGroupOf(code);
-    if (group == 0)
+    const BillType group = BillQueryGroupOf(code);
+    if (group == BillType::None)
         return Result::failure(QStringLiteral("单据类型不存在！"));
-    if (HasRight(group, RightKind::View) || HasRight(kTagBillQuery, RightKind::View))
+    if (HasRight(int(group), RightKind::View) || HasRight(kTagBillQuery, RightKind::View))
         return Result::success();
     return Result::failure(QStringLiteral("你没有此项操作的权限！"));
 }
 
-QList<QPair<QString, int>> BillQueryKinds(int group)
+QList<QPair<QString, BillType>> BillQueryKinds(BillType group)
 {
-    QList<QPair<QString, int>> kinds;
+    QList<QPair<QString, BillType>> kinds;
     if (!BillQueryGroups().contains(group))
         return kinds;
     for (const auto& [caption, type] : BillKindChoices(group))
@@ -105,7 +105,7 @@ QList<QPair<QString, int>> BillQueryKinds(int group)
     return kinds;
 }
 
-bool BillQueryShowsPartner(int code)
+bool BillQueryShowsPartner(BillType code)
 {
     const BillKind* kind = FindBillKind(code);
     return !kind || kind->side != BillSide::Warehouse;
@@ -153,7 +153,7 @@ Result OpenBillList(RowSet& rs, const BillListFilter& f)
                       .arg(billTotal, overTotal, QLatin1String(kind->headerTable));
     if (kind->family != BillFamily::Group) {
         sql += QStringLiteral(" AND M.BillType=?");
-        params << f.code;
+        params << int(f.code);
     }
     // Dates are yyyy-MM-dd text: a range on them is a range on the index.
     if (f.from.isValid()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "app/result.h"
 #include <QDate>
 #include <QList>
@@ -13,18 +14,18 @@ class RowSet;
 // shows.
 
 // The group codes (Bill::AllPurchase, AllSales, AllWarehouse, AllMoney), in the tree's order.
-const QList<int>& BillQueryGroups();
+const QList<BillType>& BillQueryGroups();
 // The group whose window lists bills of type: the group of the type's side (a payment lists
-// with the purchases); the code itself for a group; 0 outside the catalogue.
-int BillQueryGroupOf(int type);
+// with the purchases); the code itself for a group; BillType::None outside the catalogue.
+BillType BillQueryGroupOf(BillType type);
 // Whether the current user may list bills of code: the view right of its group's command or
 // of the query center.
-Result CheckBillListRight(int code);
+Result CheckBillListRight(BillType code);
 // The kinds a group offers in its tree and type filter: (name, bill type), names without the
 // list choice's leading blanks. Choosing one lists that kind from its own header table.
-QList<QPair<QString, int>> BillQueryKinds(int group);
+QList<QPair<QString, BillType>> BillQueryKinds(BillType group);
 // Warehouse bills have no counterpart: their lists hide the partner column.
-bool BillQueryShowsPartner(int code);
+bool BillQueryShowsPartner(BillType code);
 
 // The default columns of every list, as the grid services take them (ID hidden by the window),
 // and the footers: the total label, the row count and the two sums.
@@ -40,7 +41,7 @@ QStringList BillListLedgerFields();
 // from/to bound BillDate (both days included; invalid: open). field is one of the list's
 // columns (BillListFilterFields); text is matched inside text columns and equal to amounts.
 struct BillListFilter {
-    int code = 0;
+    BillType code = BillType::None;
     QDate from, to;
     QString field;
     QString text;

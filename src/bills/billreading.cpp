@@ -1,7 +1,7 @@
 #include "bills/billreading.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/moneylines.h"
 #include <limits>
 
@@ -24,14 +24,14 @@ const char* const kWorkLineSql =
     "FROM %1 L,Goods G,Depot D WHERE L.GoodsID=G.ID AND D.ID=L.DepotID AND L.BillID=?";
 }
 
-QString BillLineQuery(int billType)
+QString BillLineQuery(BillType billType)
 {
     const BillKind* kind = FindBillKind(billType);
     // table names come from the catalogue only
     const QString table = BillTableName(billType, false);
     if (kind && kind->family == BillFamily::Money)
         return MoneyLineQuery(billType);
-    switch (kind ? kind->lineQuery() : LineQuery::Plain) {
+    switch (kind ? kind->lineQuery : LineQuery::Plain) {
     case LineQuery::Trade: return QString::fromLatin1(kTradeLineSql).arg(QString(), table);
     case LineQuery::TradeBoughtIn: return QString::fromLatin1(kTradeLineSql).arg(QStringLiteral("L.OtherGoods,"), table);
     case LineQuery::Warehouse: return QString::fromLatin1(kDepotLineSql).arg(QString(), table);
@@ -45,20 +45,20 @@ QString BillLineQuery(int billType)
     return QStringLiteral("SELECT L.* FROM %1 L WHERE L.BillID=?").arg(table);
 }
 
-bool OpenBillLines(RowSet& rs, int billType, int billId)
+bool OpenBillLines(RowSet& rs, BillType billType, int billId)
 {
     const QString sql = BillLineQuery(billType);
     return !sql.isEmpty() && OpenQuery(rs, sql, {billId});
 }
 
-int NeighbourBillId(int billType, int id, BillStep step)
+int NeighbourBillId(BillType billType, int id, BillStep step)
 {
     const QString table = BillTableName(billType, true);
     if (table.isEmpty() || (step == BillStep::Next && id == 0))
         return 0;
     const QVariant found = step == BillStep::Prior
         ? QueryScalar(AccountDb(), QStringLiteral("SELECT MAX(ID) FROM %1 WHERE BillType=? AND ID<?").arg(table),
-                      {billType, id == 0 ? std::numeric_limits<int>::max() : id})
-        : QueryScalar(AccountDb(), QStringLiteral("SELECT MIN(ID) FROM %1 WHERE BillType=? AND ID>?").arg(table), {billType, id});
+                      {int(billType), id == 0 ? std::numeric_limits<int>::max() : id})
+        : QueryScalar(AccountDb(), QStringLiteral("SELECT MIN(ID) FROM %1 WHERE BillType=? AND ID>?").arg(table), {int(billType), id});
     return found.isNull() ? 0 : qMax(0, found.toInt());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QString>
 
 class RowSet;
@@ -7,11 +8,11 @@ class RowSet;
 // warehouses' names, and the bills before and after it.
 
 // The line query of a kind, its one parameter the bill id.
-QString BillLineQuery(int billType);
+QString BillLineQuery(BillType billType);
 // Opens the lines of a bill (billId 0: none, for a new bill) into rs. False when the query fails.
-bool OpenBillLines(RowSet& rs, int billType, int billId);
+bool OpenBillLines(RowSet& rs, BillType billType, int billId);
 
 enum class BillStep { Prior, Next };
 // The saved bill of the same type just before (a new bill: the last one) or after id; 0 when
 // there is none.
-int NeighbourBillId(int billType, int id, BillStep step);
+int NeighbourBillId(BillType billType, int id, BillStep step);

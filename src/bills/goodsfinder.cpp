@@ -2,9 +2,9 @@
 #include "app/dialect.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 
-bool OpenGoodsFinder(RowSet& rs, int billType, int customerId, bool boughtOnly, const QString& word)
+bool OpenGoodsFinder(RowSet& rs, BillType billType, int customerId, bool boughtOnly, const QString& word)
 {
     QString sql;
     QVariantList params;

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QString>
 
 class RowSet;
@@ -7,4 +8,4 @@ class RowSet;
 // already had on bills of the kind's tables (each with that line's price and quantity and the
 // bill's number and date), narrowed to the goods whose code, name, spec, pinyin or bar code
 // contain a word. False when the query fails.
-bool OpenGoodsFinder(RowSet& rs, int billType, int customerId, bool boughtOnly, const QString& word);
+bool OpenGoodsFinder(RowSet& rs, BillType billType, int customerId, bool boughtOnly, const QString& word);

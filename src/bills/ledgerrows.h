@@ -2,12 +2,11 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include "app/costmethod.h"
 
 // The costing rules of the stock ledger on rows held in memory: MoveStock loads the rows of
 // one goods in one warehouse, applies a move here and writes back what changed; red reversal
 // undoes recorded row changes here. Every row keeps Total = Number x Price.
-
-enum CostMethod { CostAverage = 0, CostFifo = 1, CostLifo = 2, CostFixed = 3 };
 
 struct LedgerRow {
     qint64 id = 0; // 0 until written

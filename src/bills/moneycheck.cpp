@@ -2,7 +2,7 @@
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/moneyeffects.h"
 #include "bills/stockledger.h"
 #include <QHash>
@@ -28,7 +28,7 @@ bool addPostedBills(Expected& e)
         QSqlQuery q = RunSql(AccountDb(),
                              QStringLiteral("SELECT CustomerID,BillTotal,OverTotal,BankID,%1 FROM %2 WHERE BillType=? AND BillMode=?")
                                  .arg(kind.twoBanks() ? QStringLiteral("OutBankID") : QStringLiteral("0"), QLatin1String(kind.headerTable)),
-                             {kind.type, int(BillPosted)}, &ok);
+                             {int(kind.type), int(BillPosted)}, &ok);
         if (!ok)
             return false;
         while (q.next()) {

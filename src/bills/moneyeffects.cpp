@@ -51,7 +51,7 @@ Result ApplyMoneyEffects(const BillKind& kind, const BillMoney& m, int sign)
     return Result::success();
 }
 
-double PartnerBalanceChange(int type, double billTotal, double overTotal)
+double PartnerBalanceChange(BillType type, double billTotal, double overTotal)
 {
     const BillKind* k = FindBillKind(type);
     if (!k)

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/result.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billrecord.h"
 
 // The money side of a posted bill: the bank or cash accounts it pays from or into, what the
@@ -29,4 +29,4 @@ BillMoney BillMoneyOf(const BillRecord& header);
 Result ApplyMoneyEffects(const BillKind& kind, const BillMoney& money, int sign);
 
 // The change a posted bill makes to what the partner owes (Customer.NowMoney).
-double PartnerBalanceChange(int type, double billTotal, double overTotal);
+double PartnerBalanceChange(BillType type, double billTotal, double overTotal);

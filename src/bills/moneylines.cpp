@@ -1,9 +1,9 @@
 #include "bills/moneylines.h"
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include <QSqlQuery>
 
-QString MoneyLineQuery(int billType)
+QString MoneyLineQuery(BillType billType)
 {
     const BillKind* kind = FindBillKind(billType);
     if (!kind || kind->family != BillFamily::Money)

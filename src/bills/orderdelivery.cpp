@@ -1,18 +1,18 @@
 #include "bills/orderdelivery.h"
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 
-OrderDelivery OrderDeliveryOf(int billType, const QString& orderCode, int goodsId)
+OrderDelivery OrderDeliveryOf(BillType billType, const QString& orderCode, int goodsId)
 {
     OrderDelivery d;
     const QString header = BillTableName(billType, true), lines = BillTableName(billType, false);
     if (header.isEmpty() || orderCode.trimmed().isEmpty())
         return d;
-    const int orderType = FindBillKind(billType) && FindBillKind(billType)->side == BillSide::Purchase ? Bill::PurchaseOrder : Bill::SalesOrder;
+    const BillType orderType = FindBillKind(billType) && FindBillKind(billType)->side == BillSide::Purchase ? Bill::PurchaseOrder : Bill::SalesOrder;
     d.ordered = QueryScalar(AccountDb(),
                             QStringLiteral("SELECT COALESCE(SUM(L.GoodsNum),0) FROM %1 L,%2 M WHERE L.BillID=M.ID AND M.BillType=? AND M.BillCode=? AND L.GoodsID=?")
                                 .arg(lines, header),
-                            {orderType, orderCode, goodsId})
+                            {int(orderType), orderCode, goodsId})
                     .toDouble();
     d.delivered = QueryScalar(AccountDb(),
                               QStringLiteral("SELECT COALESCE(SUM(L.GoodsNum),0) FROM %1 L,%2 M WHERE L.BillID=M.ID AND M.BillMode=? "
@@ -23,7 +23,7 @@ OrderDelivery OrderDeliveryOf(int billType, const QString& orderCode, int goodsI
     return d;
 }
 
-QString OverDeliveryWarning(int billType, const QString& orderCode, int goodsId, const QString& goodsText, double qty)
+QString OverDeliveryWarning(BillType billType, const QString& orderCode, int goodsId, const QString& goodsText, double qty)
 {
     if (qty <= 0 || goodsId <= 0)
         return QString();

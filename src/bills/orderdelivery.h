@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QString>
 
 // How far the goods of an order have been delivered: the quantity the order (the purchase or sales
@@ -8,9 +9,9 @@ struct OrderDelivery {
     double ordered = 0;
     double delivered = 0;
 };
-OrderDelivery OrderDeliveryOf(int billType, const QString& orderCode, int goodsId);
+OrderDelivery OrderDeliveryOf(BillType billType, const QString& orderCode, int goodsId);
 
 // The warning shown while a purchase or sale line of an order is entered with a quantity that
 // takes the deliveries beyond what was ordered; empty when it does not (or no order asks for
 // the goods). A warning only: the bill may still be saved.
-QString OverDeliveryWarning(int billType, const QString& orderCode, int goodsId, const QString& goodsText, double qty);
+QString OverDeliveryWarning(BillType billType, const QString& orderCode, int goodsId, const QString& goodsText, double qty);

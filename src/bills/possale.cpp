@@ -7,7 +7,7 @@
 #include "app/lookupkind.h"
 #include "app/settings.h"
 #include "app/transaction.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billfigures.h"
 #include "bills/billlines.h"
 #include "bills/ledgerrows.h"
@@ -83,7 +83,7 @@ ResultOf<int> RetailCustomerId()
     // The first retail sale of an account set brings its walk-in customer.
     Transaction tx(db);
     if (!tx.isActive())
-        return ResultOf<int>::failure(SysMsgText(12));
+        return tx.refusal();
     if (const QVariant id = QueryScalar(db, find); id.isValid())
         return id.toInt(); // another till made it meanwhile
     const int id = GetMaxId(QStringLiteral("Customer"), db) + 1;

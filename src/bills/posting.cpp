@@ -7,7 +7,7 @@
 #include "app/sqlbatch.h"
 #include "app/statementcache.h"
 #include "app/transaction.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "bills/billfigures.h"
 #include "bills/billnumber.h"
@@ -24,7 +24,7 @@
 
 namespace {
 const QString kStockError = QStringLiteral("修改商品库存时出错！");
-const QString kRetry = QStringLiteral("已回滚事务，请再试一次！");
+const QString kRetry = kRolledBackMessage;
 
 struct Fail {
     QString message;
@@ -64,7 +64,7 @@ public:
         const int id = isNew ? GetMaxId(headerTable) + 1 : doc_.billId;
         h.set(QStringLiteral("ID"), id);
         issueNumber(isNew);
-        h.set(QStringLiteral("BillType"), kind_.type);
+        h.set(QStringLiteral("BillType"), int(kind_.type));
         h.set(QStringLiteral("BillMode"), mode_);
         h.set(QStringLiteral("BillName"), BillKindName(kind_.type) + (mode_ == BillDraft ? QStringLiteral("(草稿)") : QString()));
         if (!h.has(QStringLiteral("PeriodID")))
@@ -109,7 +109,7 @@ private:
     void checkEditable(const QString& headerTable)
     {
         const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM %1 WHERE ID=? AND BillType=?").arg(headerTable),
-                                          {doc_.billId, kind_.type});
+                                          {doc_.billId, int(kind_.type)});
         if (!mode.isValid())
             throw Fail{QStringLiteral("单据不存在或已被删除！")};
         const int m = mode.toInt();
@@ -253,7 +253,7 @@ private:
         case StockEffect::InAtCost: {
             // A sales return comes back at the cost its line records, even 0: at its selling
             // price it would create value.
-            const bool atLineCost = kind_.type == Bill::SalesReturn;
+            const bool atLineCost = kind_.isReturn();
             const double c = atLineCost ? (l.has(QStringLiteral("ConstPrice")) ? cost : goodsCost(g))
                                         : cost > 0 ? cost : (price > 0 ? price : goodsCost(g));
             l.set(QStringLiteral("ConstPrice"), move(lineId, g, d, n, c, l, true).unitCost);
@@ -313,7 +313,7 @@ private:
         for (int i = 0; i < doc_.lines.size(); ++i) {
             BillRecord& l = doc_.lines[i];
             l.set(QStringLiteral("BillID"), id);
-            l.set(QStringLiteral("BillType"), kind_.type);
+            l.set(QStringLiteral("BillType"), int(kind_.type));
             l.set(QStringLiteral("BillMode"), mode_);
             if (post && kind_.stock == StockEffect::Transfer)
                 l.set(QStringLiteral("Depot2"), doc_.header.integer(QStringLiteral("Depot2")));
@@ -471,7 +471,7 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
     BillDocument work = doc;
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return Result::failure(tx.failureMessage(kRetry));
+        return tx.refusal();
     try {
         // Under the write lock: another poster may have taken the stock or settled the same
         // bill since the bill was checked.

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/billdocument.h"
 #include "bills/moneyeffects.h"
 
@@ -17,8 +18,8 @@ BillResult SaveBill(BillDocument& doc, int mode);
 BillResult SaveCheckedBill(BillDocument& doc, int mode);
 
 // Copies a bill as a draft (mode 3) or red-reverses a posted bill (mode 5).
-BillResult CopyBill(int type, int id, int mode);
+BillResult CopyBill(BillType type, int id, int mode);
 
 // Deletes a saved, draft bill with its lines. Posted bills (2, 4) and reversal bills (5) are
 // never deleted. Runs in the caller's transaction when one is open.
-Result DeleteBill(int type, int id);
+Result DeleteBill(BillType type, int id);

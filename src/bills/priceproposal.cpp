@@ -1,15 +1,23 @@
 #include "bills/priceproposal.h"
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/stockledger.h"
 #include <QSqlQuery>
 
 namespace {
-bool purchaseSide(int type) { return type >= 101 && type <= 108; }
-bool salesSide(int type) { return type >= 111 && type <= 119; }
+bool purchaseSide(BillType type)
+{
+    const BillKind* k = FindBillKind(type);
+    return k && k->isPurchaseSide();
+}
+bool salesSide(BillType type)
+{
+    const BillKind* k = FindBillKind(type);
+    return k && k->isSalesSide();
+}
 }
 
-PriceProposal DefaultPrice(int billType, int goodsId, int customerId, bool goodsNames)
+PriceProposal DefaultPrice(BillType billType, int goodsId, int customerId, bool goodsNames)
 {
     PriceProposal p;
     bool ok = false;
@@ -35,7 +43,7 @@ PriceProposal DefaultPrice(int billType, int goodsId, int customerId, bool goods
     return p;
 }
 
-QVector<PriceChoice> GoodsPriceChoices(int billType, int customerId, int goodsId)
+QVector<PriceChoice> GoodsPriceChoices(BillType billType, int customerId, int goodsId)
 {
     QVector<PriceChoice> out;
     if (!purchaseSide(billType) && !salesSide(billType))
@@ -56,7 +64,7 @@ QVector<PriceChoice> GoodsPriceChoices(int billType, int customerId, int goodsId
     return out;
 }
 
-double ProposedLineCost(int billType, int goodsId, int depotId, int fromDepotId, double quantity, const QString& batch)
+double ProposedLineCost(BillType billType, int goodsId, int depotId, int fromDepotId, double quantity, const QString& batch)
 {
     const BillKind* kind = FindBillKind(billType);
     if (kind && kind->stock == StockEffect::Transfer)

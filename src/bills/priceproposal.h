@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QString>
 #include <QVector>
 
@@ -12,7 +13,7 @@ struct PriceProposal {
     QString goodsCode;       // the counterpart's own code and name of the goods, when asked
     QString goodsName;       // for and recorded
 };
-PriceProposal DefaultPrice(int billType, int goodsId, int customerId, bool goodsNames = false);
+PriceProposal DefaultPrice(BillType billType, int goodsId, int customerId, bool goodsNames = false);
 
 // The entries of the price list dialog "选择商品价格": cost, last quoted and last purchase
 // prices and the purchase price for purchases; the same, the sales price and the four preset
@@ -21,9 +22,9 @@ struct PriceChoice {
     QString label;
     double value = 0;
 };
-QVector<PriceChoice> GoodsPriceChoices(int billType, int customerId, int goodsId);
+QVector<PriceChoice> GoodsPriceChoices(BillType billType, int customerId, int goodsId);
 
 // The cost a warehouse bill's line proposes as its price: what the ledger would give for the
 // quantity leaving (issues from the line's warehouse, transfers from the sending warehouse,
 // the line's batch first), the goods' current cost for goods coming in.
-double ProposedLineCost(int billType, int goodsId, int depotId, int fromDepotId, double quantity, const QString& batch);
+double ProposedLineCost(BillType billType, int goodsId, int depotId, int fromDepotId, double quantity, const QString& batch);

@@ -1,5 +1,5 @@
 #include "bills/receivables.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "app/appstate.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
@@ -10,7 +10,7 @@
 #include <QSet>
 #include <cmath>
 
-bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
+bool AddReceivable(int billId, BillType billType, int customerId, const QString& date, double paid, double amount,
                    int moneyMode)
 {
     const QVariant mode = QueryScalar(AccountDb(), QStringLiteral("SELECT Mode FROM Customer WHERE ID=?"), {customerId});
@@ -22,7 +22,7 @@ bool AddReceivable(int billId, int billType, int customerId, const QString& date
     return ExecSQLOn(AccountDb(),
                      QStringLiteral("INSERT INTO CustomerMoney (BillID,BillType,CustomerID,Mode,BillDate,OffDate,RpTotal,"
                                     "OverTotal,ARTotal,Total,Finished,Initial,InitTotal) VALUES (?,?,?,?,?,?,?,?,?,?,?,0,0)"),
-                     {billId, billType, customerId, mode.toInt(), date.left(10), due, amount, paid, amount - paid, amount,
+                     {billId, int(billType), customerId, mode.toInt(), date.left(10), due, amount, paid, amount - paid, amount,
                       finished ? 1 : 0});
 }
 
@@ -112,7 +112,7 @@ double ReceivableBalance(int customerId)
 
 bool RefreshSettled(const QString& headerTable, int billId)
 {
-    const int payType = headerTable == QLatin1String("BillStock") ? Bill::Payment : Bill::Receipt;
+    const BillType payType = headerTable == QLatin1String("BillStock") ? Bill::Payment : Bill::Receipt;
     QSqlDatabase db = AccountDb();
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT BillType,BillTotal,OverTotal FROM %1 WHERE ID=?").arg(headerTable), {billId}, &ok);
@@ -126,7 +126,7 @@ bool RefreshSettled(const QString& headerTable, int billId)
     q.finish();
     const double settled = QueryScalar(db, QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M "
                                                           "ON M.ID=L.BillID WHERE L.OtherBillID=? AND M.BillType=? AND M.BillMode=?"),
-                                       {billId, payType, int(BillPosted)})
+                                       {billId, int(payType), int(BillPosted)})
                                .toDouble();
     const int finished = paidOnBill + std::fabs(settled) >= amount - MoneyTolerance() ? 1 : 0;
     return ExecSQLOn(db, QStringLiteral("UPDATE %1 SET Finished=? WHERE ID=?").arg(headerTable), {finished, billId})
@@ -134,13 +134,13 @@ bool RefreshSettled(const QString& headerTable, int billId)
                      {finished, billId, type});
 }
 
-bool RefreshOpeningSettled(int customerId, int paymentType)
+bool RefreshOpeningSettled(int customerId, BillType paymentType)
 {
     QSqlDatabase db = AccountDb();
     const double settled = QueryScalar(db, QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M "
                                                           "ON M.ID=L.BillID WHERE L.OtherBillID=0 AND M.CustomerID=? AND "
                                                           "M.BillType=? AND M.BillMode=?"),
-                                       {customerId, paymentType, int(BillPosted)})
+                                       {customerId, int(paymentType), int(BillPosted)})
                                .toDouble();
     return ExecSQLOn(db, QStringLiteral("UPDATE CustomerMoney SET Finished=CASE WHEN ?>=InitTotal-? THEN 1 ELSE 0 END "
                                         "WHERE CustomerID=? AND Initial=1"),

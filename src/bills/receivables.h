@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -10,7 +11,7 @@
 
 // Appends a receivables row. The due date is the date plus the credit days of the settlement
 // method; Mode is the partner's. False when the partner does not exist or the insert fails.
-bool AddReceivable(int billId, int billType, int customerId, const QString& date, double paid, double amount,
+bool AddReceivable(int billId, BillType billType, int customerId, const QString& date, double paid, double amount,
                    int moneyMode);
 
 // A goods' price on a posted line, with the partner's own code and name for it when the line
@@ -38,4 +39,4 @@ QString ReceivableSignedChangeSql();
 // the bill's Finished flag and its receivables rows.
 bool RefreshSettled(const QString& headerTable, int billId);
 // The same for a partner's opening balance (settled by lines naming bill 0).
-bool RefreshOpeningSettled(int customerId, int paymentType);
+bool RefreshOpeningSettled(int customerId, BillType paymentType);

@@ -1,7 +1,7 @@
 #include "bills/settlement.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <cmath>
@@ -15,7 +15,7 @@ QList<int> settledKinds(const BillKind& pay)
     for (const BillKind& k : BillKinds())
         if (k.family == BillFamily::Trade && k.postable && qstrcmp(k.headerTable, pay.settles) == 0
             && (k.partner == PartnerEffect::RaisesByUnpaid || k.partner == PartnerEffect::LowersByUnpaid))
-            types << k.type;
+            types << int(k.type); // stored codes, bound below
     return types;
 }
 
@@ -33,7 +33,7 @@ QString money(double v)
     return QString::number(v, 'f', 2);
 }
 
-OpenBill openingOf(int payType, int customerId)
+OpenBill openingOf(BillType payType, int customerId)
 {
     OpenBill o;
     o.billId = 0;
@@ -52,7 +52,7 @@ OpenBill openingOf(int payType, int customerId)
     const double settled = QueryScalar(AccountDb(),
                                        QStringLiteral("SELECT COALESCE(SUM(L.Total),0) FROM BillMoneyList L JOIN BillMoney M ON M.ID=L.BillID "
                                                       "WHERE L.OtherBillID=0 AND M.CustomerID=? AND M.BillType=? AND M.BillMode=2"),
-                                       {customerId, payType})
+                                       {customerId, int(payType)})
                                .toDouble();
     o.paid = paidOnRow + settled;
     o.open = o.amount - o.paid;
@@ -60,7 +60,7 @@ OpenBill openingOf(int payType, int customerId)
 }
 }
 
-QVector<OpenBill> OpenBillsOf(int payType, int customerId)
+QVector<OpenBill> OpenBillsOf(BillType payType, int customerId)
 {
     QVector<OpenBill> bills;
     const BillKind* pay = FindBillKind(payType);
@@ -82,7 +82,7 @@ QVector<OpenBill> OpenBillsOf(int payType, int customerId)
                        "ORDER BY M.BillDate,M.ID")
             .arg(QLatin1String(pay->settles));
     bool ok = false;
-    QSqlQuery q = RunSql(AccountDb(), sql, {payType, customerId, kinds[0], kinds[1]}, &ok);
+    QSqlQuery q = RunSql(AccountDb(), sql, {int(payType), customerId, kinds[0], kinds[1]}, &ok);
     while (ok && q.next()) {
         const BillKind* k = FindBillKind(q.value(4).toInt());
         const double sign = k && k->isReturn() ? -1 : 1;

@@ -24,7 +24,7 @@ struct OpenBill {
 // The counterpart's open bills for a payment or receipt, oldest first: the opening balance,
 // then the purchases or sales and their returns by date. The opening balance counts as open
 // by what posted payments or receipts naming bill 0 have not yet settled.
-QVector<OpenBill> OpenBillsOf(int payType, int customerId);
+QVector<OpenBill> OpenBillsOf(BillType payType, int customerId);
 
 // Spreads an amount over open amounts in their order ("自动分配"): each line takes its open
 // amount while the rest covers it, the first it does not cover takes the rest, later ones 0.

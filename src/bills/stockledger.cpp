@@ -1,4 +1,5 @@
 #include "bills/stockledger.h"
+#include "masterdata/goodstotals.h"
 #include "app/conversions.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
@@ -68,7 +69,7 @@ bool writeRow(LedgerRow& r, const LedgerRowChange& c)
     return false;
 }
 
-StockJournalRow journalRow(int billType, int billId, int lineId, const LedgerRow& r, const LedgerRowChange& c, int method)
+StockJournalRow journalRow(BillType billType, int billId, int lineId, const LedgerRow& r, const LedgerRowChange& c, int method)
 {
     StockJournalRow j;
     j.billType = billType;
@@ -94,17 +95,12 @@ bool WriteStockJournal(const QVector<StockJournalRow>& rows)
     QVector<SqlParams> values;
     values.reserve(rows.size());
     for (const StockJournalRow& j : rows)
-        values.append({j.billType, j.billId, j.lineId, j.goodsId, j.depotId, j.batch, j.makeDate, j.validDate, j.dNumber,
+        values.append({int(j.billType), j.billId, j.lineId, j.goodsId, j.depotId, j.batch, j.makeDate, j.validDate, j.dNumber,
                        j.priceAfter, j.dTotal, j.rowId, j.priceBefore, j.costMethod});
     return InsertRows(AccountDb(),
                       QStringLiteral("INSERT INTO StockMove (BillType,BillID,LineID,GoodsID,DepotID,Batch,MakeDate,"
                                      "ValidDate,Number,Price,Total,RowID,PriceBefore,ConstMode)"),
                       values);
-}
-
-bool IsAccountStarted()
-{
-    return StrToBoolOrFalse(ReadSysIni(QStringLiteral("bStartAccount")));
 }
 
 namespace {
@@ -322,13 +318,13 @@ StockMoveResult MoveStock(const StockMoveRequest& m, int keep, LedgerRowsAhead* 
     return res;
 }
 
-Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap)
+Result UndoBillStock(BillType billType, int billId, int reversalId, const QHash<int, int>& lineMap)
 {
     QSqlDatabase db = AccountDb();
     bool ok = false;
     QSqlQuery q = RunSql(db, QStringLiteral("SELECT RowID,LineID,Number,Total,PriceBefore,ConstMode FROM StockMove "
                                             "WHERE BillType=? AND BillID=? ORDER BY ID DESC"),
-                         {billType, billId}, &ok);
+                         {int(billType), billId}, &ok);
     if (!ok)
         return Result::failure(kStockError);
     struct Entry { qint64 row; int line; double dn, dt, pb; int method; };
@@ -362,15 +358,6 @@ Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, 
 }
 
 namespace {
-// Number, Total and (methods 0-2, Number not 0) ConstPrice of goods from the rows of a ledger,
-// as one statement; value is the SQL of a row's value.
-QString goodsTotalsSql(const QString& ledger, const QString& value, const QString& rows = QString())
-{
-    return QStringLiteral("UPDATE Goods SET (Number,Total,ConstPrice)=(SELECT COALESCE(SUM(S.Number),0),COALESCE(SUM(S.%1),0),"
-                          "CASE WHEN Goods.ConstMode=%3 OR COALESCE(SUM(S.Number),0)=0 THEN Goods.ConstPrice "
-                          "ELSE SUM(S.%1)/SUM(S.Number) END FROM %2 S WHERE S.GoodsID=Goods.ID%4)")
-        .arg(value, ledger, QString::number(CostFixed), rows);
-}
 }
 
 bool RefreshGoodsTotals(int goodsId, double* newCost)
@@ -378,7 +365,7 @@ bool RefreshGoodsTotals(int goodsId, double* newCost)
     // Emptied rows add nothing to the sums (their value is 0), so the rows still holding stock
     // give the same figures to the last bit, in the same order, through the index of live rows:
     // the refresh does not grow with the rows the goods ever had.
-    static const QString sql = goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
+    static const QString sql = GoodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
                                + QStringLiteral(" WHERE ID=? RETURNING ConstPrice");
     bool ok = false;
     KeptQuery q = RunKeptQuery(AccountDb(), sql, {goodsId}, &ok);
@@ -391,19 +378,12 @@ bool RefreshGoodsTotals(int goodsId, double* newCost)
 
 bool RefreshGoodsTotals(const QVector<int>& goodsIds)
 {
-    static const QString sql = goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
+    static const QString sql = GoodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"), QStringLiteral(" AND S.Number<>0"))
                                + QStringLiteral(" WHERE ID IN (%1)").arg(Placeholders(kKeyGroup));
     for (const SqlParams& group : KeyGroups(goodsIds))
         if (RunCachedWrite(AccountDb(), sql, group) < 0)
             return false;
     return true;
-}
-
-bool RecalcGoodsTotals()
-{
-    const bool started = IsAccountStarted();
-    return ExecSQLOn(AccountDb(), started ? goodsTotalsSql(QStringLiteral("GoodsStock"), QStringLiteral("Total"))
-                                          : goodsTotalsSql(QStringLiteral("GoodsStock0"), QStringLiteral("Number*S.Price")));
 }
 
 namespace {

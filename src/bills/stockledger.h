@@ -1,9 +1,12 @@
 #pragma once
+#include "app/billtype.h"
 #include <QHash>
 #include <QString>
 #include <QVector>
 #include <optional>
+#include "app/accountstate.h"
 #include "app/result.h"
+#include "masterdata/goodstotals.h"
 #include "bills/ledgerrows.h"
 
 // The stock ledger (GoodsStock) with the journal of its moves (StockMove) and the goods'
@@ -11,7 +14,7 @@
 // otherwise.
 
 struct StockMoveRequest {
-    int billType = 0;
+    BillType billType = BillType::None;
     int billId = 0;
     int lineId = 0;
     int goodsId = 0;
@@ -29,7 +32,7 @@ using GoodsDepot = QPair<int, int>;
 
 // One journal row (StockMove): a ledger row's change by a move.
 struct StockJournalRow {
-    int billType = 0;
+    BillType billType = BillType::None;
     int billId = 0;
     int goodsId = 0;
     int depotId = 0;
@@ -89,7 +92,7 @@ bool WriteStockJournal(const QVector<StockJournalRow>& rows);
 
 // Takes back every ledger change journalled for a bill, newest first, and journals the undo
 // under the reversal bill (lineMap: the reversed bill's line id -> the reversal's line id).
-Result UndoBillStock(int billType, int billId, int reversalId, const QHash<int, int>& lineMap);
+Result UndoBillStock(BillType billType, int billId, int reversalId, const QHash<int, int>& lineMap);
 
 // The quantity of goods in a warehouse, over all its batches.
 double StockOnHand(int goodsId, int depotId);
@@ -109,12 +112,6 @@ bool RefreshGoodsTotals(int goodsId, double* newCost = nullptr);
 // The same for several goods, eight to a statement.
 bool RefreshGoodsTotals(const QVector<int>& goodsIds);
 
-// Every goods' totals from the ledger: GoodsStock once the account set is started,
-// GoodsStock0 (the opening stock) before.
-bool RecalcGoodsTotals();
-
-// Whether the account set has been started (setting bStartAccount).
-bool IsAccountStarted();
 
 struct StockCheckResult : Result {
     StockCheckResult(Result r = Result::success()) : Result(std::move(r)) {}

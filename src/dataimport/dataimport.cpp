@@ -8,8 +8,8 @@
 #include "app/transaction.h"
 #include "app/uiservices.h"
 #include "dataimport/importvalues.h"
-#include "masterdata/goodseditor.h"
-#include "masterdata/partnereditor.h"
+#include "masterdata/goodsrecord.h"
+#include "masterdata/partnerrecord.h"
 #include "masterdata/pinyin.h"
 #include "masterdata/recordwrite.h"
 #include <QHash>
@@ -236,7 +236,7 @@ ResultOf<ImportOutcome> ImportRows(ImportTarget target, const SourceTable& table
     ProgressGuard progress(table.rowCount());
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return ResultOf<ImportOutcome>::failure(QStringLiteral("已回滚事务，请再试一次！"));
+        return tx.refusal();
     ImportOutcome out;
     Importer importer(target, mapping, options);
     if (!importer.run(table, out))

@@ -4,7 +4,7 @@
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "masterdata/basicdata.h"
 #include "grid/gridcolumn.h"
 #include "masterdata/masterkind.h"
@@ -25,13 +25,13 @@ const struct {
 
 // Bills with a counterpart (listed with its name), the same without a type condition (the
 // kinds whose table holds one type only), and bills without a counterpart.
-const int kPartnerBills[] = {Bill::PurchaseOrder, Bill::Purchase, Bill::Payment,    Bill::PurchaseReturn,
-                             Bill::PurchaseQuote, Bill::SalesOrder, Bill::Sale,      Bill::Receipt,
-                             Bill::SalesReturn,   Bill::Retail,     Bill::SalesQuote};
-const int kUntypedBills[] = {Bill::AllPurchase, Bill::AllSales, Bill::AllWarehouse};
-const int kOwnBills[] = {Bill::MaterialIssue, Bill::MaterialReturn, Bill::Loss,     Bill::Surplus,
-                         Bill::GoodsIn,       Bill::GoodsOut,       Bill::StockCount, Bill::Transfer,
-                         Bill::MaterialList,  Bill::Assembly,       kTagDisassembly};
+const int kPartnerBills[] = {int(Bill::PurchaseOrder), int(Bill::Purchase), int(Bill::Payment),    int(Bill::PurchaseReturn),
+                             int(Bill::PurchaseQuote), int(Bill::SalesOrder), int(Bill::Sale),      int(Bill::Receipt),
+                             int(Bill::SalesReturn),   int(Bill::Retail),     int(Bill::SalesQuote)};
+const int kUntypedBills[] = {int(Bill::AllPurchase), int(Bill::AllSales), int(Bill::AllWarehouse)};
+const int kOwnBills[] = {int(Bill::MaterialIssue), int(Bill::MaterialReturn), int(Bill::Loss),     int(Bill::Surplus),
+                         int(Bill::GoodsIn),       int(Bill::GoodsOut),       int(Bill::StockCount), int(Bill::Transfer),
+                         int(Bill::MaterialList),  int(Bill::Assembly),       kTagDisassembly};
 
 template <size_t N>
 bool among(int kind, const int (&list)[N])
@@ -95,7 +95,7 @@ bool OpenLookupQuery(RowSet& rs, int kind, const QString& text)
     }
     if (!isBillKind(kind))
         return false;
-    const QString table = BillTableName(kind, true);
+    const QString table = BillTableName(ToBillType(kind), true);
     if (table.isEmpty())
         return false;
     // Bills without a handler or counterpart are listed too.

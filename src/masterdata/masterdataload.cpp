@@ -5,8 +5,8 @@
 #include "app/prompter.h"
 #include "app/settings.h"
 #include "app/transaction.h"
-#include "bills/stockledger.h"
 #include "masterdata/openingbalances.h"
+#include "masterdata/goodstotals.h"
 #include "masterdata/partners.h"
 #include <QJsonArray>
 
@@ -226,10 +226,9 @@ void openingStock(const QJsonObject& root)
 
 Result LoadMasterData(const QJsonObject& root)
 {
-    const QString rolledBack = QStringLiteral("已回滚事务，请再试一次！");
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return Result::failure(rolledBack);
+        return tx.refusal();
     try {
         company(root);
         names(root, "units", Lookup::Unit);
@@ -250,6 +249,6 @@ Result LoadMasterData(const QJsonObject& root)
         return Result::failure(e.message);
     }
     if (!tx.commit())
-        return Result::failure(rolledBack);
+        return tx.refusal();
     return Result::success();
 }

@@ -2,7 +2,7 @@
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
 #include "app/prompter.h"
-#include "bills/stockledger.h"
+#include "app/accountstate.h"
 
 namespace {
 QVariant scalar(const QString& sql, const SqlParams& p)

@@ -1,4 +1,5 @@
 #include "reports/reportdefinition.h"
+#include "app/billcatalogue.h"
 #include "app/commandtable.h"
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,6 +54,11 @@ ResultOf<QString> readStatement(const QJsonValue& v, const QJsonObject& template
         for (auto it = with.begin(); it != with.end(); ++it)
             sql.replace(QLatin1String("{{") + it.key() + QLatin1String("}}"), it.value().toString());
     }
+    // Kinds by name, filled from the bill catalogue: {{kinds:sales}}, {{kind:SalesReturn}}.
+    const ResultOf<QString> kinds = ExpandKindMarks(sql);
+    if (!kinds)
+        return ResultOf<QString>::failure(QStringLiteral("报表 %1：%2").arg(code).arg(kinds.message()));
+    sql = kinds.value();
     static const QRegularExpression left(QStringLiteral("\\{\\{(\\w+)\\}\\}"));
     if (const auto m = left.match(sql); m.hasMatch())
         return ResultOf<QString>::failure(QStringLiteral("报表 %1 的语句缺少 %2").arg(code).arg(m.captured(1)));

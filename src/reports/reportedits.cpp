@@ -174,7 +174,7 @@ Result SaveReportEdits(RowSet& rs, const ReportDefinition& d, const ReportFilter
 
     Transaction tx(AccountDb());
     if (!tx.isActive())
-        return Result::failure(SysMsgText(12));
+        return tx.refusal();
     if (Result r = writeChangedRows(rs, d.title(), write); !r)
         return r;
     if (routine == QLatin1String("openingStock") && !RecalcGoodsTotals())

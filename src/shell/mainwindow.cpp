@@ -1,9 +1,10 @@
 #include "shell/mainwindow.h"
+#include "routines/periodroutines.h"
 #include "shell/helpwindow.h"
 #include "app/version.h"
 #include "accounts/backup.h"
 #include "accounts/password.h"
-#include "accounts/setupguide.h"
+#include "routines/setupguide.h"
 #include "app/rights.h"
 #include "accounts/ui/changepassworddialog.h"
 #include "accounts/ui/backuponexitdialog.h"
@@ -18,12 +19,12 @@
 #include "app/menurights.h"
 #include "app/programpages.h"
 #include "app/prompter.h"
-#include "app/routinehooks.h"
 #include "app/uiservices.h"
 #include "app/ui/basemdiform.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/programicon.h"
-#include "bills/billcatalogue.h"
+#include "app/ui/windowhost.h"
+#include "app/billcatalogue.h"
 #include "bills/ui/billeditbase.h"
 #include "shell/navigator.h"
 #include <QApplication>
@@ -307,7 +308,7 @@ bool MainWindow::menuCommand(int tag)
         return false;
     switch (tag) {
     case kTagOpenAccount: openAnotherAccountSet(); return true;
-    case kTagCloseAccount: if (CheckCommandRight(tag)) closeAccountSet(); return true;
+    case kTagCloseAccount: if (AllowCommand(tag)) closeAccountSet(); return true;
     case kTagChangeUser:
         if (openCommand(tag))
             return reinitialise();
@@ -320,10 +321,10 @@ bool MainWindow::menuCommand(int tag)
         setWindowTitle(MainWindowCaption());
         return done;
     }
-    case kTagStartAccount: if (CheckCommandRight(tag)) startAccountSet(); return true;
-    case kTagReverseOpening: if (CheckCommandRight(tag)) reverseOpening(); return true;
-    case kTagCompact: if (CheckCommandRight(tag)) compact(); return true;
-    case kTagDataCheck: if (CheckCommandRight(tag)) dataCheck(); return true;
+    case kTagStartAccount: if (AllowCommand(tag)) startAccountSet(); return true;
+    case kTagReverseOpening: if (AllowCommand(tag)) reverseOpening(); return true;
+    case kTagCompact: if (AllowCommand(tag)) compact(); return true;
+    case kTagDataCheck: if (AllowCommand(tag)) dataCheck(); return true;
     default: return tag > 0 && openCommand(tag);
     }
 }
@@ -389,7 +390,7 @@ QMdiSubWindow* MainWindow::addChild(BaseMdiForm* form, int tag)
 
 bool MainWindow::openCommand(int tag, const QVariant& param)
 {
-    if (!startedFor(tag) || !CheckCommandRight(tag))
+    if (!startedFor(tag) || !AllowCommand(tag))
         return false; // refused: no caller goes on to re-initialise
     if (!CommandCaption(tag).isEmpty()) {
         if (BaseMdiForm* open = windowFor(tag, param)) {
@@ -512,12 +513,8 @@ void MainWindow::dataCheck()
                                       "如果在使用中发现系统有部分数据不准确，可使用数据校验功能重新统计数据！\r"
                                       "数据校验可能需要几分钟时间，请不要按动鼠标键盘！\r确认要校验数据吗？")) != IDOK)
         return;
-    if (!HasRoutine(Routine::DataCheck)) {
-        ShowMsgBox(QStringLiteral("数据校验功能尚未安装，没有校验任何数据。"));
-        return;
-    }
-    ShowMsgBox(RunRoutine(Routine::DataCheck) ? QStringLiteral("数据校验成功！如发现数据与实际有出入，可通过账套恢复进行还原！")
-                                              : QStringLiteral("数据校验失败！"));
+    if (RunDataCheck())
+        ShowMsgBox(QStringLiteral("数据校验成功！如发现数据与实际有出入，可通过账套恢复进行还原！"));
 }
 
 void MainWindow::upgradeLauncher()

@@ -13,16 +13,16 @@
 #include "dataimport/ui/dataimportdialog.h"
 #include "masterdata/ui/masterdatawindows.h"
 #include "reports/ui/dailyquery.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include "reports/ui/reportcenter.h"
-#include "reports/ui/yearaggregate.h"
+#include "routines/ui/routinewindows.h"
 
 void InstallWindows()
 {
     InstallScreenLock();
     InstallPasswordWindow();
     InstallReportWindows();
-    InstallPeriodWindows();
+    InstallRoutineWindows();
     InstallAccountSelection();
     InstallMasterDataWindows();
     InstallTradeBillEditor();

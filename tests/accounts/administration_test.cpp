@@ -4,6 +4,7 @@
 #include "accounts/userrights.h"
 #include "app/appstate.h"
 #include "app/commandtable.h"
+#include "app/menurights.h"
 #include "app/dataservices.h"
 #include "app/rights.h"
 #include "app/settings.h"
@@ -88,10 +89,10 @@ TEST_F(AdministrationTest, NumberingRulesAreStoredPerTypeAndCheckedBeforehand)
 {
     App().setClock(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
     const NumberingRule rule{NumberingFormats()[2], QStringLiteral("-"), QStringLiteral("0041"), QStringLiteral("HZ")};
-    EXPECT_EQ(NumberingExample(112, rule), QStringLiteral("HZ20240315-0041"));
-    ASSERT_TRUE(SaveNumberingRule(112, rule).ok());
-    EXPECT_EQ(ReadNumberingRule(102).format, QString()); // another type keeps its own
-    const ResultOf<QString> next = NewBillNumber(112, false);
+    EXPECT_EQ(NumberingExample(Bill::Sale, rule), QStringLiteral("HZ20240315-0041"));
+    ASSERT_TRUE(SaveNumberingRule(Bill::Sale, rule).ok());
+    EXPECT_EQ(ReadNumberingRule(Bill::Purchase).format, QString()); // another type keeps its own
+    const ResultOf<QString> next = NewBillNumber(Bill::Sale, false);
     ASSERT_TRUE(next.ok());
     EXPECT_EQ(next.value(), QStringLiteral("HZ20240315-0042"));
 
@@ -102,17 +103,17 @@ TEST_F(AdministrationTest, NumberingRulesAreStoredPerTypeAndCheckedBeforehand)
         {{QStringLiteral("随便"), QStringLiteral("-"), QStringLiteral("1"), QString()}, "unknown format"},
     };
     for (const Case& c : refused) {
-        EXPECT_FALSE(SaveNumberingRule(112, c.rule).ok()) << c.why;
-        EXPECT_EQ(ReadNumberingRule(112).serial, QStringLiteral("0041")) << c.why;
+        EXPECT_FALSE(SaveNumberingRule(Bill::Sale, c.rule).ok()) << c.why;
+        EXPECT_EQ(ReadNumberingRule(Bill::Sale).serial, QStringLiteral("0041")) << c.why;
     }
-    EXPECT_FALSE(ResetBillSerial(112, QStringLiteral(" ")).ok());
-    EXPECT_FALSE(ResetBillSerial(112, QStringLiteral("x9")).ok());
-    ASSERT_TRUE(ResetBillSerial(112, QStringLiteral(" 100 ")).ok());
-    EXPECT_EQ(ReadNumberingRule(112).serial, QStringLiteral("100"));
+    EXPECT_FALSE(ResetBillSerial(Bill::Sale, QStringLiteral(" ")).ok());
+    EXPECT_FALSE(ResetBillSerial(Bill::Sale, QStringLiteral("x9")).ok());
+    ASSERT_TRUE(ResetBillSerial(Bill::Sale, QStringLiteral(" 100 ")).ok());
+    EXPECT_EQ(ReadNumberingRule(Bill::Sale).serial, QStringLiteral("100"));
     // Going back to the default format, also for a type that never had one.
-    ASSERT_TRUE(UseDefaultNumbering(112).ok());
-    ASSERT_TRUE(UseDefaultNumbering(101).ok());
-    EXPECT_EQ(NewBillNumber(112, false).value(), QStringLiteral("XS20240315101"));
+    ASSERT_TRUE(UseDefaultNumbering(Bill::Sale).ok());
+    ASSERT_TRUE(UseDefaultNumbering(Bill::PurchaseOrder).ok());
+    EXPECT_EQ(NewBillNumber(Bill::Sale, false).value(), QStringLiteral("XS20240315101"));
 }
 
 class UserRightsTest : public ProgramFolderTest {
@@ -171,8 +172,9 @@ TEST_F(UserRightsTest, SavedRightsCountAtOnceAndStayOneRowPerTag)
     EXPECT_FALSE(HasRight(102, RightKind::View));
 
     const QString limit = GetFieldValue(QStringLiteral("SELECT \"Limit\" FROM Person WHERE ID=2"), {}, QStringLiteral("Limit"));
-    ASSERT_EQ(limit.size(), MenuRightsLength());
-    EXPECT_EQ(limit.count(QLatin1Char('1')), 1);
+    const QHash<int, bool> flags = MenuRightFlags(limit);
+    EXPECT_EQ(flags.size(), MenuRightsLength()); // every command of the list, by tag
+    EXPECT_EQ(flags.keys(true), QList<int>{112});
 
     // Taking the right away removes it at once, and its row.
     rows = LoadUserRights(2).value();
@@ -181,8 +183,38 @@ TEST_F(UserRightsTest, SavedRightsCountAtOnceAndStayOneRowPerTag)
     ASSERT_TRUE(SaveUserRights(2, rows).ok());
     EXPECT_FALSE(HasRight(112, RightKind::View));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM UserLimit WHERE PersonID=2")), 0);
-    EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT \"Limit\" FROM Person WHERE ID=2"), {}, QStringLiteral("Limit")),
-              QString(MenuRightsLength(), QLatin1Char('0')));
+    EXPECT_TRUE(MenuRightFlags(GetFieldValue(QStringLiteral("SELECT \"Limit\" FROM Person WHERE ID=2"), {},
+                                             QStringLiteral("Limit")))
+                    .keys(true)
+                    .isEmpty());
+}
+
+// Books of an older program keep menu rights by position; converted at login they give every
+// user exactly the menu they had.
+TEST_F(UserRightsTest, OlderMenuRightsAreConvertedToTagsUnchanged)
+{
+    const QString older = QStringLiteral("1") + QStringLiteral("0").repeated(13) + QStringLiteral("1011") + QStringLiteral("0").repeated(7)
+        + QStringLiteral("11");
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Person SET \"Limit\"=? WHERE ID=2"), {older}));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Person SET \"Limit\"='000' WHERE Admin=1")));
+    const auto stored = [this](const QString& where) {
+        return GetFieldValue(QStringLiteral("SELECT \"Limit\" FROM Person WHERE ") + where, {}, QStringLiteral("Limit"));
+    };
+    const MenuVisibility user = ComputeMenuRights(older, false, true);
+    const MenuVisibility admin = ComputeMenuRights(QStringLiteral("000"), true, true);
+    ASSERT_TRUE(ConvertMenuRights(AccountDb()).ok());
+    ASSERT_TRUE(ConvertMenuRights(AccountDb()).ok()); // nothing left to convert
+    ASSERT_TRUE(stored(QStringLiteral("ID=2")).startsWith(kMenuRightsPrefix));
+    const MenuVisibility userAfter = ComputeMenuRights(stored(QStringLiteral("ID=2")), false, true);
+    const MenuVisibility adminAfter = ComputeMenuRights(stored(QStringLiteral("Admin=1")), true, true);
+    for (const CommandInfo& c : CommandTable()) {
+        if (!c.inMenu())
+            continue;
+        EXPECT_EQ(userAfter.itemVisible(c.menu, c.item), user.itemVisible(c.menu, c.item)) << c.tag;
+        EXPECT_EQ(adminAfter.itemVisible(c.menu, c.item), admin.itemVisible(c.menu, c.item)) << c.tag;
+    }
+    EXPECT_TRUE(userAfter.itemVisible(112));
+    EXPECT_FALSE(adminAfter.itemVisible(14));
 }
 
 TEST_F(UserRightsTest, DoubledRowsOfAnOlderProgramBecomeOne)

@@ -9,9 +9,9 @@
 #include "accounts/ui/companyinfodialog.h"
 #include "accounts/ui/companyfields.h"
 #include "accounts/ui/numberingpanel.h"
-#include "accounts/ui/setupguidewindow.h"
+#include "routines/ui/setupguidewindow.h"
 #include "accounts/ui/sqlconsoledialog.h"
-#include "accounts/ui/systemresetdialog.h"
+#include "routines/ui/systemresetdialog.h"
 #include "accounts/ui/systemsettingsdialog.h"
 #include "accounts/ui/userrightsdialog.h"
 #include "accounts/userrights.h"
@@ -27,7 +27,7 @@
 #include "bills/moneycheck.h"
 #include "bills/stockledger.h"
 #include "grid/ui/datagrid.h"
-#include "reports/periodroutines.h"
+#include "routines/periodroutines.h"
 #include "support/booksfixture.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,22 +153,21 @@ TEST_F(AdministrationUiTest, TheNumberingPageShowsItsExampleAndRefusesABrokenSer
     EXPECT_EQ(n->lblExample()->text(), QStringLiteral("HZ-7"));
     ASSERT_TRUE(n->bbSave()->isEnabled());
     n->bbSave()->click();
-    EXPECT_EQ(ReadNumberingRule(112).format, NumberingFormats()[3]);
+    EXPECT_EQ(ReadNumberingRule(Bill::Sale).format, NumberingFormats()[3]);
     EXPECT_FALSE(n->bbSave()->isEnabled());
 
     n->edtSerial()->setText(QStringLiteral("7x"));
     prompter().answers = {IDOK};
     n->bbResetSerial()->click();
-    EXPECT_EQ(ReadNumberingRule(112).serial, QStringLiteral("7"));
+    EXPECT_EQ(ReadNumberingRule(Bill::Sale).serial, QStringLiteral("7"));
     EXPECT_EQ(prompter().lastText(), QStringLiteral("自增序号只能是数字！"));
     n->bbDefault()->click();
     EXPECT_EQ(prompter().lastText(), QStringLiteral("默认格式设置成功！"));
-    EXPECT_TRUE(ReadNumberingRule(112).format.isEmpty());
+    EXPECT_TRUE(ReadNumberingRule(Bill::Sale).format.isEmpty());
 }
 
 TEST_F(AdministrationUiTest, TheGuideTakesAnEmptyAccountSetToStartedBooks)
 {
-    InstallPeriodRoutines();
     RecordingHost host;
     ASSERT_FALSE(App().AccountStarted);
     SetupGuideWindow* guide = SetupGuideWindow::showGuide();
@@ -329,8 +328,8 @@ class ResetUiTest : public BooksTest {};
 TEST_F(ResetUiTest, ResettingTheSalesAfterAQuickBackupAsksNothingMoreAndTheDataCheckAgrees)
 {
     start();
-    save(trade(102, supplier, {{goodsAvg, depotA, 10, 6}}));
-    save(trade(112, customer, {{goodsAvg, depotA, 4, 12}}, 10, cash));
+    save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 6}}));
+    save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 4, 12}}, 10, cash));
     SystemResetDialog dlg;
     dlg.show();
     dlg.tickItem(QStringLiteral("重建销售单"));
@@ -387,7 +386,6 @@ TEST_F(AdministrationUiTest, TheConsoleAsksBeforeChangingDataAndShowsWhatAQueryR
 
 TEST_F(ResetUiTest, TheGuidesReverseOpeningEndsTheProgramOnlyWhenItWasDone)
 {
-    InstallPeriodRoutines();
     RecordingHost host;
     start();
     bool ended = false;

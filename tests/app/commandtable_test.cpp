@@ -175,3 +175,29 @@ TEST(CommandTable, OnlyBookkeepingWaitsForTheAccountStart)
         }
     }
 }
+
+// A command added to the menu grants and takes away nothing: each user sees what they saw, and
+// the new command only administrators.
+TEST(MenuRights, AMenuRowAddedChangesNoUsersRights)
+{
+    std::vector<CommandInfo> grown = CommandTable();
+    CommandInfo added = grown.front();
+    added.tag = 990;
+    added.item = QStringLiteral("新的命令");
+    grown.insert(grown.begin(), added); // first of 文件: every later row moves one place
+    const struct { const char* name; QString limit; bool admin; } users[] = {
+        {"older text", QStringLiteral("01101") + QStringLiteral("0").repeated(20) + QStringLiteral("1101"), false},
+        {"tag text", MenuRightsText({{112, true}, {64, true}, {14, false}}), false},
+        {"administrator with a stored text", QStringLiteral("000"), true},
+        {"nothing stored", QString(), false},
+    };
+    for (const auto& u : users) {
+        const MenuVisibility before = ComputeMenuRights(CommandTable(), u.limit, u.admin, true);
+        const MenuVisibility after = ComputeMenuRights(grown, u.limit, u.admin, true);
+        for (const CommandInfo& c : CommandTable())
+            if (c.inMenu())
+                EXPECT_EQ(after.itemVisible(c.menu, c.item), before.itemVisible(c.menu, c.item)) << u.name << ' ' << c.tag;
+        EXPECT_EQ(after.topMenus, before.topMenus) << u.name;
+        EXPECT_EQ(after.itemVisible(990), u.admin) << u.name;
+    }
+}

@@ -50,13 +50,12 @@ TEST_F(RightsTest, AdministratorsPassWithoutRows)
 TEST_F(RightsTest, ARefusedCommandSaysSo)
 {
     grant(7, 69, 1, 1); // the editor's own row does not count: 69 reads 64
-    EXPECT_FALSE(CheckCommandRight(69));
-    ASSERT_EQ(prompter().shown.size(), 1u);
-    EXPECT_EQ(prompter().shown[0].text, QStringLiteral("您没有权限开启此模块 ! "));
-    EXPECT_EQ(prompter().shown[0].caption, QStringLiteral("权限不够"));
-    EXPECT_TRUE(prompter().shown[0].flags & MB_ICONERROR);
+    const Result refused = CheckCommandRight(69);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), QStringLiteral("您没有权限开启此模块 ! "));
+    EXPECT_TRUE(prompter().shown.empty()); // the core only answers; the window shows it
     grant(7, 64, 0, 1);
-    EXPECT_TRUE(CheckCommandRight(69)); // editors need the edit right
-    EXPECT_FALSE(CheckCommandRight(64)); // the browser needs the view right
-    EXPECT_TRUE(CheckCommandRight(15));
+    EXPECT_TRUE(CheckCommandRight(69).ok()); // editors need the edit right
+    EXPECT_FALSE(CheckCommandRight(64).ok()); // the browser needs the view right
+    EXPECT_TRUE(CheckCommandRight(15).ok());
 }

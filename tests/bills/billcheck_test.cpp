@@ -1,5 +1,5 @@
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "support/booksfixture.h"
 #include "bills/posting.h"
@@ -79,7 +79,7 @@ namespace {
 TEST_F(BillCheckTest, FiguresOutOfRangeAreRefusedWithTheirLineAndField)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    auto line = [&](int type, double qty, double price) {
+    auto line = [&](BillType type, double qty, double price) {
         return trade(type, type == Bill::Purchase ? supplier : customer, {{goodsAvg, depotA, qty, price}});
     };
     BillDocument paid = line(Bill::Purchase, 1, 10);

@@ -1,4 +1,4 @@
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billjson.h"
 #include "app/appstate.h"
 #include "app/lookupkind.h"

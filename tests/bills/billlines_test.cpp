@@ -44,7 +44,7 @@ TEST(RecalcLineAmounts, TradeLineWithoutRebateIsUndiscountedAndTaxFiguresFollowT
     l.set(QStringLiteral("RpPrice"), 3.0);
     l.set(QStringLiteral("TaxPrice"), 99.0); // from an earlier tax rate
     l.set(QStringLiteral("TaxTotal"), 99.0);
-    RecalcLineAmounts(l, 112);
+    RecalcLineAmounts(l, Bill::Sale);
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Rebate")), 1.0);
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Total")), 12.0);
     EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Price")), 3.0);
@@ -60,7 +60,7 @@ TEST(RecalcLineAmounts, KindsWithoutDiscountMultiplyQuantityByPrice)
         l.set(QStringLiteral("GoodsNum"), 3.0);
         l.set(QStringLiteral("Price"), 2.5);
         l.set(QStringLiteral("RpPrice"), 99.0);
-        RecalcLineAmounts(l, type);
+        RecalcLineAmounts(l, ToBillType(type));
         EXPECT_DOUBLE_EQ(l.number(QStringLiteral("Total")), 7.5) << type;
     }
 }

@@ -1,6 +1,6 @@
 #include "app/appstate.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billnumber.h"
 #include "support/fixture.h"
 
@@ -31,9 +31,9 @@ TEST_P(BillNumberTest, IssuesNumbersInOrder)
         WriteSysIni(QStringLiteral("BillSerial"), QString::fromUtf8(c.storedSerial), c.type);
     for (const char* want : c.expected) {
         // A preview repeats itself and matches what is then issued.
-        EXPECT_EQ(NewBillNumber(c.type, false).valueOr(QString()), NewBillNumber(c.type, false).valueOr(QString()));
-        const QString preview = NewBillNumber(c.type, false).valueOr(QString());
-        const QString issued = NewBillNumber(c.type, true).valueOr(QString());
+        EXPECT_EQ(NewBillNumber(ToBillType(c.type), false).valueOr(QString()), NewBillNumber(ToBillType(c.type), false).valueOr(QString()));
+        const QString preview = NewBillNumber(ToBillType(c.type), false).valueOr(QString());
+        const QString issued = NewBillNumber(ToBillType(c.type), true).valueOr(QString());
         EXPECT_EQ(issued.toStdString(), want) << c.what;
         EXPECT_EQ(preview, issued) << c.what;
     }
@@ -58,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramFolderTest, SerialRunsOnAcrossDays)
 {
     App().setClock(QDateTime(QDate(2008, 3, 15), QTime(10, 0)));
-    ASSERT_TRUE(NewBillNumber(112, true).ok());
-    ASSERT_TRUE(NewBillNumber(112, true).ok());
+    ASSERT_TRUE(NewBillNumber(Bill::Sale, true).ok());
+    ASSERT_TRUE(NewBillNumber(Bill::Sale, true).ok());
     App().setClock(QDateTime(QDate(2008, 3, 16), QTime(10, 0)));
-    EXPECT_EQ(NewBillNumber(112, true).valueOr(QString()), QStringLiteral("XS20080316003"));
+    EXPECT_EQ(NewBillNumber(Bill::Sale, true).valueOr(QString()), QStringLiteral("XS20080316003"));
     EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("003"));
     EXPECT_TRUE(ReadSysIni(QStringLiteral("BillSerial"), 102).isEmpty()); // one counter per kind
 }
@@ -69,7 +69,7 @@ TEST_F(ProgramFolderTest, SerialRunsOnAcrossDays)
 TEST_F(ProgramFolderTest, BrokenSerialIsReportedByKindName)
 {
     WriteSysIni(QStringLiteral("BillSerial"), QStringLiteral("12a"), 112);
-    const ResultOf<QString> number = NewBillNumber(112, true);
+    const ResultOf<QString> number = NewBillNumber(Bill::Sale, true);
     EXPECT_FALSE(number.ok());
     EXPECT_TRUE(number.message().contains(QStringLiteral("销售单"))) << number.message().toStdString();
     EXPECT_EQ(ReadSysIni(QStringLiteral("BillSerial"), 112), QStringLiteral("12a")); // nothing stored
@@ -81,10 +81,10 @@ TEST(BillCatalogueTest, TablesPrefixesAndLists)
     const Row tables[] = {{130, false, "CheckGoods"}, {108, true, "BillStock"}, {200, true, ""}, {200, false, ""},
                           {155, true, "BillMoney"}, {134, false, "BillWorkList"}, {116, true, "BillSale"}};
     for (const Row& r : tables)
-        EXPECT_EQ(BillTableName(r.type, r.header).toStdString(), r.table) << r.type;
-    EXPECT_EQ(BillCodePrefix(105), QStringLiteral("JHBJ"));
-    EXPECT_TRUE(BillCodePrefix(108).isEmpty());
-    EXPECT_TRUE(BillCodePrefix(999).isEmpty());
+        EXPECT_EQ(BillTableName(ToBillType(r.type), r.header).toStdString(), r.table) << r.type;
+    EXPECT_EQ(BillCodePrefix(Bill::PurchaseQuote), QStringLiteral("JHBJ"));
+    EXPECT_TRUE(BillCodePrefix(Bill::AllPurchase).isEmpty());
+    EXPECT_TRUE(BillCodePrefix(ToBillType(999)).isEmpty());
     const QStringList names = BillKindNames().split(QLatin1Char('\n'));
     const QStringList codes = BillKindCodes().split(QLatin1Char('\n'));
     ASSERT_EQ(names.size(), 22);
@@ -94,13 +94,13 @@ TEST(BillCatalogueTest, TablesPrefixesAndLists)
     EXPECT_FALSE(codes.contains(QStringLiteral("130")));
     EXPECT_FALSE(codes.contains(QStringLiteral("154")));
     for (int i = 0; i < codes.size(); ++i)
-        EXPECT_EQ(BillKindName(codes[i].toInt()), names[i]);
-    const auto sales = BillKindChoices(112);
+        EXPECT_EQ(BillKindName(ToBillType(codes[i].toInt())), names[i]);
+    const auto sales = BillKindChoices(Bill::Sale);
     ASSERT_EQ(sales.size(), 6);
     EXPECT_EQ(sales[5].first, QStringLiteral("  零售单(POS)"));
-    EXPECT_EQ(sales[5].second, 116);
-    EXPECT_EQ(BillKindChoices(130).size(), 10);
-    EXPECT_EQ(BillKindChoices(152).size(), 3);
-    EXPECT_TRUE(BillKindChoices(200).isEmpty());
+    EXPECT_EQ(sales[5].second, Bill::Retail);
+    EXPECT_EQ(BillKindChoices(Bill::StockCount).size(), 10);
+    EXPECT_EQ(BillKindChoices(Bill::Expense).size(), 3);
+    EXPECT_TRUE(BillKindChoices(ToBillType(200)).isEmpty());
 }
 }

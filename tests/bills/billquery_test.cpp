@@ -1,7 +1,7 @@
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billexchange.h"
 #include "bills/billlistactions.h"
 #include "bills/billquery.h"
@@ -9,7 +9,7 @@
 #include "support/booksfixture.h"
 
 namespace {
-BillListFilter F(int code, const QDate& from = {}, const QDate& to = {}, const QString& field = {}, const QString& text = {},
+BillListFilter F(BillType code, const QDate& from = {}, const QDate& to = {}, const QString& field = {}, const QString& text = {},
                  const QString& partnerCode = {}, bool draftsOnly = false)
 {
     BillListFilter f;
@@ -32,7 +32,7 @@ protected:
     }
 
     // A bill dated date with one line of the average-cost goods.
-    int bill(int type, int partner, double qty, double price, const QString& date, int mode = BillPosted,
+    int bill(BillType type, int partner, double qty, double price, const QString& date, int mode = BillPosted,
              const QString& memo = QString(), double paid = 0)
     {
         BillDocument doc = trade(type, partner, {{goodsAvg, depotA, qty, price}}, paid);
@@ -42,15 +42,15 @@ protected:
     }
 
     // The listed (type, id) pairs.
-    static QList<QPair<int, int>> listed(const RowSet& rs)
+    static QList<BillRef> listed(const RowSet& rs)
     {
-        QList<QPair<int, int>> out;
+        QList<BillRef> out;
         for (int r = 0; r < rs.rowCount(); ++r)
-            out.append({rs.value(r, QStringLiteral("BillType")).toInt(), rs.value(r, QStringLiteral("ID")).toInt()});
+            out.append({ToBillType(rs.value(r, QStringLiteral("BillType")).toInt()), rs.value(r, QStringLiteral("ID")).toInt()});
         return out;
     }
 
-    QList<QPair<int, int>> list(const BillListFilter& f)
+    QList<BillRef> list(const BillListFilter& f)
     {
         RowSet rs;
         const Result r = OpenBillList(rs, f);
@@ -74,7 +74,7 @@ TEST_F(BillQueryTest, SalesGroupListsReturnsNegativeSoTheFootersAreNet)
     RowSet rs;
     ASSERT_TRUE(OpenBillList(rs, F(Bill::AllSales)).ok());
     // by date, whatever the order of entry
-    EXPECT_EQ(listed(rs), (QList<QPair<int, int>>{{Bill::SalesOrder, order}, {Bill::Sale, sale}, {Bill::SalesReturn, back}}));
+    EXPECT_EQ(listed(rs), (QList<BillRef>{{Bill::SalesOrder, order}, {Bill::Sale, sale}, {Bill::SalesReturn, back}}));
     EXPECT_DOUBLE_EQ(rs.value(2, QStringLiteral("BillTotal")).toDouble(), -10.0);
     EXPECT_DOUBLE_EQ(rs.value(2, QStringLiteral("OverTotal")).toDouble(), -4.0);
     EXPECT_EQ(rs.value(1, QStringLiteral("CName")).toString(), QStringLiteral("华联超市"));
@@ -102,7 +102,7 @@ TEST_F(BillQueryTest, FiltersRunInTheStatement)
     const QString aprilCode = GetFieldValue(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {april}, QStringLiteral("BillCode"));
     ASSERT_FALSE(aprilCode.isEmpty());
 
-    using L = QList<QPair<int, int>>;
+    using L = QList<BillRef>;
     const struct {
         const char* what;
         BillListFilter filter;
@@ -131,7 +131,7 @@ TEST_F(BillQueryTest, FiltersRunInTheStatement)
 TEST_F(BillQueryTest, RefusesWhatItCannotList)
 {
     RowSet rs;
-    EXPECT_FALSE(OpenBillList(rs, F(999)).ok());
+    EXPECT_FALSE(OpenBillList(rs, F(ToBillType(999))).ok());
     EXPECT_EQ(OpenBillList(rs, F(Bill::AllSales, {}, {}, QStringLiteral("BillTotal"), QStringLiteral("abc"))).message(),
               QStringLiteral("查询数据时出现错，请记录下来与技术人员联系！"));
     // a field name is never taken from outside into the statement
@@ -151,13 +151,13 @@ TEST_F(BillQueryTest, BillsOfARemovedHandlerOrPartnerAreStillListed)
 
 TEST_F(BillQueryTest, GroupsKindsAndThePartnerColumn)
 {
-    EXPECT_EQ(BillQueryGroupOf(Bill::Payment), int(Bill::AllPurchase));
-    EXPECT_EQ(BillQueryGroupOf(Bill::Retail), int(Bill::AllSales));
-    EXPECT_EQ(BillQueryGroupOf(Bill::Assembly), int(Bill::AllWarehouse));
-    EXPECT_EQ(BillQueryGroupOf(Bill::BankDeposit), int(Bill::AllMoney));
-    EXPECT_EQ(BillQueryGroupOf(Bill::AllMoney), int(Bill::AllMoney));
-    EXPECT_EQ(BillQueryGroupOf(7), 0);
-    EXPECT_EQ(BillQueryKinds(Bill::AllPurchase).first(), qMakePair(QStringLiteral("供应商报价单"), int(Bill::PurchaseQuote)));
+    EXPECT_EQ(BillQueryGroupOf(Bill::Payment), Bill::AllPurchase);
+    EXPECT_EQ(BillQueryGroupOf(Bill::Retail), Bill::AllSales);
+    EXPECT_EQ(BillQueryGroupOf(Bill::Assembly), Bill::AllWarehouse);
+    EXPECT_EQ(BillQueryGroupOf(Bill::BankDeposit), Bill::AllMoney);
+    EXPECT_EQ(BillQueryGroupOf(Bill::AllMoney), Bill::AllMoney);
+    EXPECT_EQ(BillQueryGroupOf(ToBillType(7)), BillType::None);
+    EXPECT_EQ(BillQueryKinds(Bill::AllPurchase).first(), qMakePair(QStringLiteral("供应商报价单"), Bill::PurchaseQuote));
     EXPECT_TRUE(BillQueryKinds(Bill::Sale).isEmpty());
     EXPECT_FALSE(BillQueryShowsPartner(Bill::AllWarehouse));
     EXPECT_FALSE(BillQueryShowsPartner(Bill::Transfer));
@@ -165,7 +165,7 @@ TEST_F(BillQueryTest, GroupsKindsAndThePartnerColumn)
     // a payment chosen in the purchases' kind filter is read from the money bills
     const int bought = bill(Bill::Purchase, supplier, 1, 5, QStringLiteral("2024-03-01"));
     const int paid = save(payment(Bill::Payment, supplier, {{bought, 5}}, cash));
-    EXPECT_EQ(list(F(Bill::Payment)), (QList<QPair<int, int>>{{Bill::Payment, paid}}));
+    EXPECT_EQ(list(F(Bill::Payment)), (QList<BillRef>{{Bill::Payment, paid}}));
 }
 
 TEST_F(BillQueryTest, ReverseCopyAndDeleteFromTheList)
@@ -182,7 +182,7 @@ TEST_F(BillQueryTest, ReverseCopyAndDeleteFromTheList)
     EXPECT_FALSE(DeleteListedBill(Bill::Sale, reversal.billId).ok());
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 10.0);
     ASSERT_TRUE(DeleteListedBill(Bill::Sale, copy.billId).ok());
-    EXPECT_EQ(list(F(Bill::Sale)), (QList<QPair<int, int>>{{Bill::Sale, sale}, {Bill::Sale, reversal.billId}}));
+    EXPECT_EQ(list(F(Bill::Sale)), (QList<BillRef>{{Bill::Sale, sale}, {Bill::Sale, reversal.billId}}));
 }
 
 TEST_F(BillQueryTest, ActionsNeedTheRights)
@@ -190,14 +190,14 @@ TEST_F(BillQueryTest, ActionsNeedTheRights)
     const int sale = bill(Bill::Sale, customer, 1, 10, QStringLiteral("2024-03-01"));
     const int draft = bill(Bill::Sale, customer, 1, 10, QStringLiteral("2024-03-01"), BillDraft);
     const QString file = path(QStringLiteral("Save/rights.mb"));
-    ASSERT_TRUE(ExportListedBills(Bill::AllSales, {{Bill::Sale, draft}}, file).ok());
+    ASSERT_TRUE(ExportListedBills(int(Bill::AllSales), {{Bill::Sale, draft}}, file).ok());
     App().CurrentUserIsAdmin = false;
     App().CurrentUserId = 7;
     const QString refused = QStringLiteral("你没有此项操作的权限！");
     EXPECT_EQ(CopyListedBill(Bill::Sale, sale).message(), refused);
     EXPECT_EQ(ReverseListedBill(Bill::Sale, sale).message(), refused);
     EXPECT_EQ(DeleteListedBill(Bill::Sale, draft).message(), refused);
-    EXPECT_EQ(ExportListedBills(Bill::AllSales, {{Bill::Sale, sale}}, file).message(), refused);
+    EXPECT_EQ(ExportListedBills(int(Bill::AllSales), {{Bill::Sale, sale}}, file).message(), refused);
     EXPECT_EQ(RemoveExportedBills({{Bill::Sale, draft}}).message(), refused);
     EXPECT_EQ(ImportBillFile(file).message(), refused);
     EXPECT_EQ(CheckBillListRight(Bill::Sale).message(), refused);
@@ -213,16 +213,16 @@ TEST_F(BillQueryTest, ExportWithRemovalKeepsPostedBillsAndImportBringsDrafts)
     const int posted = bill(Bill::Sale, customer, 2, 10, QStringLiteral("2024-03-01"));
     const int draft = bill(Bill::Sale, customer, 1, 10, QStringLiteral("2024-03-02"), BillDraft);
     const int order = bill(Bill::SalesOrder, customer, 4, 10, QStringLiteral("2024-03-03"), BillSaved);
-    const QList<QPair<int, int>> bills{{Bill::Sale, posted}, {Bill::Sale, draft}, {Bill::SalesOrder, order}};
+    const QList<BillRef> bills{{Bill::Sale, posted}, {Bill::Sale, draft}, {Bill::SalesOrder, order}};
     const QString file = path(QStringLiteral("Save/three.mb"));
-    ASSERT_TRUE(ExportListedBills(Bill::AllSales, bills, file).ok());
+    ASSERT_TRUE(ExportListedBills(int(Bill::AllSales), bills, file).ok());
 
     const ResultOf<BillRemoval> removed = RemoveExportedBills(bills);
     ASSERT_TRUE(removed.ok()) << removed.message().toStdString();
     EXPECT_EQ(removed.value().removed, 2);
     EXPECT_EQ(removed.value().kept, 1);
     EXPECT_FALSE(BillRemovalNote(removed.value()).isEmpty());
-    EXPECT_EQ(list(F(Bill::AllSales)), (QList<QPair<int, int>>{{Bill::Sale, posted}}));
+    EXPECT_EQ(list(F(Bill::AllSales)), (QList<BillRef>{{Bill::Sale, posted}}));
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID IN (?,?)"), {draft, order}).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 8.0); // the posted sale's effect stays with its bill
 
@@ -233,7 +233,7 @@ TEST_F(BillQueryTest, ExportWithRemovalKeepsPostedBillsAndImportBringsDrafts)
     ASSERT_TRUE(OpenBillList(rs, F(Bill::AllSales, {}, {}, QStringLiteral("BillName"), QStringLiteral("(导入)"))).ok());
     ASSERT_EQ(rs.rowCount(), 3);
     for (int r = 0; r < rs.rowCount(); ++r) {
-        const int type = rs.value(r, QStringLiteral("BillType")).toInt();
+        const BillType type = ToBillType(rs.value(r, QStringLiteral("BillType")).toInt());
         EXPECT_EQ(rs.value(r, QStringLiteral("BillMode")).toInt(), type == Bill::SalesOrder ? int(BillSaved) : int(BillDraft));
     }
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 8.0); // drafts move nothing

@@ -4,7 +4,7 @@
 #include "app/uiservices.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/windowhost.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/ui/billquerycenter.h"
 #include "bills/ui/tradebilleditor.h"
 #include "grid/ui/datagrid.h"
@@ -70,7 +70,7 @@ protected:
         BooksTest::TearDown();
     }
 
-    int bill(int type, int partner, double qty, const QString& date, int mode = BillPosted)
+    int bill(BillType type, int partner, double qty, const QString& date, int mode = BillPosted)
     {
         BillDocument doc = trade(type, partner, {{goodsAvg, depotA, qty, 10}});
         doc.header.set(QStringLiteral("BillDate"), date);
@@ -113,7 +113,7 @@ TEST_F(BillQueryCenterTest, FindsASaleByNumberAndByPartnerAndOpensIt)
     const int first = bill(Bill::Sale, customer, 1, QStringLiteral("2024-03-01"));
     const int second = bill(Bill::Sale, other, 2, QStringLiteral("2024-03-02"));
     bill(Bill::SalesReturn, other, 1, QStringLiteral("2024-03-03"));
-    BillQueryCenter w(Bill::AllSales);
+    BillQueryCenter w(int(Bill::AllSales));
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("全部销售单"));
     ASSERT_EQ(w.rowSet()->rowCount(), 3);
@@ -146,9 +146,9 @@ TEST_F(BillQueryCenterTest, FindsASaleByNumberAndByPartnerAndOpensIt)
 
 TEST_F(BillQueryCenterTest, AKindWithoutItsEditorSaysSo)
 {
-    UnregisterCommand(Bill::Sale); // as if the sales editor were not built
+    UnregisterCommand(int(Bill::Sale)); // as if the sales editor were not built
     bill(Bill::Sale, customer, 1, QStringLiteral("2024-03-01"));
-    BillQueryCenter w(Bill::AllSales);
+    BillQueryCenter w(int(Bill::AllSales));
     w.show();
     ASSERT_EQ(w.rowSet()->rowCount(), 1);
     click(w, "bbView");
@@ -162,7 +162,7 @@ TEST_F(BillQueryCenterTest, AKindWithoutItsEditorSaysSo)
 TEST_F(BillQueryCenterTest, ReversesFromTheListAndShowsBothBillsWithTheirMarks)
 {
     const int sale = bill(Bill::Sale, customer, 3, QStringLiteral("2024-03-01"));
-    BillQueryCenter w(Bill::AllSales);
+    BillQueryCenter w(int(Bill::AllSales));
     w.show();
     ASSERT_EQ(w.rowSet()->rowCount(), 1);
     EXPECT_FALSE(w.button("bbDelete")->isEnabled());
@@ -201,7 +201,7 @@ TEST_F(BillQueryCenterTest, ReversesFromTheListAndShowsBothBillsWithTheirMarks)
 TEST_F(BillQueryCenterTest, CopiesABillAsADraftAndDeletesTheDraft)
 {
     bill(Bill::Sale, customer, 3, QStringLiteral("2024-03-01"));
-    BillQueryCenter w(Bill::AllSales);
+    BillQueryCenter w(int(Bill::AllSales));
     w.show();
     click(w, "bbCopy");
     ASSERT_EQ(w.rowSet()->rowCount(), 2);
@@ -228,7 +228,7 @@ TEST_F(BillQueryCenterTest, ExportsThreeBillsWithRemovalAndImportsThemBackAsDraf
     bill(Bill::Purchase, supplier, 3, QStringLiteral("2024-03-03")); // not listed, not exported
     const QString file = path(QStringLiteral("Save/三张单据"));
     SetFileChooser(std::make_unique<FixedFiles>(file));
-    BillQueryCenter w(Bill::AllSales);
+    BillQueryCenter w(int(Bill::AllSales));
     w.show();
     ASSERT_EQ(w.rowSet()->rowCount(), 3);
 
@@ -260,7 +260,7 @@ TEST_F(BillQueryCenterTest, TheQueryCenterListsTheKindChosenInTheTree)
     bill(Bill::Purchase, supplier, 1, QStringLiteral("2024-03-01"));
     BillQueryCenter w(kTagBillQuery);
     w.show();
-    EXPECT_EQ(w.currentCode(), int(Bill::AllPurchase));
+    EXPECT_EQ(w.currentCode(), Bill::AllPurchase);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("单据查询-全部采购单"));
     EXPECT_EQ(w.rowSet()->rowCount(), 1);
 
@@ -285,7 +285,7 @@ TEST_F(BillQueryCenterTest, TheDateRangeBoundsTheList)
 {
     bill(Bill::Sale, customer, 1, QStringLiteral("2023-03-15"));
     const int inRange = bill(Bill::Sale, customer, 1, QStringLiteral("2023-03-16"));
-    BillQueryCenter w(Bill::AllSales);
+    BillQueryCenter w(int(Bill::AllSales));
     w.show();
     ASSERT_EQ(w.rowSet()->rowCount(), 2);
     // the range proposed is the last year up to the day

@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "app/ui/commandregistry.h"
 #include "bills/bankdeposit.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/ui/depositbilleditor.h"
 #include "support/booksfixture.h"
 #include <QLineEdit>
@@ -76,9 +76,9 @@ TEST_F(DepositEditorTest, CashIntoTheBankIsPostedAtOnceAndReversedFromTheSavedBi
 
     // opened for the saved bill (as the bill query center does): read-only, reversal offered
     InstallDepositBillEditor();
-    const ChildFactory* f = FindChildFactory(Bill::BankDeposit);
+    const ChildFactory* f = FindChildFactory(int(Bill::BankDeposit));
     ASSERT_NE(f, nullptr);
-    std::unique_ptr<BaseMdiForm> opened((*f)(Bill::BankDeposit, id));
+    std::unique_ptr<BaseMdiForm> opened((*f)(int(Bill::BankDeposit), id));
     auto* shown = dynamic_cast<DepositBillEditor*>(opened.get());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->box(DepositBillEditor::Amount)->text(), QStringLiteral("￥500.00"));

@@ -1,6 +1,6 @@
 #include "app/dataservices.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/goodsfinder.h"
 #include "support/booksfixture.h"
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ protected:
     QStringList codes(int type, int partner, bool bought, const QString& word)
     {
         RowSet rs;
-        EXPECT_TRUE(OpenGoodsFinder(rs, type, partner, bought, word));
+        EXPECT_TRUE(OpenGoodsFinder(rs, ToBillType(type), partner, bought, word));
         QStringList out;
         for (int r = 0; r < rs.rowCount(); ++r)
             out << rs.value(r, QStringLiteral("UserCode")).toString();
@@ -34,16 +34,16 @@ TEST_F(GoodsFinderTest, BoughtGoodsAreTheCounterpartsOwnLinesOfTheKindsTables)
 {
     start();
     EXPECT_TRUE(codes(112, customer, true, QString()).isEmpty());
-    save(trade(112, customer, {{goodsAvg, depotA, 2, 11}}));
-    save(trade(102, supplier, {{goodsFifo, depotA, 2, 4, QStringLiteral("P3")}}));
+    save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 11}}));
+    save(trade(Bill::Purchase, supplier, {{goodsFifo, depotA, 2, 4, QStringLiteral("P3")}}));
     const int other = books::AddPartner(61, QStringLiteral("K2"), QStringLiteral("另一家"));
-    save(trade(112, other, {{goodsLifo, depotA, 1, 9}}));
+    save(trade(Bill::Sale, other, {{goodsLifo, depotA, 1, 9}}));
     EXPECT_EQ(codes(112, customer, true, QString()), QStringList{QStringLiteral("G0")});
     EXPECT_EQ(codes(115, customer, true, QString()), QStringList{QStringLiteral("G0")}); // returns share the sales tables
     EXPECT_EQ(codes(102, supplier, true, QString()), QStringList{QStringLiteral("G1")});
     EXPECT_TRUE(codes(112, customer, true, QStringLiteral("香")).isEmpty());
     RowSet rs;
-    ASSERT_TRUE(OpenGoodsFinder(rs, 112, customer, true, QString()));
+    ASSERT_TRUE(OpenGoodsFinder(rs, Bill::Sale, customer, true, QString()));
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("Price")).toDouble(), 11.0);
     EXPECT_DOUBLE_EQ(rs.value(0, QStringLiteral("Number")).toDouble(), 2.0);
 }

@@ -2,7 +2,7 @@
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/ui/commandregistry.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "bills/receivables.h"
 #include "bills/settlement.h"
@@ -250,12 +250,12 @@ TEST_F(MoneyEditorTest, MissingCounterpartIsToldAndTheCommandsOpenTheEditor)
     EXPECT_FALSE(w.isSaved());
 
     InstallMoneyBillEditor();
-    for (int tag : {Bill::Payment, Bill::Receipt, Bill::Expense, Bill::Income}) {
-        const ChildFactory* f = FindChildFactory(tag);
-        ASSERT_NE(f, nullptr) << tag;
-        std::unique_ptr<BaseMdiForm> opened((*f)(tag, 0));
+    for (BillType tag : {Bill::Payment, Bill::Receipt, Bill::Expense, Bill::Income}) {
+        const ChildFactory* f = FindChildFactory(int(tag));
+        ASSERT_NE(f, nullptr) << int(tag);
+        std::unique_ptr<BaseMdiForm> opened((*f)(int(tag), 0));
         EXPECT_NE(dynamic_cast<MoneyBillEditor*>(opened.get()), nullptr);
-        EXPECT_EQ(opened->commandTag(), tag);
+        EXPECT_EQ(opened->commandTag(), int(tag));
     }
 }
 }

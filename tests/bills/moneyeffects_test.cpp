@@ -2,7 +2,7 @@
 // and the receivables rows keep agreeing with what each partner owes.
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/moneyeffects.h"
 #include "bills/receivables.h"
 #include "support/booksfixture.h"
@@ -20,7 +20,7 @@ protected:
 TEST_F(MoneyEffectsTest, ReversalTakesBackExactlyWhatPostingWrote)
 {
     struct Case {
-        int type;
+        BillType type;
         double total, paid;
         double bankChange;  // of the first account, after +1
         double owedChange;  // of the partner, after +1
@@ -32,7 +32,7 @@ TEST_F(MoneyEffectsTest, ReversalTakesBackExactlyWhatPostingWrote)
         {Bill::BankDeposit, 25, 25, 25, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(int(c.type));
         const BillKind& kind = *FindBillKind(c.type);
         const int partner = kind.partnerMode == Lookup::Supplier ? supplier : customer;
         BillMoney m;

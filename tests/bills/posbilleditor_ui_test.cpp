@@ -6,7 +6,7 @@
 #include "app/ui/commandregistry.h"
 #include "bills/stockledger.h"
 #include "bills/ui/posbilleditor.h"
-#include "reports/ui/reportpreview.h"
+#include "printing/ui/reportpreview.h"
 #include "support/booksfixture.h"
 #include "support/pdftext.h"
 #include "support/recordingoutput.h"

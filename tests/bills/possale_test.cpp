@@ -3,7 +3,7 @@
 #include "accounts/systemsettings.h"
 #include "app/dataservices.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/possale.h"
 #include "bills/stockledger.h"
 #include "support/booksfixture.h"

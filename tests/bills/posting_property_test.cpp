@@ -1,5 +1,5 @@
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "bills/posting.h"
 #include "bills/receivables.h"
@@ -40,7 +40,7 @@ void expectedEffect(int type, int id, int sign, StockMap& qty, double& value)
 {
     const BillKind* k = FindBillKind(type);
     BillDocument doc;
-    ASSERT_TRUE(LoadBillDocument(type, id, doc));
+    ASSERT_TRUE(LoadBillDocument(ToBillType(type), id, doc));
     const BillRecord& h = doc.header;
     for (const BillRecord& l : doc.lines) {
         const int g = l.integer(QStringLiteral("GoodsID"));
@@ -97,9 +97,9 @@ protected:
         switch (type) {
         case 102: case 104: case 112: case 115: case 116: {
             const int partner = FindBillKind(type)->partnerMode == 62 ? supplier : customer;
-            BillDocument d = trade(type, partner, randomLines(true), 0, pick(2) ? cash : bank);
+            BillDocument d = trade(ToBillType(type), partner, randomLines(true), 0, pick(2) ? cash : bank);
             // Returns of goods whose cost is 0, as after a surplus brought them in at no cost.
-            if (type == Bill::SalesReturn && returnDraws() % 3 == 0)
+            if (type == int(Bill::SalesReturn) && returnDraws() % 3 == 0)
                 for (BillRecord& l : d.lines)
                     l.set(QStringLiteral("ConstPrice"), 0.0);
             double total = 0;
@@ -116,7 +116,7 @@ protected:
                 l.depot = to;
                 moved.push_back(l);
             }
-            return warehouse(131, moved, to == depotA ? depotB : depotA);
+            return warehouse(Bill::Transfer, moved, to == depotA ? depotB : depotA);
         }
         case 134: {
             const int product = goods[pick(4)];
@@ -135,12 +135,12 @@ protected:
             std::vector<std::pair<int, double>> settle{{0, amount(1, 50)}};
             if (open)
                 settle.push_back({open, pick(2) ? owed : double(pick(int(owed) + 1))});
-            return payment(type, partner, settle, pick(2) ? cash : bank);
+            return payment(ToBillType(type), partner, settle, pick(2) ? cash : bank);
         }
-        case 152: return money(152, {{expense, amount(10, 90)}}, pick(2) ? cash : bank);
-        case 153: return money(153, {{income, amount(10, 90)}}, pick(2) ? cash : bank);
+        case 152: return money(Bill::Expense, {{expense, amount(10, 90)}}, pick(2) ? cash : bank);
+        case 153: return money(Bill::Income, {{income, amount(10, 90)}}, pick(2) ? cash : bank);
         case 154: return pick(2) ? bankTransfer(bank, cash, amount(10, 200)) : bankTransfer(cash, bank, amount(10, 200));
-        default: return warehouse(type, randomLines(true));
+        default: return warehouse(ToBillType(type), randomLines(true));
         }
     }
 
@@ -202,15 +202,15 @@ protected:
         }
         // I10
         for (const BillKind& k : BillKinds()) {
-            if (k.family == BillFamily::Group || !k.hasLines() || k.type == 130)
+            if (k.family == BillFamily::Group || !k.hasLines() || k.type == Bill::StockCount)
                 continue;
             const QString h = QLatin1String(k.headerTable), l = QLatin1String(k.lineTable);
             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 L JOIN %2 H ON H.ID=L.BillID WHERE H.BillType=? AND L.BillMode<>H.BillMode").arg(l, h),
-                             {k.type}), 0) << when << " I10 modes " << k.type;
+                             {int(k.type)}), 0) << when << " I10 modes " << int(k.type);
             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 L WHERE L.BillType=? AND NOT EXISTS (SELECT 1 FROM %2 H WHERE H.ID=L.BillID)").arg(l, h),
-                             {k.type}), 0) << when << " I10 orphans " << k.type;
+                             {int(k.type)}), 0) << when << " I10 orphans " << int(k.type);
             EXPECT_NEAR(scalar(QStringLiteral("SELECT COALESCE(MAX(ABS(H.BillTotal-COALESCE((SELECT SUM(L.Total) FROM %1 L WHERE L.BillID=H.ID),0))),0) "
-                                              "FROM %2 H WHERE H.BillType=?").arg(l, h), {k.type}), 0, 1e-6) << when << " I10 totals " << k.type;
+                                              "FROM %2 H WHERE H.BillType=?").arg(l, h), {int(k.type)}), 0, 1e-6) << when << " I10 totals " << int(k.type);
         }
     }
 };
@@ -248,7 +248,7 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             const BillResult r = SaveBill(doc, 2);
             ASSERT_TRUE(r.ok()) << when << " type " << type << " " << r.message().toStdString();
             expectedEffect(type, r.billId, 1, expectQty, expectValue);
-            if (type == Bill::SalesReturn) {
+            if (type == int(Bill::SalesReturn)) {
                 for (int i = 0; i < doc.lines.size(); ++i) {
                     EXPECT_NEAR(doc.lines[i].number(QStringLiteral("ConstPrice")), returnCost[size_t(i)], 1e-9) << when << " return cost";
                 }
@@ -263,7 +263,7 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             if (mode != 3)
                 continue;
             BillDocument doc;
-            ASSERT_TRUE(LoadBillDocument(type, id, doc));
+            ASSERT_TRUE(LoadBillDocument(ToBillType(type), id, doc));
             if (!CheckBill(doc, 2).isEmpty())
                 continue;
             const BillResult r = SaveBill(doc, 2);
@@ -273,13 +273,13 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             const auto [type, id, mode] = randomSaved();
             if (!type)
                 continue;
-            ASSERT_TRUE(CopyBill(type, id, 3).ok()) << when;
+            ASSERT_TRUE(CopyBill(ToBillType(type), id, 3).ok()) << when;
             changesBooks = false;
         } else { // reverse
             const auto [type, id, mode] = randomSaved();
             if (!type)
                 continue;
-            const BillResult r = CopyBill(type, id, 5);
+            const BillResult r = CopyBill(ToBillType(type), id, 5);
             if (mode != 2) {
                 EXPECT_FALSE(r.ok()) << when;
                 changesBooks = false;

@@ -1,5 +1,5 @@
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "bills/receivables.h"
 #include "support/booksfixture.h"
@@ -59,20 +59,20 @@ protected:
     {
         const int other = goods[(g == goodsAvg) ? 1 : 0];
         switch (type) {
-        case 102: delta[{g, depotA}] = 3; return trade(102, supplier, {{g, depotA, 3, 7}}, 10);
-        case 104: delta[{g, depotA}] = -2; return trade(104, supplier, {{g, depotA, 2, 7}}, 5);
-        case 112: delta[{g, depotA}] = -2; return trade(112, customer, {{g, depotA, 2, 9}}, 8);
-        case 115: delta[{g, depotA}] = 2; return trade(115, customer, {{g, depotA, 2, 9}}, 3);
-        case 116: delta[{g, depotA}] = -1; return trade(116, customer, {{g, depotA, 1, 9}}, 9);
-        case 122: case 124: case 129: delta[{g, depotA}] = -2; return warehouse(type, {{g, depotA, 2, 5}});
-        case 123: case 125: case 128: delta[{g, depotA}] = 2; return warehouse(type, {{g, depotA, 2, 5}});
+        case 102: delta[{g, depotA}] = 3; return trade(Bill::Purchase, supplier, {{g, depotA, 3, 7}}, 10);
+        case 104: delta[{g, depotA}] = -2; return trade(Bill::PurchaseReturn, supplier, {{g, depotA, 2, 7}}, 5);
+        case 112: delta[{g, depotA}] = -2; return trade(Bill::Sale, customer, {{g, depotA, 2, 9}}, 8);
+        case 115: delta[{g, depotA}] = 2; return trade(Bill::SalesReturn, customer, {{g, depotA, 2, 9}}, 3);
+        case 116: delta[{g, depotA}] = -1; return trade(Bill::Retail, customer, {{g, depotA, 1, 9}}, 9);
+        case 122: case 124: case 129: delta[{g, depotA}] = -2; return warehouse(ToBillType(type), {{g, depotA, 2, 5}});
+        case 123: case 125: case 128: delta[{g, depotA}] = 2; return warehouse(ToBillType(type), {{g, depotA, 2, 5}});
         case 130: { // counted 2 more than A holds: a surplus of 2
             delta[{g, depotA}] = 2;
-            BillDocument count = warehouse(130, {{g, depotA, 7, 5}});
+            BillDocument count = warehouse(Bill::StockCount, {{g, depotA, 7, 5}});
             count.lines[0].set(QStringLiteral("CheckNum"), stockOf(g, depotA) + 2);
             return count;
         }
-        case 131: delta[{g, depotA}] = -3; delta[{g, depotB}] = 3; return warehouse(131, {{g, depotB, 3}}, depotA);
+        case 131: delta[{g, depotA}] = -3; delta[{g, depotB}] = 3; return warehouse(Bill::Transfer, {{g, depotB, 3}}, depotA);
         case 134: {
             // a fixed-cost product (set cost 4) is made of as many bananas of the first batch (4)
             const int part = g == goodsFixed ? goodsFifo : other;
@@ -94,14 +94,14 @@ TEST_P(PostingRoundTripTest, PostThenReverseRestoresTheBooks)
     const RoundTrip c = GetParam();
     start();
     // Bills settled by payments and receipts exist before.
-    const int purchase = save(trade(102, supplier, {{goodsAvg, depotA, 5, 10}}, 10));
-    const int sale = save(trade(112, customer, {{goodsAvg, depotA, 2, 20}}, 0));
+    const int purchase = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 5, 10}}, 10));
+    const int sale = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 20}}, 0));
     std::map<std::pair<int, int>, double> delta;
     BillDocument doc;
     switch (c.type) {
-    case 103: doc = payment(103, supplier, {{purchase, 40}, {0, 100}}, bank); break;
-    case 113: doc = payment(113, customer, {{sale, 40}}); break;
-    case 152: case 153: doc = money(c.type, {{c.type == 152 ? expense : income, 70}}, bank); break;
+    case 103: doc = payment(Bill::Payment, supplier, {{purchase, 40}, {0, 100}}, bank); break;
+    case 113: doc = payment(Bill::Receipt, customer, {{sale, 40}}); break;
+    case 152: case 153: doc = money(ToBillType(c.type), {{c.type == 152 ? expense : income, 70}}, bank); break;
     case 154: doc = bankTransfer(bank, cash, 250); break;
     default: doc = billFor(c.type, goods[c.method], delta);
     }
@@ -116,10 +116,10 @@ TEST_P(PostingRoundTripTest, PostThenReverseRestoresTheBooks)
     for (const auto& [k, q] : delta)
         EXPECT_NEAR(stockOf(k.first, k.second) - stock0[k], q, 1e-9) << "goods " << k.first << " depot " << k.second;
     EXPECT_NE(bookFigures(), before);
-    const BillResult reversed = CopyBill(type, posted.billId, 5);
+    const BillResult reversed = CopyBill(ToBillType(type), posted.billId, 5);
     ASSERT_TRUE(reversed.ok()) << reversed.message().toStdString();
     expectSameFigures(before, bookFigures(posted.billId - 1), "after reversal of " + std::to_string(c.type));
-    EXPECT_FALSE(CopyBill(type, posted.billId, 5).ok());
+    EXPECT_FALSE(CopyBill(ToBillType(type), posted.billId, 5).ok());
 }
 
 std::vector<RoundTrip> roundTrips()
@@ -151,7 +151,7 @@ class FaultTest : public BooksTest, public ::testing::WithParamInterface<Fault> 
 protected:
     void arm() { ASSERT_TRUE(ExecSQL(QStringLiteral("CREATE TRIGGER fault ") + QString::fromUtf8(GetParam().trigger))); }
     void disarm() { ASSERT_TRUE(ExecSQL(QStringLiteral("DROP TRIGGER fault"))); }
-    BillDocument sale() { return trade(112, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 3, 9}}, 5); }
+    BillDocument sale() { return trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 3, 9}}, 5); }
 };
 using SaveFaultTest = FaultTest;
 using ReversalFaultTest = FaultTest;
@@ -159,7 +159,7 @@ using ReversalFaultTest = FaultTest;
 TEST_P(SaveFaultTest, FailedSaveWritesNothing)
 {
     start();
-    save(trade(112, customer, {{goodsAvg, depotA, 1, 9}}, 1)); // serial and last-price rows exist
+    save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}}, 1)); // serial and last-price rows exist
     BillDocument doc = sale();
     const QString before = books::DumpAllTables();
     arm();
@@ -182,10 +182,10 @@ TEST_P(ReversalFaultTest, FailedReversalWritesNothing)
     const int id = save(sale());
     const QString before = books::DumpAllTables();
     arm();
-    EXPECT_FALSE(CopyBill(112, id, 5).ok()) << GetParam().step;
+    EXPECT_FALSE(CopyBill(Bill::Sale, id, 5).ok()) << GetParam().step;
     disarm();
     EXPECT_EQ(books::DumpAllTables(), before) << GetParam().step;
-    EXPECT_TRUE(CopyBill(112, id, 5).ok());
+    EXPECT_TRUE(CopyBill(Bill::Sale, id, 5).ok());
 }
 
 const Fault kBoth[] = {

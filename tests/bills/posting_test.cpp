@@ -1,12 +1,12 @@
 #include "app/dataservices.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billexchange.h"
 #include "bills/moneycheck.h"
 #include "bills/posting.h"
 #include "bills/receivables.h"
 #include "bills/stockledger.h"
-#include "reports/accountstart.h"
+#include "routines/accountstart.h"
 #include "support/booksfixture.h"
 #include <QSqlQuery>
 
@@ -30,7 +30,7 @@ TEST_F(PostingTest, PurchaseWithPartPaidMovesBankPartnerAndReceivables)
     struct Case { double paid; int finished; double owed; };
     for (const Case& c : {Case{30, 0, 70}, Case{100, 1, 0}}) {
         const double bank0 = bankBalance(cash), owes0 = nowMoney(supplier);
-        const int id = save(trade(102, supplier, {{goodsAvg, depotA, 10, 10}}, c.paid));
+        const int id = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 10}}, c.paid));
         EXPECT_DOUBLE_EQ(bankBalance(cash), bank0 - c.paid);
         EXPECT_DOUBLE_EQ(nowMoney(supplier), owes0 + c.owed);
         EXPECT_EQ(count(QStringLiteral("SELECT Finished FROM BillStock WHERE ID=?"), {id}), c.finished);
@@ -52,7 +52,7 @@ TEST_F(PostingTest, PurchaseWithPartPaidMovesBankPartnerAndReceivables)
 TEST_F(PostingTest, DraftSaleWritesOnlyItsRowsAndTheSerial)
 {
     const QString before = books::DumpAllTables();
-    BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 2, 9}}, 18);
+    BillDocument doc = trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 9}}, 18);
     const BillResult r = SaveBill(doc, 3);
     ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {r.billId}).toString(), QStringLiteral("销售单(草稿)"));
@@ -69,16 +69,16 @@ TEST_F(PostingTest, PaymentSettlesABillOnlyWhenItReachesTheOpenAmount)
 {
     struct Case { double pay; int finished; };
     for (const Case& c : {Case{40, 0}, Case{50, 1}}) {
-        const int bill = save(trade(102, supplier, {{goodsAvg, depotA, 10, 10}}, 50));
+        const int bill = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 10}}, 50));
         const double owes = nowMoney(supplier);
-        const int pay = save(payment(103, supplier, {{bill, c.pay}}));
+        const int pay = save(payment(Bill::Payment, supplier, {{bill, c.pay}}));
         EXPECT_EQ(count(QStringLiteral("SELECT Finished FROM BillStock WHERE ID=?"), {bill}), c.finished) << c.pay;
         EXPECT_EQ(count(QStringLiteral("SELECT Finished FROM CustomerMoney WHERE BillID=? AND BillType=102"), {bill}), c.finished);
         EXPECT_DOUBLE_EQ(nowMoney(supplier), owes - c.pay);
         EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT OverTotal FROM BillMoney WHERE ID=?"), {pay}).toDouble(), c.pay);
         EXPECT_NEAR(ReceivableBalance(supplier), nowMoney(supplier), 1e-9);
         // Reversing the payment takes the settled flag back.
-        ASSERT_TRUE(CopyBill(103, pay, 5).ok());
+        ASSERT_TRUE(CopyBill(Bill::Payment, pay, 5).ok());
         EXPECT_EQ(count(QStringLiteral("SELECT Finished FROM BillStock WHERE ID=?"), {bill}), 0);
         EXPECT_DOUBLE_EQ(nowMoney(supplier), owes);
     }
@@ -86,7 +86,7 @@ TEST_F(PostingTest, PaymentSettlesABillOnlyWhenItReachesTheOpenAmount)
 
 TEST_F(PostingTest, TransferMovesIntoTheLineWarehouseOutOfTheSendingOne)
 {
-    const int id = save(warehouse(131, {{goodsAvg, depotB, 5}}, depotA));
+    const int id = save(warehouse(Bill::Transfer, {{goodsAvg, depotB, 5}}, depotA));
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 5);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotB), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT Depot2 FROM BillDepotList WHERE BillID=?"), {id}), depotA);
@@ -100,7 +100,7 @@ TEST_F(PostingTest, FailingSecondLineLeavesNothing)
     // ledger after the first has moved.
     ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
     const QString before = books::DumpAllTables();
-    BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 11, 9}}, 100);
+    BillDocument doc = trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 9}, {goodsFifo, depotA, 11, 9}}, 100);
     const BillDocument copy = doc;
     const BillResult r = SaveBill(doc, 2);
     EXPECT_FALSE(r.ok());
@@ -113,10 +113,10 @@ TEST_F(PostingTest, FailingSecondLineLeavesNothing)
 TEST_F(PostingTest, RedReversalOfAPurchase)
 {
     const double bank0 = bankBalance(cash);
-    BillDocument doc = trade(102, supplier, {{goodsAvg, depotA, 10, 8}}, 30);
+    BillDocument doc = trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 8}}, 30);
     const int id = save(doc);
     const QString code = field(QStringLiteral("SELECT BillCode FROM BillStock WHERE ID=?"), {id}).toString();
-    const BillResult r = CopyBill(102, id, 5);
+    const BillResult r = CopyBill(Bill::Purchase, id, 5);
     ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(r.billCode, code);
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillStock WHERE ID=?"), {r.billId}).toString(), QStringLiteral("采购单(红冲)"));
@@ -131,27 +131,27 @@ TEST_F(PostingTest, RedReversalOfAPurchase)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CustomerMoney WHERE BillID=? AND RpTotal<0"), {id}), 1);
     EXPECT_NEAR(ReceivableBalance(supplier), 300, 1e-9);
     // At most once; the reversal itself is read-only and is never deleted on its own.
-    EXPECT_EQ(CopyBill(102, id, 5).message(), QStringLiteral("只有已过账的单据才能红冲！"));
-    EXPECT_EQ(DeleteBill(102, r.billId).message(), QStringLiteral("红冲单据不能单独删除！"));
-    EXPECT_EQ(DeleteBill(102, id).message(), QStringLiteral("已过账的单据不能删除！"));
+    EXPECT_EQ(CopyBill(Bill::Purchase, id, 5).message(), QStringLiteral("只有已过账的单据才能红冲！"));
+    EXPECT_EQ(DeleteBill(Bill::Purchase, r.billId).message(), QStringLiteral("红冲单据不能单独删除！"));
+    EXPECT_EQ(DeleteBill(Bill::Purchase, id).message(), QStringLiteral("已过账的单据不能删除！"));
     BillDocument reversal;
-    ASSERT_TRUE(LoadBillDocument(102, r.billId, reversal));
+    ASSERT_TRUE(LoadBillDocument(Bill::Purchase, r.billId, reversal));
     EXPECT_EQ(SaveBill(reversal, 3).message(), QStringLiteral("红冲单据不能修改！"));
 }
 
 TEST_F(PostingTest, CopiesAreDraftsThatChangeNothingElse)
 {
-    const int sale = save(trade(112, customer, {{goodsAvg, depotA, 2, 9}}, 18));
+    const int sale = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 9}}, 18));
     ExecSQL(QStringLiteral("UPDATE BillSale SET PeriodID=7 WHERE ID=?"), {sale}); // a closed month's bill
     const QString before = books::DumpAllTables();
-    const BillResult copy = CopyBill(112, sale, 3);
+    const BillResult copy = CopyBill(Bill::Sale, sale, 3);
     ASSERT_TRUE(copy.ok());
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {copy.billId}).toString(), QStringLiteral("销售单(草稿)"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=? AND BillMode=3"), {copy.billId}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT PeriodID+Finished FROM BillSale WHERE ID=?"), {copy.billId}), 0);
     EXPECT_EQ(field(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {copy.billId}),
               field(QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {sale}));
-    const BillResult again = CopyBill(112, copy.billId, 3);
+    const BillResult again = CopyBill(Bill::Sale, copy.billId, 3);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(field(QStringLiteral("SELECT BillName FROM BillSale WHERE ID=?"), {again.billId}).toString(), QStringLiteral("销售单(草稿)"));
     ExecSQL(QStringLiteral("DELETE FROM BillSale WHERE ID>?"), {sale});
@@ -159,13 +159,13 @@ TEST_F(PostingTest, CopiesAreDraftsThatChangeNothingElse)
     EXPECT_EQ(books::DumpAllTables(), before);
     // A draft is posted later from its editor, and only then has effects.
     BillDocument draft;
-    ASSERT_TRUE(LoadBillDocument(112, sale, draft));
+    ASSERT_TRUE(LoadBillDocument(Bill::Sale, sale, draft));
     EXPECT_EQ(SaveBill(draft, 2).message(), QStringLiteral("已过账的单据不能修改！"));
 }
 
 TEST_F(PostingTest, EditedDraftAppliesLineDeletionsWhenSaved)
 {
-    BillDocument doc = trade(112, customer, {{goodsAvg, depotA, 1, 9}, {goodsFixed, depotA, 1, 9}});
+    BillDocument doc = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}, {goodsFixed, depotA, 1, 9}});
     ASSERT_TRUE(SaveBill(doc, 3).ok());
     doc.deletedLineIds.append(doc.lines[1].integer(QStringLiteral("ID")));
     doc.lines.removeLast();
@@ -176,19 +176,19 @@ TEST_F(PostingTest, EditedDraftAppliesLineDeletionsWhenSaved)
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 9);
     EXPECT_DOUBLE_EQ(field(QStringLiteral("SELECT BillTotal FROM BillSale WHERE ID=?"), {doc.billId}).toDouble(), 9);
     // Drafts and saved orders can be deleted with their lines; posted bills cannot.
-    BillDocument draft = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
+    BillDocument draft = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}});
     ASSERT_TRUE(SaveBill(draft, 3).ok());
-    ASSERT_TRUE(DeleteBill(112, draft.billId).ok());
+    ASSERT_TRUE(DeleteBill(Bill::Sale, draft.billId).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft.billId}), 0);
-    EXPECT_FALSE(DeleteBill(112, doc.billId).ok());
+    EXPECT_FALSE(DeleteBill(Bill::Sale, doc.billId).ok());
 }
 
 TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
 {
-    const int a = save(trade(102, supplier, {{goodsAvg, depotA, 1, 5}, {goodsFixed, depotA, 2, 4}, {goodsFifo, depotA, 3, 6}}));
-    const int b = save(trade(102, supplier, {{goodsAvg, depotA, 4, 5}, {goodsLifo, depotA, 5, 6}}), 3);
+    const int a = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 5}, {goodsFixed, depotA, 2, 4}, {goodsFifo, depotA, 3, 6}}));
+    const int b = save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 4, 5}, {goodsLifo, depotA, 5, 6}}), 3);
     const QString file = BillExchangeFile(QStringLiteral("交换"));
-    const Result exported = ExportBills({{102, b}, {102, a}}, file);
+    const Result exported = ExportBills({{Bill::Purchase, b}, {Bill::Purchase, a}}, file);
     ASSERT_TRUE(exported.ok()) << exported.message().toStdString();
     const double stock = stockOf(goodsAvg, depotA);
     const ResultOf<int> imported = ImportBills(file);
@@ -207,7 +207,7 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BillStockList WHERE BillID=?"), {ids[1]}), 3);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), stock); // importing moves nothing
     BillDocument doc;
-    ASSERT_TRUE(LoadBillDocument(102, ids[1], doc));
+    ASSERT_TRUE(LoadBillDocument(Bill::Purchase, ids[1], doc));
     ASSERT_TRUE(SaveBill(doc, 2).ok());
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), stock + 1);
     EXPECT_FALSE(ImportBills(path(QStringLiteral("Save/none.mb"))).ok());
@@ -216,18 +216,18 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
 
 TEST_F(PostingTest, NumbersIssuedInsideTheSave)
 {
-    BillDocument first = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
-    BillDocument second = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
+    BillDocument first = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}});
+    BillDocument second = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}});
     EXPECT_EQ(first.previewedNumber, second.previewedNumber); // two windows previewed the same number
     save(first);
     const BillResult r = SaveBill(second, 2);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.billCode, QStringLiteral("XS20240315002"));
-    BillDocument typed = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
+    BillDocument typed = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}});
     typed.header.set(QStringLiteral("BillCode"), QStringLiteral("手工001"));
     EXPECT_EQ(SaveBill(typed, 2).billCode, QStringLiteral("手工001"));
     WriteSysIni(QStringLiteral("BillSerial"), QStringLiteral("x1"), 112);
-    BillDocument broken = trade(112, customer, {{goodsAvg, depotA, 1, 9}});
+    BillDocument broken = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}});
     const BillResult bad = SaveBill(broken, 2);
     EXPECT_FALSE(bad.ok());
     EXPECT_TRUE(bad.message().contains(QStringLiteral("销售单")));
@@ -247,13 +247,13 @@ TEST_F(PostingTest, AccountStartWritesOpeningsOnce)
 TEST_F(PostingTest, BankMovesNeedAnExistingAccount)
 {
     const double cash0 = bankBalance(cash);
-    BillDocument noBank = trade(112, customer, {{goodsAvg, depotA, 1, 9}}, 9);
+    BillDocument noBank = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}}, 9);
     noBank.header.set(QStringLiteral("BankID"), 0);
     ASSERT_TRUE(SaveBill(noBank, 2).ok());
     EXPECT_DOUBLE_EQ(bankBalance(cash), cash0 + 9); // the default account
     EXPECT_EQ(noBank.header.integer(QStringLiteral("BankID")), cash);
     const QString before = books::DumpAllTables();
-    BillDocument missing = trade(112, customer, {{goodsAvg, depotA, 1, 9}}, 9, 999);
+    BillDocument missing = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 9}}, 9, 999);
     EXPECT_EQ(SaveBill(missing, 2).message(), QStringLiteral("更新现金银行账户出错！"));
     EXPECT_EQ(books::DumpAllTables(), before);
 }

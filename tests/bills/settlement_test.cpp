@@ -1,6 +1,6 @@
 #include "app/dataservices.h"
 #include "bills/bankdeposit.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "bills/settlement.h"
 #include "support/booksfixture.h"
@@ -14,7 +14,7 @@ protected:
         start();
     }
     // A payment or receipt line as the editor hands it over: the bill and its number.
-    BillDocument settling(int type, int partner, const std::vector<std::pair<int, double>>& settle)
+    BillDocument settling(BillType type, int partner, const std::vector<std::pair<int, double>>& settle)
     {
         BillDocument d = payment(type, partner, settle);
         for (BillRecord& l : d.lines)

@@ -2,7 +2,7 @@
 #include "app/listchoice.h"
 #include "app/rowset.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "bills/ui/billlinegrid.h"
 #include "bills/ui/depotbilleditor.h"
@@ -51,9 +51,9 @@ protected:
         type(&w, qty);
         key(&w, Qt::Key_Return);
     }
-    int bills(const char* table, int type) const
+    int bills(const char* table, BillType type) const
     {
-        return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillType=?").arg(QLatin1String(table)), {type}).toInt();
+        return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillType=?").arg(QLatin1String(table)), {int(type)}).toInt();
     }
 };
 

@@ -55,7 +55,7 @@ TEST_P(StockLedgerPropertyTest, RandomMovesKeepLedgerAndTotalsConsistent)
     for (int step = 0; step < 60; ++step) {
         const int method = int(rng() % 4);
         StockMoveRequest r;
-        r.billType = 102;
+        r.billType = Bill::Purchase;
         r.goodsId = goods[method];
         r.depotId = depots[rng() % 2];
         r.costMethod = method;

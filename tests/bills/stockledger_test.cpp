@@ -63,7 +63,7 @@ void StockLedgerTest::runCase(const LedgerCase& c, bool readAhead)
     for (const Move& m : c.moves) {
         Transaction tx(AccountDb());
         StockMoveRequest r;
-        r.billType = m.type;
+        r.billType = ToBillType(m.type);
         r.goodsId = goods;
         r.depotId = depot;
         r.batch = QString::fromUtf8(m.batch);
@@ -191,7 +191,7 @@ TEST_F(ProgramFolderTest, DataCheckRepairsALedgerRowChangedBehindPosting)
     const int goods = books::AddGoods(QStringLiteral("G0"), QStringLiteral("苹果"), 0);
     books::MarkStarted();
     StockMoveRequest r;
-    r.billType = 102;
+    r.billType = Bill::Purchase;
     r.goodsId = goods;
     r.depotId = depot;
     r.price = 5;

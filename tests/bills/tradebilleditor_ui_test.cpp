@@ -3,7 +3,7 @@
 #include "app/listchoice.h"
 #include "app/rowset.h"
 #include "app/settings.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "app/ui/commandregistry.h"
 #include "bills/ui/billlinegrid.h"
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("销售单"));
     const QString previewed = w.header()->box(TradeBillHeader::BillCode)->text();
@@ -118,7 +118,7 @@ TEST_F(TradeEditorTest, SaleEnteredByKeyboardIsPosted)
 
 TEST_F(TradeEditorTest, NoSavesADraftThatStaysEditableAndCancelSavesNothing)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("2"), QStringLiteral("12.5"));
     const QString before = books::DumpAllTables();
@@ -139,7 +139,7 @@ TEST_F(TradeEditorTest, RefusedSaveKeepsTheWindowsBillAndARetrySavesOnce)
 {
     // negative stock allowed, so only posting itself refuses a batch issue beyond stock
     WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("-1"));
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     enterSale(w, QStringLiteral("G1"), QStringLiteral("20"), QStringLiteral("9"));
     const QString number = w.header()->box(TradeBillHeader::BillCode)->text();
@@ -168,7 +168,7 @@ TEST_F(TradeEditorTest, RefusedSaveKeepsTheWindowsBillAndARetrySavesOnce)
 
 TEST_F(TradeEditorTest, StockCheckRefusesASaleBeyondStockButNotADraft)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("11"));
     prompter().answers = {IDYES};
@@ -185,14 +185,14 @@ TEST_F(TradeEditorTest, StockCheckRefusesASaleBeyondStockButNotADraft)
 
 TEST_F(TradeEditorTest, SavedBillsOpenReadOnlyUnlessDraft)
 {
-    const int posted = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
-    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
-    const int reversed = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
-    ASSERT_TRUE(CopyBill(112, reversed, BillReversal).ok());
+    const int posted = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 10}}));
+    const int draft = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
+    const int reversed = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}}));
+    ASSERT_TRUE(CopyBill(Bill::Sale, reversed, BillReversal).ok());
     const int reversal = QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM BillSale WHERE BillMode=5")).toInt();
     const struct { int id; bool editable; } cases[] = {{posted, false}, {draft, true}, {reversed, false}, {reversal, false}};
     for (const auto& c : cases) {
-        TradeBillEditor w(112, c.id);
+        TradeBillEditor w(Bill::Sale, c.id);
         w.show();
         for (BillAction b : {BillAction::Save, BillAction::Add, BillAction::Delete, BillAction::Import})
             EXPECT_EQ(w.button(b)->isEnabled(), c.editable) << c.id << ' ' << int(b);
@@ -207,7 +207,7 @@ TEST_F(TradeEditorTest, SavedBillsOpenReadOnlyUnlessDraft)
 
 TEST_F(TradeEditorTest, UnknownCounterpartIsOfferedAsNewOrPicked)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     QLineEdit* box = w.header()->box(TradeBillHeader::Customer);
     box->setFocus();
@@ -235,7 +235,7 @@ TEST_F(TradeEditorTest, UnknownCounterpartIsOfferedAsNewOrPicked)
 TEST_F(TradeEditorTest, AfterSaveBillTwoLeavesANewBillWithTheNextNumber)
 {
     WriteSysIni(QStringLiteral("AfterSaveBill"), QStringLiteral("2"));
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     const QString first = w.header()->box(TradeBillHeader::BillCode)->text();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
@@ -252,7 +252,7 @@ TEST_F(TradeEditorTest, AfterSaveBillTwoLeavesANewBillWithTheNextNumber)
 
 TEST_F(TradeEditorTest, OrdersSaveWithoutTheQuestionAndPurchasesNameTheSupplier)
 {
-    TradeBillEditor w(101, 0);
+    TradeBillEditor w(Bill::PurchaseOrder, 0);
     w.show();
     EXPECT_EQ(w.header()->label(TradeBillHeader::Customer)->text(), QStringLiteral("供应商："));
     EXPECT_FALSE(w.header()->box(TradeBillHeader::OverTotal)->isVisibleTo(&w));
@@ -280,7 +280,7 @@ TEST_F(TradeEditorTest, OrdersSaveWithoutTheQuestionAndPurchasesNameTheSupplier)
 
 TEST_F(TradeEditorTest, ClosingANewBillWithLinesAsks)
 {
-    auto* w = new TradeBillEditor(112, 0);
+    auto* w = new TradeBillEditor(Bill::Sale, 0);
     w->show();
     enterSale(*w, QStringLiteral("G0"), QStringLiteral("1"));
     prompter().answers = {IDCANCEL};
@@ -308,13 +308,13 @@ private:
 
 TEST_F(TradeEditorTest, ImportedSalesOrderFillsTheSaleAndDeliveringBeyondItWarnsButSaves)
 {
-    BillDocument order = trade(111, customer, {{goodsAvg, depotA, 5, 10}});
+    BillDocument order = trade(Bill::SalesOrder, customer, {{goodsAvg, depotA, 5, 10}});
     order.header.set(QStringLiteral("BillCode"), QStringLiteral("XD-1"));
     const int orderId = save(order, BillSaved);
     QStringList offered;
     SetListChooser(std::make_unique<FixedChooser>(1, &offered)); // "  销售订单"
     picker().answers = {QString::number(orderId)};
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     QTest::mouseClick(w.button(BillAction::Import), Qt::LeftButton);
     SetListChooser(nullptr);
@@ -342,7 +342,7 @@ TEST_F(TradeEditorTest, ImportedSalesOrderFillsTheSaleAndDeliveringBeyondItWarns
 
 TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     w.header()->box(TradeBillHeader::Customer)->setFocus();
     type(&w, QStringLiteral("K1"));
@@ -378,7 +378,7 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
     EXPECT_TRUE(IsQueryEmpty(QStringLiteral("SELECT ID FROM GoodsStock WHERE GoodsID=?"), {bought}));
 
     // a line with goods of the books needs no buying in
-    TradeBillEditor second(112, 0);
+    TradeBillEditor second(Bill::Sale, 0);
     second.show();
     second.header()->box(TradeBillHeader::Customer)->setFocus();
     goToCell(second, 0, QStringLiteral("GoodsCode"));
@@ -394,7 +394,7 @@ TEST_F(TradeEditorTest, GoodsBoughtInForASaleAreRecordedAndMoveNoStock)
 namespace {
 TEST_F(TradeEditorTest, GoodsPanelFindsGoodsAndEnterPutsThemOnALine)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     w.header()->box(TradeBillHeader::Customer)->setFocus();
     type(&w, QStringLiteral("K1"));
@@ -450,7 +450,7 @@ TEST_F(TradeEditorTest, RegisteredForTheTradeKindsWithTheirCaptionsAndBoxes)
 TEST_F(TradeEditorTest, CustomerQuotationShowsTheFaxInTheAddressBox)
 {
     ExecSQL(QStringLiteral("UPDATE Customer SET Address='北京路1号', Fax='020-555' WHERE ID=?"), {customer});
-    TradeBillEditor w(117, 0);
+    TradeBillEditor w(Bill::SalesQuote, 0);
     w.show();
     w.header()->box(TradeBillHeader::Customer)->setFocus();
     type(&w, QStringLiteral("K1"));
@@ -462,10 +462,10 @@ TEST_F(TradeEditorTest, CustomerQuotationShowsTheFaxInTheAddressBox)
 namespace {
 TEST_F(TradeEditorTest, PriorAndNextWalkTheSavedBillsOfTheKind)
 {
-    const int first = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
-    save(trade(115, customer, {{goodsAvg, depotA, 1, 10}})); // another kind in the same tables
-    const int second = save(trade(112, customer, {{goodsAvg, depotA, 2, 10}}));
-    TradeBillEditor w(112, 0);
+    const int first = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}}));
+    save(trade(Bill::SalesReturn, customer, {{goodsAvg, depotA, 1, 10}})); // another kind in the same tables
+    const int second = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 2, 10}}));
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     const struct { BillAction button; int id; } steps[] = {
         {BillAction::Prior, second}, {BillAction::Prior, first}, {BillAction::Prior, first}, {BillAction::Next, second}, {BillAction::Next, second}};
@@ -482,12 +482,12 @@ TEST_F(TradeEditorTest, PriorAndNextWalkTheSavedBillsOfTheKind)
 
 TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
 {
-    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}, {goodsFixed, depotA, 2, 8}}), BillDraft);
+    const int draft = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}, {goodsFixed, depotA, 2, 8}}), BillDraft);
     auto lineCount = [draft] {
         return QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID=?"), {draft}).toInt();
     };
     {
-        TradeBillEditor w(112, draft);
+        TradeBillEditor w(Bill::Sale, draft);
         w.show();
         w.lines()->setCurrentRow(1);
         QTest::mouseClick(w.button(BillAction::Delete), Qt::LeftButton);
@@ -496,7 +496,7 @@ TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
         EXPECT_EQ(lineCount(), 2); // not yet: the bill was not saved
     }
     EXPECT_EQ(lineCount(), 2);
-    TradeBillEditor w(112, draft);
+    TradeBillEditor w(Bill::Sale, draft);
     w.show();
     w.lines()->setCurrentRow(1);
     QTest::mouseClick(w.button(BillAction::Delete), Qt::LeftButton);
@@ -513,12 +513,12 @@ TEST_F(TradeEditorTest, ASavedLineDeletedInTheWindowGoesOnlyWithTheSave)
 namespace {
 TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
 {
-    const int posted = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}));
+    const int posted = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}}));
     App().CurrentUserIsAdmin = false;
     App().CurrentUserId = 7;
     ExecSQL(QStringLiteral("INSERT INTO UserLimit (PersonID,Tag,AcView,AcEdit) VALUES (7,112,1,0)"));
     for (int id : {0, posted}) {
-        TradeBillEditor w(112, id);
+        TradeBillEditor w(Bill::Sale, id);
         w.show();
         EXPECT_FALSE(w.button(BillAction::Save)->isEnabled()) << id;
         EXPECT_FALSE(w.button(BillAction::Add)->isEnabled()) << id;
@@ -526,7 +526,7 @@ TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
         EXPECT_FALSE(w.header()->box(TradeBillHeader::Customer)->isEnabled()) << id;
     }
     ExecSQL(QStringLiteral("UPDATE UserLimit SET AcEdit=1 WHERE PersonID=7"));
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     EXPECT_TRUE(w.button(BillAction::Save)->isEnabled());
     EXPECT_TRUE(w.header()->box(TradeBillHeader::Customer)->isEnabled());
@@ -536,7 +536,7 @@ TEST_F(TradeEditorTest, WithoutTheEditRightEveryBillIsReadOnly)
 TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
 {
     ExecSQL(QStringLiteral("UPDATE Goods SET Price2=9.5 WHERE ID=?"), {goodsAvg});
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("2"));
     QStringList offered;
@@ -556,7 +556,7 @@ TEST_F(TradeEditorTest, DoubleClickOnThePriceOffersThePriceList)
 namespace {
 TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
 {
-    const int draft = save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
+    const int draft = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}}), BillDraft);
     const struct { int answer; bool saved; } cases[] = {{IDCANCEL, false}, {IDYES, true}};
     for (const auto& c : cases) {
         bool modal = false;
@@ -569,7 +569,7 @@ TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
                     w->close();
                 }
         });
-        EXPECT_EQ(ShowTradeBillEditor(112, draft), c.saved);
+        EXPECT_EQ(ShowTradeBillEditor(Bill::Sale, draft), c.saved);
         EXPECT_TRUE(modal);
     }
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillSale WHERE ID=?"), {draft}).toInt(), int(BillPosted));
@@ -579,7 +579,7 @@ TEST_F(TradeEditorTest, ASavedBillOpensModallyAndTellsWhetherItWasSaved)
 namespace {
 TEST_F(TradeEditorTest, ABillDateThatIsNoDateIsRefused)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     EXPECT_EQ(w.header()->box(TradeBillHeader::BillDate)->text(), QStringLiteral("2024-03-15"));
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
@@ -601,7 +601,7 @@ namespace {
 TEST_F(TradeEditorTest, ALineInTheSecondUnitStoresBaseQuantityAndTheBoxFigures)
 {
     ASSERT_TRUE(ExecSQLOn(AccountDb(), QStringLiteral("UPDATE Goods SET Unit2='箱',UnitScale=12,Unit2Price=NULL WHERE ID=?"), {goodsAvg}));
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
     RowSet* lines = w.lines();
@@ -644,7 +644,7 @@ TEST_F(TradeEditorTest, ALineInTheSecondUnitStoresBaseQuantityAndTheBoxFigures)
 namespace {
 TEST_F(TradeEditorTest, SaleLinesShowTheDiscountAsAFactorAndTheReferencePriceAsAPrice)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.show();
     enterSale(w, QStringLiteral("G0"), QStringLiteral("1"));
     QAbstractItemModel* m = w.lineGrid()->model();
@@ -661,7 +661,7 @@ TEST_F(TradeEditorTest, SaleLinesShowTheDiscountAsAFactorAndTheReferencePriceAsA
 namespace {
 TEST_F(TradeEditorTest, ASaleOfTwelveThousandShowsEveryDigit)
 {
-    TradeBillEditor w(112, 0);
+    TradeBillEditor w(Bill::Sale, 0);
     w.resize(1000, 600);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -11,9 +11,9 @@
 #include "masterdata/ui/masterbrowser.h"
 #include "masterdata/ui/masterbrowserwindows.h"
 #include "masterdata/ui/masterdatawindows.h"
-#include "reports/printreport.h"
-#include "reports/reportdata.h"
-#include "reports/ui/reportrenderer.h"
+#include "printing/printreport.h"
+#include "printing/reportdata.h"
+#include "printing/ui/reportrenderer.h"
 #include "support/fixture.h"
 #include "support/recordingoutput.h"
 #include <QMainWindow>

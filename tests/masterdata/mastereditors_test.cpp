@@ -4,12 +4,12 @@
 #include "app/dataservices.h"
 #include "app/lookupkind.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
-#include "masterdata/employeeeditor.h"
-#include "masterdata/goodseditor.h"
+#include "app/billcatalogue.h"
+#include "masterdata/employeerecord.h"
+#include "masterdata/goodsrecord.h"
 #include "masterdata/masterdelete.h"
 #include "masterdata/masterkind.h"
-#include "masterdata/partnereditor.h"
+#include "masterdata/partnerrecord.h"
 #include "masterdata/pinyinfill.h"
 #include "support/booksfixture.h"
 #include <QDir>
@@ -196,10 +196,13 @@ TEST_F(MasterEditorsTest, OpeningBalanceMovesTheCurrentOneOnlyBeforeTheStart)
     books::MarkStarted();
     RowSet& late = editRow(Lookup::Customer, customer);
     late.setValue(QStringLiteral("InitMoney"), 900);
-    const Result r = SavePartner(late, Lookup::Customer, true);
+    // The editor opened before another workstation started the books: it still says "not
+    // started", and the books refuse all the same.
+    const Result r = SavePartner(late, Lookup::Customer, false);
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.message().contains(QStringLiteral("期初应收")));
     EXPECT_DOUBLE_EQ(nowMoney(customer), owed + 300);
+    EXPECT_DOUBLE_EQ(field(QStringLiteral("Customer"), customer, QStringLiteral("InitMoney")).toDouble(), 800);
     late.setValue(QStringLiteral("InitMoney"), 800);
     late.setValue(QStringLiteral("Tel"), QStringLiteral("010-1234"));
     EXPECT_TRUE(SavePartner(late, Lookup::Customer, true));

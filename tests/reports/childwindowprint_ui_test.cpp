@@ -4,8 +4,8 @@
 #include "app/ui/basemdiform.h"
 #include "grid/gridcolumn.h"
 #include "grid/ui/datagrid.h"
-#include "reports/printreport.h"
-#include "reports/ui/printform.h"
+#include "printing/printreport.h"
+#include "printing/ui/printform.h"
 #include "support/fixture.h"
 #include "support/recordingoutput.h"
 #include <QAction>

@@ -53,11 +53,11 @@ protected:
         BooksTest::SetUp();
         start();
         SetWindowHost(&host);
-        save(trade(102, supplier, {{goodsAvg, depotA, 10, 6}}));
-        firstSale = save(trade(112, customer, {{goodsAvg, depotA, 4, 10}}, 10));
-        save(trade(112, customer, {{goodsFixed, depotA, 2, 9}, {goodsFifo, depotA, 1, 7}}));
-        save(trade(112, customer, {{goodsAvg, depotA, 1, 10}}), 3); // a draft
-        BillDocument yesterday = trade(112, customer, {{goodsAvg, depotA, 1, 10}});
+        save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 6}}));
+        firstSale = save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 4, 10}}, 10));
+        save(trade(Bill::Sale, customer, {{goodsFixed, depotA, 2, 9}, {goodsFifo, depotA, 1, 7}}));
+        save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}}), 3); // a draft
+        BillDocument yesterday = trade(Bill::Sale, customer, {{goodsAvg, depotA, 1, 10}});
         yesterday.header.set(QStringLiteral("BillDate"), kToday.addDays(-1).toString(Qt::ISODate));
         save(yesterday);
     }

@@ -5,7 +5,7 @@
 #include "bills/stockledger.h"
 #include "grid/ui/datagrid.h"
 #include "grid/ui/rowsetmodel.h"
-#include "reports/accountstart.h"
+#include "routines/accountstart.h"
 #include "reports/reportcatalogue.h"
 #include "reports/ui/reportcenter.h"
 #include "support/booksfixture.h"

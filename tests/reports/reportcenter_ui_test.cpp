@@ -2,11 +2,11 @@
 #include "app/dataservices.h"
 #include "app/rowset.h"
 #include "app/ui/windowhost.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "grid/ui/datagrid.h"
 #include "grid/ui/datasaveasdialog.h"
 #include "grid/ui/rowsetmodel.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include "reports/ui/reportcenter.h"
 #include "support/booksfixture.h"
 #include "support/recordingoutput.h"
@@ -56,7 +56,7 @@ protected:
     }
     int sell(int goods, double qty, double price, const QString& date)
     {
-        BillDocument doc = trade(112, customer, {{goods, depotA, qty, price}});
+        BillDocument doc = trade(Bill::Sale, customer, {{goods, depotA, qty, price}});
         doc.header.set(QStringLiteral("BillDate"), date);
         return save(doc);
     }

@@ -1,5 +1,5 @@
 #include "app/dataservices.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/posting.h"
 #include "app/dialect.h"
 #include "app/rowset.h"
@@ -28,21 +28,21 @@ protected:
         BooksTest::SetUp();
         start();
         // a batch goods bought into B in two batches, paid partly in cash
-        save(trade(102, supplier, {{goodsFifo, depotB, 10, 3, QStringLiteral("B1")}}, 10));
-        save(trade(102, supplier, {{goodsFifo, depotB, 5, 4, QStringLiteral("B2")}}));
-        save(trade(104, supplier, {{goodsFifo, depotB, 2, 3, QStringLiteral("B1")}}, 6)); // refunded in cash
+        save(trade(Bill::Purchase, supplier, {{goodsFifo, depotB, 10, 3, QStringLiteral("B1")}}, 10));
+        save(trade(Bill::Purchase, supplier, {{goodsFifo, depotB, 5, 4, QStringLiteral("B2")}}));
+        save(trade(Bill::PurchaseReturn, supplier, {{goodsFifo, depotB, 2, 3, QStringLiteral("B1")}}, 6)); // refunded in cash
         // sales: one paid 15 at once, one settled later by a receipt of 20 into the bank
-        save(trade(112, customer, {{goodsAvg, depotA, 4, 10}}, 15));
-        sale = save(trade(112, customer, {{goodsFifo, depotB, 6, 8}}));
-        save(trade(115, customer, {{goodsAvg, depotA, 1, 10}}, 10)); // refunded in cash
-        save(payment(113, customer, {{sale, 20}}, bank));
-        const int reversed = save(trade(112, customer, {{goodsFixed, depotA, 2, 9}}, 18));
-        EXPECT_TRUE(CopyBill(112, reversed, BillReversal).ok());
-        save(warehouse(131, {{goodsAvg, depotB, 3, 0}}, depotA)); // 3 from A to B
+        save(trade(Bill::Sale, customer, {{goodsAvg, depotA, 4, 10}}, 15));
+        sale = save(trade(Bill::Sale, customer, {{goodsFifo, depotB, 6, 8}}));
+        save(trade(Bill::SalesReturn, customer, {{goodsAvg, depotA, 1, 10}}, 10)); // refunded in cash
+        save(payment(Bill::Receipt, customer, {{sale, 20}}, bank));
+        const int reversed = save(trade(Bill::Sale, customer, {{goodsFixed, depotA, 2, 9}}, 18));
+        EXPECT_TRUE(CopyBill(Bill::Sale, reversed, BillReversal).ok());
+        save(warehouse(Bill::Transfer, {{goodsAvg, depotB, 3, 0}}, depotA)); // 3 from A to B
         save(bankTransfer(bank, cash, 100));
-        save(money(152, {{expense, 30}}));
+        save(money(Bill::Expense, {{expense, 30}}));
         // before the period: cash taken on a sale
-        BillDocument early = trade(112, customer, {{goodsLifo, depotA, 1, 12}}, 12);
+        BillDocument early = trade(Bill::Sale, customer, {{goodsLifo, depotA, 1, 12}}, 12);
         early.header.set(QStringLiteral("BillDate"), kBefore.toString(Qt::ISODate));
         save(early);
         // limits: the apple (4 left in A, 3 in B) alarms below 9, the banana (10 in A, 7 in B)

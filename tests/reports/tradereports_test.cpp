@@ -4,8 +4,8 @@
 #include "app/dataservices.h"
 #include "app/dialect.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
-#include "bills/historygenerator.h"
+#include "app/billcatalogue.h"
+#include "routines/historygenerator.h"
 #include "bills/posting.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportquery.h"
@@ -34,33 +34,33 @@ protected:
         sale(112, {{goodsFixed, depotA, 2, 8}});           // 16, cost 8, no salesman or handler
         sale(115, {{goodsAvg, depotA, 2, 10}}, salesman);  // -20, cost -10
         const int reversed = sale(112, {{goodsFixed, depotA, 3, 9}});
-        EXPECT_TRUE(CopyBill(112, reversed, BillReversal).ok());
+        EXPECT_TRUE(CopyBill(Bill::Sale, reversed, BillReversal).ok());
         sale(116, {{goodsFixed, depotA, 1, 9}});           // 9, cost 4
         sale(112, {{goodsAvg, depotA, 1, 10}}, 0, BillDraft);
         sale(112, {{goodsAvg, depotA, 1, 10}}, 0, BillPosted, kOldDay);
         // a sales order of 6 + 2, of which 4 delivered and 1 returned
-        BillDocument order = trade(111, customer, {{goodsFifo, depotA, 6, 7}, {goodsLifo, depotA, 2, 7}});
+        BillDocument order = trade(Bill::SalesOrder, customer, {{goodsFifo, depotA, 6, 7}, {goodsLifo, depotA, 2, 7}});
         order.header.set(QStringLiteral("BillCode"), QStringLiteral("XD-1"));
         save(order, BillSaved);
         sale(112, {{goodsFifo, depotA, 4, 7}}, 0, BillPosted, QString(), QStringLiteral("XD-1"));
         sale(115, {{goodsFifo, depotA, 1, 7}}, 0, BillPosted, QString(), QStringLiteral("XD-1"));
         // purchases: 10 in, 2 back; a purchase order never delivered
-        save(trade(102, supplier, {{goodsAvg, depotA, 10, 6}}));
-        save(trade(104, supplier, {{goodsAvg, depotA, 2, 6}}));
-        BillDocument purchaseOrder = trade(101, supplier, {{goodsAvg, depotA, 3, 6}});
+        save(trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 10, 6}}));
+        save(trade(Bill::PurchaseReturn, supplier, {{goodsAvg, depotA, 2, 6}}));
+        BillDocument purchaseOrder = trade(Bill::PurchaseOrder, supplier, {{goodsAvg, depotA, 3, 6}});
         purchaseOrder.header.set(QStringLiteral("BillCode"), QStringLiteral("CD-1"));
         save(purchaseOrder, BillSaved);
         // quotations are listed whatever their date
-        BillDocument quote = trade(117, customer, {{goodsAvg, depotA, 1, 11}});
+        BillDocument quote = trade(Bill::SalesQuote, customer, {{goodsAvg, depotA, 1, 11}});
         quote.header.set(QStringLiteral("BillDate"), kOldDay);
         save(quote, BillSaved);
-        save(trade(105, supplier, {{goodsAvg, depotA, 1, 6}}), BillSaved);
+        save(trade(Bill::PurchaseQuote, supplier, {{goodsAvg, depotA, 1, 6}}), BillSaved);
     }
 
     int sale(int type, const std::vector<books::LineSpec>& lines, int saleMan = 0, int mode = BillPosted,
              const QString& date = QString(), const QString& orderCode = QString())
     {
-        BillDocument doc = trade(type, customer, lines);
+        BillDocument doc = trade(ToBillType(type), customer, lines);
         if (saleMan)
             doc.header.set(QStringLiteral("SaleManID"), saleMan);
         if (!date.isEmpty())

@@ -41,7 +41,7 @@ public:
 // A bill editor that shows nothing but knows its bill.
 class ProbeEditor : public BillEditBase {
 public:
-    ProbeEditor(int type, int id) { loadBill(type, id); }
+    ProbeEditor(BillType type, int id) { loadBill(type, id); }
 
 protected:
     void showBill() override {}
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, ATitledCommandOpensOneWindowAnUntitledOneEachTime)
 
 TEST_F(MainWindowTest, ASavedBillOpensInAWindowOfItsOwn)
 {
-    RegisterChildWindow(112, [](int tag, const QVariant& param) { return new ProbeEditor(tag, param.toInt()); });
+    RegisterChildWindow(112, [](int tag, const QVariant& param) { return new ProbeEditor(ToBillType(tag), param.toInt()); });
     MainWindow w;
     w.show();
     start(w, true);
@@ -325,15 +325,16 @@ TEST_F(MainWindowTest, ClosingTheAccountSetLeavesFileWindowAndHelp)
     EXPECT_TRUE(QDir(path(QStringLiteral("Backup"))).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(MainWindowTest, CommandsOfLaterPartsSayNothingWasDone)
+TEST_F(MainWindowTest, AStartRefusedByTheBooksSaysWhyAndTheUpgradeLauncherSaysItFoundNothing)
 {
     MainWindow w;
     start(w, false);
+    // Another workstation started the books after this one logged in.
+    ASSERT_TRUE(WriteSysIni(QStringLiteral("bStartAccount"), QStringLiteral("1")));
     prompter().answers = {IDOK};
     EXPECT_TRUE(w.menuCommand(kTagStartAccount));
     EXPECT_TRUE(prompter().shown.front().text.startsWith(QStringLiteral("启用账套之前请先设置期初数据")));
-    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("没有任何改变")));
-    EXPECT_FALSE(App().AccountStarted);
+    EXPECT_EQ(prompter().lastText(), QStringLiteral("账套已经启用，不能重复启用！"));
 
     // The upgrade launcher writes its settings file and finds no upgrade program.
     prompter().shown.clear();

@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "bills/billlines.h"
 #include "bills/posting.h"
-#include "reports/accountstart.h"
+#include "routines/accountstart.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -147,7 +147,7 @@ void BooksTest::start()
     ASSERT_TRUE(r.ok()) << r.message().toStdString();
 }
 
-BillDocument BooksTest::trade(int type, int partner, const std::vector<books::LineSpec>& lines, double paid, int bankId)
+BillDocument BooksTest::trade(BillType type, int partner, const std::vector<books::LineSpec>& lines, double paid, int bankId)
 {
     BillDocument doc = NewBillDocument(type);
     doc.header.set(QStringLiteral("CustomerID"), partner);
@@ -169,7 +169,7 @@ BillDocument BooksTest::trade(int type, int partner, const std::vector<books::Li
     return doc;
 }
 
-BillDocument BooksTest::warehouse(int type, const std::vector<books::LineSpec>& lines, int fromDepot)
+BillDocument BooksTest::warehouse(BillType type, const std::vector<books::LineSpec>& lines, int fromDepot)
 {
     BillDocument doc = trade(type, 0, lines);
     doc.header.remove(QStringLiteral("CustomerID"));
@@ -180,7 +180,7 @@ BillDocument BooksTest::warehouse(int type, const std::vector<books::LineSpec>& 
     return doc;
 }
 
-BillDocument BooksTest::payment(int type, int partner, const std::vector<std::pair<int, double>>& settle, int bankId)
+BillDocument BooksTest::payment(BillType type, int partner, const std::vector<std::pair<int, double>>& settle, int bankId)
 {
     BillDocument doc = NewBillDocument(type);
     doc.header.set(QStringLiteral("CustomerID"), partner);
@@ -195,7 +195,7 @@ BillDocument BooksTest::payment(int type, int partner, const std::vector<std::pa
     return doc;
 }
 
-BillDocument BooksTest::money(int type, const std::vector<std::pair<int, double>>& subjects, int bankId)
+BillDocument BooksTest::money(BillType type, const std::vector<std::pair<int, double>>& subjects, int bankId)
 {
     BillDocument doc = NewBillDocument(type);
     if (bankId)
@@ -211,7 +211,7 @@ BillDocument BooksTest::money(int type, const std::vector<std::pair<int, double>
 
 BillDocument BooksTest::bankTransfer(int toBank, int fromBank, double amount)
 {
-    BillDocument doc = NewBillDocument(154);
+    BillDocument doc = NewBillDocument(Bill::BankDeposit);
     doc.header.set(QStringLiteral("BankID"), toBank);
     doc.header.set(QStringLiteral("OutBankID"), fromBank);
     doc.header.set(QStringLiteral("BillTotal"), amount);
@@ -220,7 +220,7 @@ BillDocument BooksTest::bankTransfer(int toBank, int fromBank, double amount)
 
 BillDocument BooksTest::production(int product, int depot, double qty, int workType, const std::vector<books::LineSpec>& parts)
 {
-    BillDocument doc = warehouse(134, parts);
+    BillDocument doc = warehouse(Bill::Assembly, parts);
     doc.header.set(QStringLiteral("GoodsID"), product);
     doc.header.set(QStringLiteral("DepotID"), depot);
     doc.header.set(QStringLiteral("Number"), qty);

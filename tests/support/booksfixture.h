@@ -39,10 +39,10 @@ protected:
     void start();
 
     // Bills as an editor hands them over; amounts are quantity x price.
-    BillDocument trade(int type, int partner, const std::vector<books::LineSpec>& lines, double paid = 0, int bankId = 0);
-    BillDocument warehouse(int type, const std::vector<books::LineSpec>& lines, int fromDepot = 0);
-    BillDocument payment(int type, int partner, const std::vector<std::pair<int, double>>& settle, int bankId = 0);
-    BillDocument money(int type, const std::vector<std::pair<int, double>>& subjects, int bankId = 0);
+    BillDocument trade(BillType type, int partner, const std::vector<books::LineSpec>& lines, double paid = 0, int bankId = 0);
+    BillDocument warehouse(BillType type, const std::vector<books::LineSpec>& lines, int fromDepot = 0);
+    BillDocument payment(BillType type, int partner, const std::vector<std::pair<int, double>>& settle, int bankId = 0);
+    BillDocument money(BillType type, const std::vector<std::pair<int, double>>& subjects, int bankId = 0);
     BillDocument bankTransfer(int toBank, int fromBank, double amount);
     BillDocument production(int product, int depot, double qty, int workType, const std::vector<books::LineSpec>& parts);
     // Saves through the posting engine and expects success; returns the bill id.

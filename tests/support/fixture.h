@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "support/pgserver.h"
 #include "support/scriptedprompter.h"
 #include <QTemporaryDir>
@@ -21,3 +22,9 @@ protected:
     std::unique_ptr<ScratchDatabase> server_;
     std::unique_ptr<PrompterScope> scope_;
 };
+
+// Bill kinds print as their stored code in test messages.
+inline void PrintTo(BillType type, std::ostream* os)
+{
+    *os << int(type);
+}

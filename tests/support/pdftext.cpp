@@ -1,5 +1,5 @@
 #include "support/pdftext.h"
-#include "reports/pdftextmap.h"
+#include "printing/pdftextmap.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/printreport.h"
+#include "printing/printreport.h"
 #include <vector>
 
 // A report output that records what would have been previewed, printed or designed.

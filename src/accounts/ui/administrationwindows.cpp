@@ -1,9 +1,7 @@
 #include "accounts/ui/administrationwindows.h"
 #include "accounts/ui/accountbackupdialog.h"
 #include "accounts/ui/companyinfodialog.h"
-#include "accounts/ui/setupguidewindow.h"
 #include "accounts/ui/sqlconsoledialog.h"
-#include "accounts/ui/systemresetdialog.h"
 #include "accounts/ui/systemsettingsdialog.h"
 #include "accounts/ui/userrightsdialog.h"
 #include "accounts/userrights.h"
@@ -34,7 +32,6 @@ void InstallAdministrationWindows()
 {
     RegisterDialog(kTagCompany, [](int, const QVariant&) { return runModal<CompanyInfoDialog>(); });
     RegisterDialog(kTagSettings, [](int, const QVariant&) { return runModal<SystemSettingsDialog>(); });
-    RegisterDialog(kTagSystemReset, [](int, const QVariant&) { return runModal<SystemResetDialog>(); });
     RegisterDialog(kTagBackup, [](int tag, const QVariant&) { return runModal<AccountBackupDialog>(tag); });
     RegisterDialog(kTagRestore, [](int tag, const QVariant&) { return runModal<AccountBackupDialog>(tag); });
     RegisterDialog(kTagUserRights, [](int, const QVariant&) {
@@ -42,10 +39,6 @@ void InstallAdministrationWindows()
             return false;
         runModal<UserRightsDialog>();
         return true;
-    });
-    RegisterDialog(kTagSetupGuide, [](int, const QVariant&) {
-        SetupGuideWindow::showGuide();
-        return false;
     });
     RegisterDialog(kTagSqlConsole, [](int, const QVariant&) {
         if (!administratorOnly())

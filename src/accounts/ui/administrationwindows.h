@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the account-set tools of the 系统设置 menu by command tag: company information,
-// system settings, reset, backup and restore, user rights, the setup guide and the SQL console.
+// system settings, backup and restore, user rights and the SQL console.
 void InstallAdministrationWindows();

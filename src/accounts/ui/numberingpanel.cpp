@@ -2,7 +2,7 @@
 #include "accounts/systemsettings.h"
 #include "app/prompter.h"
 #include "app/ui/colorbitbtn.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -59,9 +59,9 @@ NumberingPanel::NumberingPanel(bool withResets, QWidget* parent) : QGroupBox(QSt
     loadType();
 }
 
-int NumberingPanel::currentBillType() const
+BillType NumberingPanel::currentBillType() const
 {
-    return billType_->currentData().toInt();
+    return ToBillType(billType_->currentData().toInt());
 }
 
 void NumberingPanel::loadType()

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QGroupBox>
 
 class QComboBox;
@@ -23,7 +24,7 @@ public:
     QPushButton* bbSave() const { return save_; }
     QPushButton* bbDefault() const { return default_; }
     QPushButton* bbResetSerial() const { return resetSerial_; }
-    int currentBillType() const;
+    BillType currentBillType() const;
 
     void loadType();
     void saveFormat();

@@ -1,4 +1,5 @@
 #include "app/ui/windowhost.h"
+#include "app/prompter.h"
 #include "app/rights.h"
 
 namespace {
@@ -17,7 +18,15 @@ WindowHost* CurrentWindowHost()
 
 bool OpenCommand(int tag, const QVariant& param)
 {
-    return g_host ? g_host->openCommand(tag, param) : CheckCommandRight(tag);
+    return g_host ? g_host->openCommand(tag, param) : AllowCommand(tag);
+}
+
+bool AllowCommand(int tag)
+{
+    const Result r = CheckCommandRight(tag);
+    if (!r)
+        ShowMsgBox(r.message(), kRightsRefusedCaption, MB_OK | MB_ICONERROR);
+    return r.ok();
 }
 
 bool ShowNavigator()

@@ -19,6 +19,8 @@ void SetWindowHost(WindowHost* host); // not owned; the host clears itself when 
 WindowHost* CurrentWindowHost();
 
 bool OpenCommand(int tag, const QVariant& param = QVariant());
+// Whether the current user may run the command; a refusal is shown in a "权限不够" box.
+bool AllowCommand(int tag);
 bool ShowNavigator();
 bool CloseChildWindows();
 // Re-applies the current user's menu rights (account start calls it).

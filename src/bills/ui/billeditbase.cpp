@@ -9,7 +9,7 @@
 #include "app/rowset.h"
 #include "app/settings.h"
 #include "app/ui/userstyle.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billlines.h"
 #include "bills/billreading.h"
 #include "bills/copyrows.h"
@@ -41,7 +41,7 @@ const char* const kTradeImportFields = "GoodsID,GoodsCode,GoodsName,Spec,Model,G
 const char* const kDepotImportFields = "GoodsID,GoodsCode,GoodsName,Spec,Model,GoodsUnit,GoodsNum,ConstPrice,Price,Total,DepotID,"
                                        "DepotName,Memo,ConstMode,Batch,MakeDate,ValidDate";
 
-QString importFields(int sourceType)
+QString importFields(BillType sourceType)
 {
     if (IsTradeLineKind(sourceType))
         return QString::fromLatin1(kTradeImportFields);
@@ -99,9 +99,9 @@ void BillEditBase::buildWindow()
     });
     connect(button(BillAction::Add), &QPushButton::clicked, this, [this] { addLine(); });
     connect(button(BillAction::Delete), &QPushButton::clicked, this, [this] { deleteLine(); });
-    connect(button(BillAction::SetColumns), &QPushButton::clicked, this, [this] { ShowColumnSetup(grid_, billType_); });
+    connect(button(BillAction::SetColumns), &QPushButton::clicked, this, [this] { ShowColumnSetup(grid_, int(billType_)); });
     connect(button(BillAction::Import), &QPushButton::clicked, this, [this] { importBill(); });
-    connect(button(BillAction::Export), &QPushButton::clicked, this, [this] { ExportGrid(billType_, windowTitle(), grid_); });
+    connect(button(BillAction::Export), &QPushButton::clicked, this, [this] { ExportGrid(int(billType_), windowTitle(), grid_); });
     connect(button(BillAction::Save), &QPushButton::clicked, this, [this] { save(); });
     connect(button(BillAction::Exit), &QPushButton::clicked, this, [this] { closeForm(); });
     button(BillAction::Print)->setMenu(printMenu());
@@ -168,7 +168,7 @@ void BillEditBase::buildWindow()
     resize(900, 560);
 }
 
-void BillEditBase::loadBill(int billType, int billId)
+void BillEditBase::loadBill(BillType billType, int billId)
 {
     billType_ = billType;
     billId_ = billId;
@@ -182,7 +182,7 @@ const BillKind* BillEditBase::kind() const
 
 void BillEditBase::setEditorTitle()
 {
-    const QString caption = CommandCaption(billType_).isEmpty() ? BillKindName(billType_) : CommandCaption(billType_);
+    const QString caption = CommandCaption(int(billType_)).isEmpty() ? BillKindName(billType_) : CommandCaption(int(billType_));
     lblTitle_->setText(caption);
     setWindowTitle(caption);
 }
@@ -414,7 +414,7 @@ bool BillEditBase::checkForPosting()
     return false;
 }
 
-bool BillEditBase::importFromBill(int sourceType, int sourceId)
+bool BillEditBase::importFromBill(BillType sourceType, int sourceId)
 {
     const QString fields = importFields(sourceType);
     if (fields.isEmpty())
@@ -426,7 +426,7 @@ bool BillEditBase::importFromBill(int sourceType, int sourceId)
     // goods delivered against an order carry its number
     const BillKind* own = kind();
     const BillKind* from = FindBillKind(sourceType);
-    if (own && from && own->tradeRole() == TradeRole::Delivery && from->tradeRole() == TradeRole::Order)
+    if (own && from && own->tradeRole == TradeRole::Delivery && from->tradeRole == TradeRole::Order)
         doc_.header.set(QStringLiteral("OrderCode"), source.header.text(QStringLiteral("BillCode")));
     RowSet src;
     if (!OpenBillLines(src, sourceType, sourceId))
@@ -502,7 +502,7 @@ Result BillEditBase::saveBill(int mode)
         return Result::failure(r.message()); // the window keeps the bill, to be corrected and saved again
     saved_ = true;
     billId_ = d.billId;
-    emit saved(billType_, billId_);
+    emit saved(int(billType_), billId_);
     button(BillAction::Save)->setEnabled(false);
     const int after = ReadSysIni(QStringLiteral("AfterSaveBill")).toInt();
     loadBill(billType_, after == 2 ? 0 : billId_);
@@ -556,7 +556,7 @@ void BillEditBase::importBill()
 {
     if (billId_ != 0 || !editable_)
         return;
-    const QList<QPair<QString, int>> kinds = BillKindChoices(billType_);
+    const QList<QPair<QString, BillType>> kinds = BillKindChoices(billType_);
     QStringList items;
     for (const auto& k : kinds)
         items << k.first;
@@ -564,7 +564,7 @@ void BillEditBase::importBill()
     if (i < 0 || i >= kinds.size())
         return;
     // the picker of a bill kind lists that kind's bills
-    const QString id = FindIdByCode(kinds[i].second, QString(), false);
+    const QString id = FindIdByCode(int(kinds[i].second), QString(), false);
     if (!id.isEmpty())
         importFromBill(kinds[i].second, id.toInt());
 }
@@ -610,7 +610,7 @@ void BillEditBase::keyPressEvent(QKeyEvent* e)
         return;
     }
     switch (e->key()) {
-    case Qt::Key_F9: ShowColumnSetup(grid_, billType_); return;
+    case Qt::Key_F9: ShowColumnSetup(grid_, int(billType_)); return;
     case Qt::Key_F10:
         if (button(BillAction::Save)->isEnabled())
             save();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "app/result.h"
 #include "app/ui/basemdiform.h"
 #include "bills/billcheck.h"
@@ -34,10 +35,10 @@ public:
     explicit BillEditBase(QWidget* parent = nullptr);
     ~BillEditBase() override;
 
-    void loadBill(int billType, int billId);
+    void loadBill(BillType billType, int billId);
     Result saveBill(int mode);
 
-    int billType() const { return billType_; }
+    BillType billType() const { return billType_; }
     int billId() const { return billId_; }
     // Whether a save succeeded in this window.
     bool isSaved() const { return saved_; }
@@ -90,7 +91,7 @@ protected:
     BillDocument& doc() { return doc_; }
     const BillKind* kind() const;
     // The type the window is built for, before the first loadBill.
-    void setBillType(int type) { billType_ = type; }
+    void setBillType(BillType type) { billType_ = type; }
     bool isEditable() const { return editable_; }
     const QString& defaultDepotId() const { return defDepotId_; }
     const QString& defaultDepotName() const { return defDepotName_; }
@@ -141,7 +142,7 @@ protected:
     // Puts goods into the current line (or new lines for several ids): fill, price, amounts.
     void enterGoods(const QString& ids);
     // Copies the lines (and counterpart, order number) of another bill into this new one.
-    bool importFromBill(int sourceType, int sourceId);
+    bool importFromBill(BillType sourceType, int sourceId);
     bool printAllowed();
 
     void printReport(int tag) override;
@@ -157,7 +158,7 @@ private:
     // The line of a problem (1-based among the lines that name goods) as a row of the grid.
     int rowOfLine(int line) const;
 
-    int billType_ = 0;
+    BillType billType_ = BillType::None;
     int billId_ = 0;
     bool saved_ = false;
     bool editable_ = true;

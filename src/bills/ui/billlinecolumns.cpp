@@ -1,5 +1,5 @@
 #include "bills/ui/billlinecolumns.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billlines.h"
 #include "grid/gridcolumn.h"
 #include "grid/ui/datagrid.h"
@@ -68,10 +68,10 @@ ColumnLists listsOf(LineLayout layout)
 }
 }
 
-bool SetupBillLineColumns(DataGrid* grid, int billType)
+bool SetupBillLineColumns(DataGrid* grid, BillType billType)
 {
     const BillKind* kind = FindBillKind(billType);
-    const LineLayout layout = kind ? kind->lineLayout() : LineLayout::None;
+    const LineLayout layout = kind ? kind->lineLayout : LineLayout::None;
     const ColumnLists l = listsOf(layout);
     if (!l.fields)
         return false;
@@ -109,7 +109,7 @@ bool SetupBillLineColumns(DataGrid* grid, int billType)
         grid->setColumns(cols);
         grid->setDefaultColumns(cols);
     }
-    grid->setGridNumber(billType);
-    LoadGridLayout(grid, billType);
+    grid->setGridNumber(int(billType));
+    LoadGridLayout(grid, int(billType));
     return true;
 }

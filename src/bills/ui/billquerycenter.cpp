@@ -10,7 +10,7 @@
 #include "app/ui/commandregistry.h"
 #include "app/ui/formhabits.h"
 #include "app/ui/windowhost.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billlistactions.h"
 #include "bills/billquery.h"
 #include "grid/printroles.h"
@@ -19,7 +19,7 @@
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
 #include "masterdata/masterkind.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,7 +39,7 @@ namespace {
 const QString kPrompt = QStringLiteral("提示");
 
 // The tree's group nodes of the query center.
-QString groupTitle(int group)
+QString groupTitle(BillType group)
 {
     switch (group) {
     case Bill::AllPurchase: return QStringLiteral("采购单据");
@@ -51,7 +51,7 @@ QString groupTitle(int group)
 }
 
 BillQueryCenter::BillQueryCenter(int tag, QWidget* parent)
-    : BaseMdiForm(parent), tag_(tag), code_(tag == kTagBillQuery ? int(Bill::AllPurchase) : tag), rs_(new RowSet(this))
+    : BaseMdiForm(parent), tag_(tag), code_(tag == kTagBillQuery ? Bill::AllPurchase : ToBillType(tag)), rs_(new RowSet(this))
 {
     setObjectName(QStringLiteral("frmQueryBill"));
     setCommandTag(tag);
@@ -180,11 +180,11 @@ QPushButton* BillQueryCenter::button(const char* objectName) const
 
 void BillQueryCenter::buildTree()
 {
-    for (int group : BillQueryGroups()) {
+    for (BillType group : BillQueryGroups()) {
         auto* top = new QTreeWidgetItem(tree_, {groupTitle(group)});
-        top->setData(0, Qt::UserRole, group);
+        top->setData(0, Qt::UserRole, int(group));
         for (const auto& [name, type] : BillQueryKinds(group))
-            (new QTreeWidgetItem(top, {name}))->setData(0, Qt::UserRole, type);
+            (new QTreeWidgetItem(top, {name}))->setData(0, Qt::UserRole, int(type));
     }
     tree_->expandAll();
     tree_->setCurrentItem(tree_->topLevelItem(0));
@@ -193,14 +193,14 @@ void BillQueryCenter::buildTree()
 void BillQueryCenter::treeChosen(QTreeWidgetItem* item)
 {
     if (item)
-        showCode(item->data(0, Qt::UserRole).toInt());
+        showCode(ToBillType(item->data(0, Qt::UserRole).toInt()));
 }
 
-void BillQueryCenter::showCode(int code)
+void BillQueryCenter::showCode(BillType code)
 {
     code_ = code;
     if (tag_ == kTagBillQuery)
-        setWindowTitle(QStringLiteral("单据查询-") + CommandCaption(code));
+        setWindowTitle(QStringLiteral("单据查询-") + CommandCaption(int(code)));
     else
         setWindowTitle(CommandCaption(tag_));
     grid_->setColumnHidden(grid_->columnOfField(QStringLiteral("CName")), !BillQueryShowsPartner(code));
@@ -296,7 +296,7 @@ void BillQueryCenter::refresh()
     activeText_.clear();
     findEdit_->clear();
     if (tag_ != kTagBillQuery)
-        code_ = tag_;
+        code_ = ToBillType(tag_);
     runQuery();
 }
 
@@ -306,7 +306,7 @@ void BillQueryCenter::chooseKind()
         tree_->setVisible(tree_->isHidden());
         return;
     }
-    const QList<QPair<QString, int>> kinds = BillKindChoices(tag_);
+    const QList<QPair<QString, BillType>> kinds = BillKindChoices(ToBillType(tag_));
     QStringList items;
     for (const auto& k : kinds)
         items << k.first;
@@ -317,9 +317,14 @@ void BillQueryCenter::chooseKind()
     runQuery(0);
 }
 
-bool BillQueryCenter::editorExists(int type)
+BillType BillQueryCenter::currentType() const
 {
-    if (FindChildFactory(type) || FindDialogRunner(type))
+    return ToBillType(rs_->value(QStringLiteral("BillType")).toInt());
+}
+
+bool BillQueryCenter::editorExists(BillType type)
+{
+    if (FindChildFactory(int(type)) || FindDialogRunner(int(type)))
         return true;
     ShowMsgBox(QStringLiteral("%1的编辑窗口尚未提供，暂时不能在这里打开或新增这种单据。").arg(BillKindName(type)), kPrompt,
                MB_OK | MB_ICONINFORMATION);
@@ -330,21 +335,21 @@ void BillQueryCenter::newBill()
 {
     if (rs_->isEmpty() || rs_->value(QStringLiteral("ID")).toInt() <= 0)
         return;
-    const int type = rs_->value(QStringLiteral("BillType")).toInt();
+    const BillType type = currentType();
     if (editorExists(type))
-        OpenCommand(type, QVariant());
+        OpenCommand(int(type), QVariant());
 }
 
 void BillQueryCenter::openBill()
 {
     if (rs_->isEmpty() || rs_->value(QStringLiteral("ID")).toInt() <= 0)
         return;
-    const int type = rs_->value(QStringLiteral("BillType")).toInt();
+    const BillType type = currentType();
     if (!editorExists(type))
         return;
     // The editor may change the bill: the list is read again when it comes back to the front.
     stale_ = true;
-    OpenCommand(type, rs_->value(QStringLiteral("ID")).toInt());
+    OpenCommand(int(type), rs_->value(QStringLiteral("ID")).toInt());
 }
 
 void BillQueryCenter::copyBill()
@@ -352,7 +357,7 @@ void BillQueryCenter::copyBill()
     if (rs_->isEmpty() || rs_->value(QStringLiteral("ID")).toInt() <= 0)
         return;
     const int row = rs_->currentRow();
-    const BillResult r = CopyListedBill(rs_->value(QStringLiteral("BillType")).toInt(), rs_->value(QStringLiteral("ID")).toInt());
+    const BillResult r = CopyListedBill(currentType(), rs_->value(QStringLiteral("ID")).toInt());
     if (!r) {
         ShowMsgBox(r.message(), kPrompt, MB_OK | MB_ICONERROR);
         return;
@@ -373,7 +378,7 @@ void BillQueryCenter::reverseBill()
         != IDOK)
         return;
     const int row = rs_->currentRow();
-    const BillResult r = ReverseListedBill(rs_->value(QStringLiteral("BillType")).toInt(), rs_->value(QStringLiteral("ID")).toInt());
+    const BillResult r = ReverseListedBill(currentType(), rs_->value(QStringLiteral("ID")).toInt());
     if (!r) {
         ShowMsgBox(r.message(), kPrompt, MB_OK | MB_ICONERROR);
         return;
@@ -392,7 +397,7 @@ void BillQueryCenter::deleteBill()
     if (ShowSysMsg(21) != IDOK)
         return;
     const int row = rs_->currentRow();
-    const Result r = DeleteListedBill(rs_->value(QStringLiteral("BillType")).toInt(), rs_->value(QStringLiteral("ID")).toInt());
+    const Result r = DeleteListedBill(currentType(), rs_->value(QStringLiteral("ID")).toInt());
     if (!r)
         ShowMsgBox(r.message(), kPrompt, MB_OK | MB_ICONERROR);
     // the list is read again either way; the cursor goes to the row before the deleted one
@@ -407,11 +412,11 @@ void BillQueryCenter::setupColumns()
     fillFilterFields();
 }
 
-QList<QPair<int, int>> BillQueryCenter::listedBills() const
+QList<BillRef> BillQueryCenter::listedBills() const
 {
-    QList<QPair<int, int>> bills;
+    QList<BillRef> bills;
     for (int r = 0; r < rs_->rowCount(); ++r)
-        bills.append({rs_->value(r, QStringLiteral("BillType")).toInt(), rs_->value(r, QStringLiteral("ID")).toInt()});
+        bills.append({ToBillType(rs_->value(r, QStringLiteral("BillType")).toInt()), rs_->value(r, QStringLiteral("ID")).toInt()});
     return bills;
 }
 
@@ -425,7 +430,7 @@ void BillQueryCenter::exportBills()
         return;
     if (!file.endsWith(QLatin1String(".mb"), Qt::CaseInsensitive))
         file += QLatin1String(".mb");
-    const QList<QPair<int, int>> bills = listedBills();
+    const QList<BillRef> bills = listedBills();
     if (const Result r = ExportListedBills(tag_, bills, file); !r) {
         ShowMsgBox(r.message(), kPrompt, MB_OK | MB_ICONERROR);
         return;
@@ -465,7 +470,7 @@ void BillQueryCenter::exportGrid()
 
 void BillQueryCenter::printReport(int tag)
 {
-    PrintReportByMenuTag(code_, this, tag);
+    PrintReportByMenuTag(int(code_), this, tag);
 }
 
 bool BillQueryCenter::eventFilter(QObject* watched, QEvent* event)

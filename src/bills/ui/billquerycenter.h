@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "app/ui/basemdiform.h"
 
 class DataGrid;
@@ -24,7 +25,7 @@ public:
     explicit BillQueryCenter(int tag, QWidget* parent = nullptr);
 
     // The code the list shows now: a group or one kind.
-    int currentCode() const { return code_; }
+    BillType currentCode() const { return code_; }
     RowSet* rowSet() const { return rs_; }
     DataGrid* grid() const { return grid_; }
     QTreeWidget* tree() const { return tree_; }
@@ -48,7 +49,7 @@ public:
     void exportBills();    // 导出: the listed bills to an exchange file, optionally removed
     void exportGrid();     // 导出表格: the list to a spreadsheet or text file
     // Lists a group or kind (the tree's choice).
-    void showCode(int code);
+    void showCode(BillType code);
     // Runs the list statement with the filters now set; keeps the cursor on row when given.
     void runQuery(int row = -1);
     void applyTextFilter();
@@ -64,10 +65,11 @@ private:
     void fillFilterFields();
     void updateButtons();
     void syncGrid();
-    bool editorExists(int type);
-    QList<QPair<int, int>> listedBills() const;
+    bool editorExists(BillType type);
+    BillType currentType() const; // of the current row
+    QList<BillRef> listedBills() const;
     int tag_;  // the window's command: the query center or a group; rights and layout go by it
-    int code_;
+    BillType code_;
     QString activeField_, activeText_; // the text filter in force
     bool stale_ = false;               // an editor was opened from here: reread on return
     bool syncing_ = false;

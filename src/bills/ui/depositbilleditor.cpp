@@ -9,7 +9,7 @@
 #include "app/ui/formhabits.h"
 #include "app/ui/userstyle.h"
 #include "bills/bankdeposit.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/billreading.h"
 #include "bills/posting.h"
 #include "bills/ui/moneybillheader.h"
@@ -57,7 +57,7 @@ QString bankName(const QString& id)
 DepositBillEditor::DepositBillEditor(int billId, QWidget* parent) : BaseMdiForm(parent)
 {
     setObjectName(QStringLiteral("frmBillEditDepsit"));
-    setCommandTag(Bill::BankDeposit);
+    setCommandTag(int(Bill::BankDeposit));
     setWindowTitle(BillKindName(Bill::BankDeposit));
     savePrintsOnly_ = StrToBoolOrFalse(ReadSysIni(QStringLiteral("BillSavePrint")));
     build();
@@ -194,7 +194,7 @@ Result DepositBillEditor::saveBill()
     doc_ = d;
     saved_ = true;
     billId_ = d.billId;
-    emit saved(Bill::BankDeposit, billId_);
+    emit saved(int(Bill::BankDeposit), billId_);
     const int after = ReadSysIni(QStringLiteral("AfterSaveBill")).toInt();
     loadBill(after == 2 ? 0 : billId_);
     if (after == 1)
@@ -218,7 +218,7 @@ Result DepositBillEditor::reverseBill()
     if (!r)
         return Result::failure(r.message());
     saved_ = true;
-    emit saved(Bill::BankDeposit, r.billId);
+    emit saved(int(Bill::BankDeposit), r.billId);
     loadBill(billId_); // now reversed: read-only, nothing more to reverse
     return Result::success();
 }
@@ -306,5 +306,5 @@ void DepositBillEditor::keyPressEvent(QKeyEvent* e)
 
 void InstallDepositBillEditor()
 {
-    RegisterChildWindow(Bill::BankDeposit, [](int, const QVariant& param) -> BaseMdiForm* { return new DepositBillEditor(param.toInt()); });
+    RegisterChildWindow(int(Bill::BankDeposit), [](int, const QVariant& param) -> BaseMdiForm* { return new DepositBillEditor(param.toInt()); });
 }

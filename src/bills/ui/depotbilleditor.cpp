@@ -2,7 +2,7 @@
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/ui/commandregistry.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/priceproposal.h"
 #include "bills/stockcount.h"
 #include "bills/ui/billlinegrid.h"
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QSet>
 
-DepotBillEditor::DepotBillEditor(int billType, int billId, QWidget* parent) : StockBillEditor(billType, parent)
+DepotBillEditor::DepotBillEditor(BillType billType, int billId, QWidget* parent) : StockBillEditor(billType, parent)
 {
     setObjectName(QStringLiteral("frmBillEditDepot"));
     connect(header(), &StockBillHeader::sheetWanted, this, &DepotBillEditor::fillCountSheet);
@@ -135,7 +135,7 @@ void InstallDepotBillEditor()
 {
     for (const BillKind& k : BillKinds())
         if (k.family == BillFamily::Warehouse)
-            RegisterChildWindow(k.type, [](int tag, const QVariant& param) -> BaseMdiForm* {
-                return new DepotBillEditor(tag, param.toInt());
+            RegisterChildWindow(int(k.type), [](int tag, const QVariant& param) -> BaseMdiForm* {
+                return new DepotBillEditor(ToBillType(tag), param.toInt());
             });
 }

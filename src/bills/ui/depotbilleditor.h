@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/ui/stockbilleditor.h"
 
 // The warehouse bill editor ("库存单据编辑基类"): 领料单, 退料单, 报损单, 报溢单, 入仓单,
@@ -8,7 +9,7 @@
 class DepotBillEditor : public StockBillEditor {
     Q_OBJECT
 public:
-    DepotBillEditor(int billType, int billId, QWidget* parent = nullptr);
+    DepotBillEditor(BillType billType, int billId, QWidget* parent = nullptr);
 
     // 盘点表: the goods of the warehouse (and category) not yet on the count.
     void fillCountSheet();

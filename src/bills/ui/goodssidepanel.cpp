@@ -19,7 +19,7 @@ constexpr int kGoodsPanelGridOffset = 900;
 constexpr int kBoughtColumns[] = {3, 6, 8};
 }
 
-GoodsSidePanel::GoodsSidePanel(int billType, const BillRecord& header, QWidget* parent)
+GoodsSidePanel::GoodsSidePanel(BillType billType, const BillRecord& header, QWidget* parent)
     : QWidget(parent), billType_(billType), header_(header)
 {
     setObjectName(QStringLiteral("goodsPanel"));
@@ -64,8 +64,8 @@ GoodsSidePanel::GoodsSidePanel(int billType, const BillRecord& header, QWidget* 
 
 void GoodsSidePanel::setupColumns()
 {
-    grid_->setGridNumber(billType_ + kGoodsPanelGridOffset);
-    if (LoadGridLayout(grid_, billType_ + kGoodsPanelGridOffset))
+    grid_->setGridNumber(int(billType_) + kGoodsPanelGridOffset);
+    if (LoadGridLayout(grid_, int(billType_) + kGoodsPanelGridOffset))
         return;
     SetupGridColumns(grid_, QStringLiteral("UserName,Spec,Number,Price,OutPrice,UserCode,Model,BillCode,BillDate"),
                      QStringLiteral("商品名称,规格,数量,历史价,参考售价,商品编号,型号,单据编号,单据日期"),

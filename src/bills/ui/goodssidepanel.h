@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include <QWidget>
 
 class BillRecord;
@@ -15,7 +16,7 @@ class RowSet;
 class GoodsSidePanel : public QWidget {
     Q_OBJECT
 public:
-    GoodsSidePanel(int billType, const BillRecord& header, QWidget* parent = nullptr);
+    GoodsSidePanel(BillType billType, const BillRecord& header, QWidget* parent = nullptr);
 
     QPushButton* toggleButton() const { return toggle_; }
     QLineEdit* findBox() const { return findBox_; }
@@ -42,7 +43,7 @@ private:
     void showBoughtColumns(bool bought);
     void choose(bool byKeyboard);
 
-    int billType_;
+    BillType billType_;
     const BillRecord& header_;
     QPushButton* toggle_ = nullptr;
     QLineEdit* findBox_ = nullptr;

@@ -5,7 +5,7 @@
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/ui/commandregistry.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/moneylines.h"
 #include "bills/settlement.h"
 #include "bills/ui/billlinegrid.h"
@@ -18,14 +18,14 @@
 #include <QPushButton>
 
 namespace {
-const BillKind& kindOf(int billType)
+const BillKind& kindOf(BillType billType)
 {
     static const BillKind none{};
     const BillKind* k = FindBillKind(billType);
     return k ? *k : none;
 }
 
-int subjectKind(int billType)
+int subjectKind(BillType billType)
 {
     return billType == Bill::Income ? Lookup::IncomeSubject : Lookup::ExpenseSubject;
 }
@@ -33,10 +33,10 @@ int subjectKind(int billType)
 const QString kTotal = QStringLiteral("Total");
 }
 
-MoneyBillEditor::MoneyBillEditor(int billType, int billId, QWidget* parent) : BillEditBase(parent)
+MoneyBillEditor::MoneyBillEditor(BillType billType, int billId, QWidget* parent) : BillEditBase(parent)
 {
     setObjectName(QStringLiteral("frmBillEditMoney"));
-    setCommandTag(billType);
+    setCommandTag(int(billType));
     header_ = new MoneyBillHeader(kindOf(billType), doc().header, this);
     header_->setObjectName(QStringLiteral("moneyHeader"));
     headerLayout()->addWidget(header_, 0, 0);
@@ -70,8 +70,8 @@ void MoneyBillEditor::setupColumns()
                                                     : QStringLiteral("序号,费用编号,费用名称,金额,备注"),
                          QStringLiteral("30,80,200,80,200"), QStringLiteral("0,0,0,P,0"), QStringLiteral("1,0,0,0,0"));
     }
-    grid->setGridNumber(billType());
-    LoadGridLayout(grid, billType());
+    grid->setGridNumber(int(billType()));
+    LoadGridLayout(grid, int(billType()));
     if (settles())
         SetupGridFooters(grid, QStringLiteral("BillCode,BillDate,RpTotal,OverTotal,ARTotal,Total"),
                          QStringLiteral("fvtStaticText,fvtCount,fvtSum,fvtSum,fvtSum,fvtSum"));
@@ -308,7 +308,7 @@ void InstallMoneyBillEditor()
 {
     for (const BillKind& k : BillKinds())
         if (k.family == BillFamily::Money)
-            RegisterChildWindow(k.type, [](int tag, const QVariant& param) -> BaseMdiForm* {
-                return new MoneyBillEditor(tag, param.toInt());
+            RegisterChildWindow(int(k.type), [](int tag, const QVariant& param) -> BaseMdiForm* {
+                return new MoneyBillEditor(ToBillType(tag), param.toInt());
             });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/ui/billeditbase.h"
 
 class MoneyBillHeader;
@@ -9,7 +10,7 @@ class MoneyBillHeader;
 class MoneyBillEditor : public BillEditBase {
     Q_OBJECT
 public:
-    MoneyBillEditor(int billType, int billId, QWidget* parent = nullptr);
+    MoneyBillEditor(BillType billType, int billId, QWidget* parent = nullptr);
 
     MoneyBillHeader* header() const { return header_; }
     // Spreads the amount in the amount box over the open bills, oldest first ("自动分配").

@@ -5,7 +5,7 @@
 #include "app/prompter.h"
 #include "app/settings.h"
 #include "app/ui/formhabits.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "masterdata/lookup.h"
 #include "masterdata/partners.h"
 #include <QComboBox>

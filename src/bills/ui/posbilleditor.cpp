@@ -12,8 +12,8 @@
 #include "app/ui/windowhost.h"
 #include "bills/billreading.h"
 #include "masterdata/lookup.h"
-#include "reports/printreport.h"
-#include "reports/receiptlayout.h"
+#include "printing/printreport.h"
+#include "bills/receiptlayout.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -71,7 +71,7 @@ const Column kColumns[] = {{"RecNo", "序号", 40},     {"GoodsName", "商品名
 PosBillEditor::PosBillEditor(const PosSale& sale, QWidget* parent) : BaseMdiForm(parent), sale_(sale)
 {
     setObjectName(QStringLiteral("frmBillEditPos"));
-    setWindowTitle(CommandCaption(Bill::Retail).isEmpty() ? kCaption : CommandCaption(Bill::Retail));
+    setWindowTitle(CommandCaption(int(Bill::Retail)).isEmpty() ? kCaption : CommandCaption(int(Bill::Retail)));
     auto* title = new QLabel(QStringLiteral("零售单(POS)"), this);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("QLabel{color:green;font-weight:bold;font-size:23px;}"));
@@ -483,7 +483,7 @@ const PosSale* PosBillEditor::receiptSale()
         tell(QStringLiteral("还没有录入商品！"));
         return nullptr;
     }
-    if (!HasRight(Bill::Retail, RightKind::Print)) {
+    if (!HasRight(int(Bill::Retail), RightKind::Print)) {
         tell(QStringLiteral("您没有打印此单据的权限！"));
         return nullptr;
     }
@@ -620,5 +620,5 @@ PosBillEditor* OpenPosBillEditor(int billId)
 
 void InstallPosBillEditor()
 {
-    RegisterChildWindow(Bill::Retail, [](int, const QVariant& param) -> BaseMdiForm* { return OpenPosBillEditor(param.toInt()); });
+    RegisterChildWindow(int(Bill::Retail), [](int, const QVariant& param) -> BaseMdiForm* { return OpenPosBillEditor(param.toInt()); });
 }

@@ -3,7 +3,7 @@
 #include "app/lookupkind.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/ledgerrows.h"
 #include "bills/stockledger.h"
 #include "bills/ui/billlinegrid.h"
@@ -17,9 +17,9 @@
 #include <QPushButton>
 #include <QSplitter>
 
-StockBillEditor::StockBillEditor(int billType, QWidget* parent) : BillEditBase(parent)
+StockBillEditor::StockBillEditor(BillType billType, QWidget* parent) : BillEditBase(parent)
 {
-    setCommandTag(billType);
+    setCommandTag(int(billType));
     setBillType(billType);
     header_ = new StockBillHeader(billType, doc().header, this);
     header_->setObjectName(QStringLiteral("stockHeader"));

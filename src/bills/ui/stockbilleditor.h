@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/ui/billeditbase.h"
 
 class GoodsSidePanel;
@@ -11,7 +12,7 @@ class StockBillHeader;
 class StockBillEditor : public BillEditBase {
     Q_OBJECT
 public:
-    StockBillEditor(int billType, QWidget* parent = nullptr);
+    StockBillEditor(BillType billType, QWidget* parent = nullptr);
 
     StockBillHeader* header() const { return header_; }
     GoodsSidePanel* goodsPanel() const { return goodsPanel_; }

@@ -55,7 +55,7 @@ bool isEnter(const QKeyEvent* k)
 }
 }
 
-StockBillHeader::StockBillHeader(int billType, BillRecord& header, QWidget* parent)
+StockBillHeader::StockBillHeader(BillType billType, BillRecord& header, QWidget* parent)
     : QWidget(parent), billType_(billType), header_(header)
 {
     layout_ = new QGridLayout(this);

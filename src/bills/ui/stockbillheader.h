@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/billrecord.h"
 #include <QWidget>
 #include <array>
@@ -20,7 +21,7 @@ class StockBillHeader : public QWidget {
 public:
     enum Box { BillDate, BillCode, Depot, Depot2, DrawPerson, Dept, Category, Product, Number, BoxCount };
 
-    StockBillHeader(int billType, BillRecord& header, QWidget* parent = nullptr);
+    StockBillHeader(BillType billType, BillRecord& header, QWidget* parent = nullptr);
 
     QLineEdit* box(Box b) const { return boxes_[b]; }
     QLabel* label(Box b) const { return labels_[b]; }
@@ -56,7 +57,7 @@ private:
     void addBox(Box b, const QString& caption, int row, int column, bool picker);
     Box boxOf(QObject* o) const;
 
-    int billType_;
+    BillType billType_;
     BillRecord& header_;
     bool editable_ = true;
     QGridLayout* layout_ = nullptr;

@@ -7,7 +7,7 @@
 #include "app/rowset.h"
 #include "app/ui/commandregistry.h"
 #include "app/ui/windowhost.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/ledgerrows.h"
 #include "bills/orderdelivery.h"
 #include "bills/stockledger.h"
@@ -26,7 +26,7 @@
 #include <QSplitter>
 
 namespace {
-const BillKind& kindOf(int billType)
+const BillKind& kindOf(BillType billType)
 {
     static const BillKind none{};
     const BillKind* k = FindBillKind(billType);
@@ -34,10 +34,10 @@ const BillKind& kindOf(int billType)
 }
 }
 
-TradeBillEditor::TradeBillEditor(int billType, int billId, QWidget* parent) : BillEditBase(parent)
+TradeBillEditor::TradeBillEditor(BillType billType, int billId, QWidget* parent) : BillEditBase(parent)
 {
     setObjectName(QStringLiteral("frmBillEditFormal"));
-    setCommandTag(billType);
+    setCommandTag(int(billType));
     const BillKind& kind = kindOf(billType);
     header_ = new TradeBillHeader(kind, doc().header, this);
     header_->setObjectName(QStringLiteral("tradeHeader"));
@@ -50,7 +50,7 @@ TradeBillEditor::TradeBillEditor(int billType, int billId, QWidget* parent) : Bi
     connect(header_, &TradeBillHeader::payInFullWanted, this, &TradeBillEditor::fillPaid);
     connect(goodsPanel_, &GoodsSidePanel::goodsChosen, this, &TradeBillEditor::takeGoodsFromPanel);
 
-    editRight_ = HasRight(billType, RightKind::Edit);
+    editRight_ = HasRight(int(billType), RightKind::Edit);
     BillLineGrid* grid = lineGrid();
     // setupLineColumns and the title read the type, so it is set before the first load
     setBillType(billType);
@@ -58,7 +58,7 @@ TradeBillEditor::TradeBillEditor(int billType, int billId, QWidget* parent) : Bi
     setupLineColumns();
     SetupGridFooters(grid, QStringLiteral("GoodsName,GoodsNum,RpTotal,RebateTotal,TaxTotal,Total"),
                      QStringLiteral("fvtStaticText,fvtSum,fvtSum,fvtSum,fvtSum,fvtSum"));
-    if (kind.lineLayout() == LineLayout::Sale)
+    if (kind.lineLayout == LineLayout::Sale)
         connect(grid->gridModel(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
             const int column = lineGrid()->columnOfField(QStringLiteral("OtherGoods"));
             // only a tick the user gives in the check box column itself
@@ -274,7 +274,7 @@ void TradeBillEditor::cellCommitted(int row, const QString& field)
     } else if (field == QLatin1String("GoodsNum") && goods != 0) {
         recalcLine(field);
         // delivering more than the order still open is allowed, with a word
-        if (kind() && kind()->tradeRole() == TradeRole::Delivery) {
+        if (kind() && kind()->tradeRole == TradeRole::Delivery) {
             const QString warning = OverDeliveryWarning(billType(), header_->box(TradeBillHeader::OrderCode)->text().trimmed(), goods,
                                                         lines()->text(QStringLiteral("GoodsName")) + lines()->text(QStringLiteral("Spec")),
                                                         lines()->number(QStringLiteral("GoodsNum")));
@@ -345,10 +345,10 @@ void TradeBillEditor::showEvent(QShowEvent* e)
         customer->setFocus();
 }
 
-bool ShowTradeBillEditor(int billType, int billId)
+bool ShowTradeBillEditor(BillType billType, int billId)
 {
     if (billId == 0)
-        return OpenCommand(billType, 0);
+        return OpenCommand(int(billType), 0);
     auto* w = new TradeBillEditor(billType, billId);
     bool saved = false;
     QEventLoop loop;
@@ -366,7 +366,7 @@ void InstallTradeBillEditor()
 {
     for (const BillKind& k : BillKinds())
         if (k.family == BillFamily::Trade)
-            RegisterChildWindow(k.type, [](int tag, const QVariant& param) -> BaseMdiForm* {
-                return new TradeBillEditor(tag, param.toInt());
+            RegisterChildWindow(int(k.type), [](int tag, const QVariant& param) -> BaseMdiForm* {
+                return new TradeBillEditor(ToBillType(tag), param.toInt());
             });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/ui/billeditbase.h"
 
 class GoodsSidePanel;
@@ -11,7 +12,7 @@ class TradeBillHeader;
 class TradeBillEditor : public BillEditBase {
     Q_OBJECT
 public:
-    TradeBillEditor(int billType, int billId, QWidget* parent = nullptr);
+    TradeBillEditor(BillType billType, int billId, QWidget* parent = nullptr);
 
     TradeBillHeader* header() const { return header_; }
     GoodsSidePanel* goodsPanel() const { return goodsPanel_; }
@@ -48,6 +49,6 @@ private:
 
 // Opens the trade editor for a bill type: a saved bill (id not 0) modally, a new one as a child
 // window of the main window. Returns whether a save succeeded in it.
-bool ShowTradeBillEditor(int billType, int billId);
+bool ShowTradeBillEditor(BillType billType, int billId);
 // Registers the trade editor for its bill types with the main window's commands.
 void InstallTradeBillEditor();

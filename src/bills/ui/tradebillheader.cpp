@@ -5,7 +5,7 @@
 #include "app/prompter.h"
 #include "app/settings.h"
 #include "app/ui/formhabits.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "masterdata/lookup.h"
 #include "masterdata/partners.h"
 #include <QGridLayout>
@@ -131,7 +131,7 @@ void TradeBillHeader::build()
     // customers' quotations go out by fax
     if (kind_.type == Bill::SalesQuote)
         labels_[B::Address]->setText(QStringLiteral("传    真："));
-    const TradeRole role = kind_.tradeRole();
+    const TradeRole role = kind_.tradeRole;
     const bool order = role == TradeRole::Order, quote = role == TradeRole::Quote;
     const bool paid = role == TradeRole::Delivery || role == TradeRole::Return;
     cells_[B::Fax]->setVisible(order);

@@ -5,7 +5,7 @@
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "app/ui/commandregistry.h"
-#include "bills/billcatalogue.h"
+#include "app/billcatalogue.h"
 #include "bills/production.h"
 #include "bills/ui/stockbillheader.h"
 #include "masterdata/lookup.h"
@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-WorkBillEditor::WorkBillEditor(int billType, int billId, int workType, QWidget* parent)
+WorkBillEditor::WorkBillEditor(BillType billType, int billId, int workType, QWidget* parent)
     : StockBillEditor(billType, parent), newWorkType_(workType)
 {
     setObjectName(QStringLiteral("frmBillEditWork"));
@@ -76,14 +76,14 @@ void WorkBillEditor::importBill()
 {
     if (billId() != 0 || !isEditable())
         return;
-    const QList<QPair<QString, int>> kinds = BillKindChoices(billType());
+    const QList<QPair<QString, BillType>> kinds = BillKindChoices(billType());
     QStringList items;
     for (const auto& k : kinds)
         items << k.first;
     const int i = ShowListChoice(QStringLiteral("单据类型"), items.join(QLatin1Char('\n')));
     if (i < 0 || i >= kinds.size())
         return;
-    const QString id = FindIdByCode(kinds[i].second, QString(), false);
+    const QString id = FindIdByCode(int(kinds[i].second), QString(), false);
     if (id.isEmpty())
         return;
     // a material list brings its product too; other bills their goods lines
@@ -116,7 +116,7 @@ void WorkBillEditor::save()
 void InstallWorkBillEditor()
 {
     for (int type : {int(Bill::MaterialList), int(Bill::Assembly)})
-        RegisterChildWindow(type, [](int tag, const QVariant& param) -> BaseMdiForm* { return new WorkBillEditor(tag, param.toInt()); });
+        RegisterChildWindow(type, [](int tag, const QVariant& param) -> BaseMdiForm* { return new WorkBillEditor(ToBillType(tag), param.toInt()); });
     // 生产拆卸单: the production editor on a new disassembly
     RegisterChildWindow(kTagDisassembly, [](int, const QVariant& param) -> BaseMdiForm* {
         return new WorkBillEditor(Bill::Assembly, param.toInt(), WorkDisassembly);

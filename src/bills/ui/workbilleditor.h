@@ -1,4 +1,5 @@
 #pragma once
+#include "app/billtype.h"
 #include "bills/ui/stockbilleditor.h"
 
 // The production bill editor: "生产配料单" (material list, saved, never posted) and
@@ -10,7 +11,7 @@ class WorkBillEditor : public StockBillEditor {
     Q_OBJECT
 public:
     // workType: the kind of work a new bill starts with (拆卸 for the disassembly command).
-    WorkBillEditor(int billType, int billId, int workType = 0, QWidget* parent = nullptr);
+    WorkBillEditor(BillType billType, int billId, int workType = 0, QWidget* parent = nullptr);
 
     // The product, quantity and components of a material list into this new bill.
     bool loadMaterialList(int listId);

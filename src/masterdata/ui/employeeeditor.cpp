@@ -3,7 +3,7 @@
 #include "app/lookupkind.h"
 #include "app/prompter.h"
 #include "app/rowset.h"
-#include "masterdata/employeeeditor.h"
+#include "masterdata/employeerecord.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/pinyin.h"
 #include "masterdata/ui/editorboxes.h"

@@ -9,7 +9,7 @@
 #include "app/settings.h"
 #include "app/uiservices.h"
 #include "app/ui/windowhost.h"
-#include "bills/ledgerrows.h"
+#include "app/costmethod.h"
 #include "masterdata/masterkind.h"
 #include "masterdata/pinyin.h"
 #include "masterdata/ui/editorboxes.h"
@@ -541,7 +541,7 @@ void GoodsEditor::loadLines(QTableWidget* grid, bool sales)
                                    NumberText(l.price), money(l.total), l.billCode, l.billName};
         for (int c = 0; c < texts.size(); ++c)
             grid->setItem(r, c, cell(texts[c], false, c >= 4 && c <= 6 ? Qt::AlignRight : Qt::AlignLeft));
-        grid->item(r, 0)->setData(Qt::UserRole, l.billType);
+        grid->item(r, 0)->setData(Qt::UserRole, int(l.billType));
         grid->item(r, 0)->setData(Qt::UserRole + 1, l.billId);
         number += l.number;
         total += l.total;

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/goodseditor.h"
+#include "masterdata/goodsrecord.h"
 #include "masterdata/ui/baseedit.h"
 #include "masterdata/ui/fieldbinder.h"
 

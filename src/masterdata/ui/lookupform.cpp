@@ -12,7 +12,7 @@
 #include "masterdata/ui/basicitemedit.h"
 #include "grid/ui/datagrid.h"
 #include "grid/ui/gridservices.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>

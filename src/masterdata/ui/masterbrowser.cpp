@@ -21,7 +21,7 @@
 #include "grid/ui/filterdialog.h"
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>

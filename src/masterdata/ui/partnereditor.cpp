@@ -5,7 +5,7 @@
 #include "app/prompter.h"
 #include "app/rowset.h"
 #include "masterdata/masterkind.h"
-#include "masterdata/partnereditor.h"
+#include "masterdata/partnerrecord.h"
 #include "masterdata/pinyin.h"
 #include "masterdata/ui/editorboxes.h"
 #include <QApplication>

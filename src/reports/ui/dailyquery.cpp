@@ -14,7 +14,7 @@
 #include "grid/ui/rowsetmodel.h"
 #include "reports/dailyquerytabs.h"
 #include "reports/reportchart.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include "reports/ui/reportchartview.h"
 #include <QComboBox>
 #include <QDateEdit>

@@ -15,13 +15,13 @@
 #include "grid/ui/filterdialog.h"
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
-#include "bills/stockledger.h"
+#include "app/accountstate.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportedits.h"
 #include "reports/ui/pricepanel.h"
 #include "reports/reportchart.h"
 #include "reports/ui/reportchartview.h"
-#include "reports/ui/printform.h"
+#include "printing/ui/printform.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
