@@ -6,7 +6,6 @@
 #include "app/billcatalogue.h"
 #include "bills/billcheck.h"
 #include "bills/billjson.h"
-#include "bills/billnumber.h"
 #include "bills/moneycheck.h"
 #include "bills/posting.h"
 #include "bills/stockledger.h"
@@ -68,17 +67,15 @@ int runPost(CliContext& ctx)
         JsonBill b = bill.value();
         if (!allowed(ctx, b.doc.billType))
             return CliFailed;
-        const QString number = b.doc.header.text(QStringLiteral("BillCode"));
-        if (skipExisting && number != b.doc.previewedNumber
-            && BillNumberExists(b.doc.billType, number)) {
-            ctx.out << int(b.doc.billType) << " skipped " << number << Qt::endl;
-            continue;
-        }
         if (b.mode == BillPosted && !needStarted(ctx))
             return CliFailed;
-        const BillResult r = SaveCheckedBill(b.doc, b.mode);
+        const BillResult r = SaveCheckedBill(b.doc, b.mode, skipExisting ? TakenNumber::Skip : TakenNumber::Check);
         if (!r)
             return refused(ctx, i, r.message());
+        if (r.skipped) {
+            ctx.out << int(r.billType) << " skipped " << r.billCode << Qt::endl;
+            continue;
+        }
         printBill(ctx, r);
     }
     return CliOk;

@@ -4,7 +4,7 @@
 
 -- System tables
 CREATE TABLE SysIni (Mode INTEGER DEFAULT 0, sName TEXT COLLATE NOCASE, sValue TEXT, sMemo TEXT);
-CREATE INDEX ixSysIni ON SysIni(sName, Mode);
+CREATE UNIQUE INDEX ixSysIni ON SysIni(sName, Mode);
 
 CREATE TABLE Company (ID INTEGER PRIMARY KEY, UserName TEXT, LinkMan TEXT, Tel TEXT, Fax TEXT,
   Address TEXT, Post TEXT, EMail TEXT, HTTP TEXT, BankName TEXT, BankAccount TEXT, Memo TEXT);

@@ -210,7 +210,11 @@ AccountResult CreateServerAccountSet(const QString& name, const QString& company
         const QStringList wanted = AccountSetTableNames();
         const bool whole = std::all_of(wanted.begin(), wanted.end(),
                                        [&present](const QString& t) { return present.contains(t, Qt::CaseInsensitive); });
-        made = whole || CreateAccountSetIn(db, &why);
+        const QStringList foreign = ForeignServerObjects(db);
+        if (!whole && !foreign.isEmpty())
+            why = QStringLiteral("数据库中有不属于本程序的对象（%1），新账套只能建在空数据库中").arg(foreign.mid(0, 5).join(QStringLiteral("、")));
+        else
+            made = whole || CreateAccountSetIn(db, &why);
         if (!made)
             why = QStringLiteral("新建账套失败！") + why;
     }

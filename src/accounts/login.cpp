@@ -20,11 +20,16 @@ QVector<LoginUser> EnsureLoginUsers()
     QVector<LoginUser> users = LoginUsers();
     if (!users.isEmpty())
         return users;
+    // The first login of a new set makes its administrator. Looked at again under the write
+    // lock: of several workstations logging in at once, only the first makes one.
     Transaction t(AccountDb());
-    const int id = GetMaxId(QStringLiteral("Person")) + 1;
-    if (ExecSQL(QStringLiteral("INSERT INTO Person (ID,UserCode,UserName,Admin,Pwl) VALUES (?,?,?,1,'')"),
-                {id, QStringLiteral("0000"), QStringLiteral("系统管理员")}))
-        t.commit();
+    if (t.isActive() && LoginUsers().isEmpty()) {
+        const int id = GetMaxId(QStringLiteral("Person")) + 1;
+        if (ExecSQL(QStringLiteral("INSERT INTO Person (ID,UserCode,UserName,Admin,Pwl) VALUES (?,?,?,1,'')"),
+                    {id, QStringLiteral("0000"), QStringLiteral("系统管理员")}))
+            t.commit();
+    }
+    t.rollback();
     return LoginUsers();
 }
 

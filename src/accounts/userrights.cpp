@@ -106,14 +106,14 @@ QString MenuRightsString(const QVector<RightsRow>& rows)
 
 Result SaveUserRights(int userId, const QVector<RightsRow>& rows)
 {
-    if (userId <= 0 || !QueryScalar(AccountDb(), QStringLiteral("SELECT ID FROM Person WHERE ID=?"), {userId}).isValid())
-        return Result::failure(QStringLiteral("用户名为空,请选择一个用户!"));
-    if (isAdministrator(userId))
-        return Result::failure(QStringLiteral("系统管理员拥有全部权限，不需要设置。"));
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
         return tx.refusal();
+    if (userId <= 0 || !QueryScalar(db, QStringLiteral("SELECT ID FROM Person WHERE ID=?"), {userId}).isValid())
+        return Result::failure(QStringLiteral("用户名为空,请选择一个用户!"));
+    if (isAdministrator(userId))
+        return Result::failure(QStringLiteral("系统管理员拥有全部权限，不需要设置。"));
     if (!ExecSQLOn(db, QStringLiteral("UPDATE Person SET \"Limit\"=? WHERE ID=?"), {MenuRightsString(rows), userId}))
         return writeFailed();
     // Rewriting the user's rows keeps exactly one row per user and tag, whatever was there.

@@ -100,8 +100,10 @@ bool seedRows(QSqlDatabase db)
         const bool empty = isEmpty(db, sql, params, &failed);
         return !failed && empty;
     };
+    // Only what is missing: a set seeded in part (an older program, a run cut off) keeps its values.
     for (const Option& o : kSystemOptions)
-        if (!insertSetting(db, 6, QLatin1String(o.key), QLatin1String(o.value), QString::fromUtf8(o.memo)))
+        if (missing(QStringLiteral("SELECT sName FROM SysIni WHERE Mode=6 AND sName=?"), {QLatin1String(o.key)}) &&
+            !insertSetting(db, 6, QLatin1String(o.key), QLatin1String(o.value), QString::fromUtf8(o.memo)))
             return false;
     // A set made from the template has never been started; a row written by account start
     // is kept as it is.
@@ -183,12 +185,14 @@ constexpr ColumnStep kColumnSteps[] = {
 bool SeedAccountSet()
 {
     QSqlDatabase db = AccountDb();
-    const bool seeded = !isEmpty(db, QStringLiteral("SELECT sName FROM SysIni WHERE Mode=6"));
+    const auto seeded = [&db] { return !isEmpty(db, QStringLiteral("SELECT sName FROM SysIni WHERE Mode=6")); };
     // a set seeded before the defaults were recorded gets them now
-    if (seeded && !depotMissing(db) && !moneyModeMissing(db))
+    if (seeded() && !depotMissing(db) && !moneyModeMissing(db))
         return true;
+    // Looked at again under the write lock: several workstations may open a new set at once,
+    // and only the first seeds it.
     Transaction t(db);
-    if (!t.isActive() || !(seeded ? recordDefaults(db) : seedRows(db)) || !t.commit()) {
+    if (!t.isActive() || !(seeded() ? recordDefaults(db) : seedRows(db)) || !t.commit()) {
         t.rollback();
         ShowSysMsg(12);
         return false;

@@ -1,8 +1,10 @@
 #include "app/serverconnection.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/schema.h"
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,6 +58,13 @@ ServerLocation ServerLocationAt(const QString& location, QString* error)
     for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
         if (key == QLatin1String("password"))
             return refuse(kNoPassword);
+        if (key == QLatin1String("statement_timeout")) {
+            bool ok = false;
+            s.statementTimeoutSeconds = value.toInt(&ok);
+            if (!ok || s.statementTimeoutSeconds <= 0)
+                return refuse(QStringLiteral("服务器地址中的 statement_timeout 应为正整数（秒）"));
+            continue;
+        }
         if (key == QLatin1String("host") && s.host.isEmpty() && plain.match(value).hasMatch()) {
             s.host = value;
             continue;
@@ -79,6 +88,8 @@ QString ServerConnectMessage(const QString& driverText)
         return QStringLiteral("数据库服务器拒绝了用户名或密码。请检查 PGPASSWORD、~/.pgpass 或服务文件中的密码。");
     if (t.contains(QLatin1String("does not exist")))
         return QStringLiteral("数据库服务器上没有这个数据库或用户：") + driverText.trimmed();
+    if (t.contains(QLatin1String("timeout expired")))
+        return QStringLiteral("无法连接数据库服务器：服务器没有在限定时间内答复，请检查服务器是否在运行。");
     if (t.contains(QLatin1String("could not connect")) || t.contains(QLatin1String("connection refused")) ||
         t.contains(QLatin1String("could not translate host name")))
         return QStringLiteral("无法连接数据库服务器，请检查服务器地址和网络：") + driverText.trimmed();
@@ -100,8 +111,14 @@ bool OpenServerConnection(const QString& name, const QString& location, QString*
         if (s.port > 0)
             db.setPort(s.port);
         // A writer waits for another workstation's lock as long as SQLite's busy timeout, then
-        // gives up with a message instead of hanging the window.
-        db.setConnectOptions((s.options + QStringLiteral(" options='-c lock_timeout=5000'")).trimmed());
+        // gives up with a message instead of hanging the window. A stopped or unreachable server
+        // never hangs the program either: connecting gives up after connect_timeout (unless
+        // the location names its own), a statement after the location's statement timeout.
+        QStringList options{s.options};
+        if (!s.options.contains(QLatin1String("connect_timeout=")))
+            options << QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutSeconds);
+        options << QStringLiteral("options='-c lock_timeout=5000 -c statement_timeout=%1'").arg(s.statementTimeoutSeconds * 1000);
+        db.setConnectOptions(options.join(QLatin1Char(' ')).trimmed());
         if (!db.open()) {
             if (error)
                 *error = ServerConnectMessage(db.lastError().text());
@@ -125,4 +142,36 @@ bool OpenAccountAt(const QString& fileOrLocation, QString* error)
     if (IsServerLocation(fileOrLocation))
         return OpenServerConnection(QLatin1String(kAccountConnection), fileOrLocation, error);
     return OpenAccountFile(fileOrLocation);
+}
+
+QStringList ForeignServerObjects(const QSqlDatabase& db)
+{
+    QSet<QString> ours;
+    for (const QString& t : AccountSetTableNames()) {
+        ours.insert(t.toLower());
+        ours.insert(t.toLower() + QStringLiteral("_id_seq"));
+    }
+    QStringList foreign;
+    const auto collect = [&](const QString& sql, const QString& what) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            foreign << what + QStringLiteral("（无法列出：") + q.lastError().text() + QLatin1Char(')');
+            return;
+        }
+        while (q.next())
+            if (!ours.contains(q.value(0).toString().toLower()))
+                foreign << what + QLatin1Char(' ') + q.value(0).toString();
+    };
+    const QString user = QStringLiteral("n.nspname NOT IN ('pg_catalog','information_schema') AND n.nspname NOT LIKE 'pg\\_%'");
+    collect(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid=c.relnamespace "
+                           "WHERE c.relkind IN ('r','p','v','m','f','S') AND ") + user + QStringLiteral(" ORDER BY 1"),
+            QStringLiteral("表或视图"));
+    ours.insert(QStringLiteral("st_follow_counter")); // the counters' trigger function
+    collect(QStringLiteral("SELECT p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid=p.pronamespace WHERE ") + user
+                + QStringLiteral(" ORDER BY 1"),
+            QStringLiteral("函数"));
+    ours.insert(QStringLiteral("public"));
+    collect(QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE ") + user + QStringLiteral(" ORDER BY 1"),
+            QStringLiteral("模式"));
+    return foreign;
 }

@@ -51,6 +51,9 @@ Result WriteRefusal(const QSqlError& e, QSqlDatabase db)
         return Result::failure(kConnectionLostMessage);
     const QString code = e.nativeErrorCode();
     const QString text = e.text().toLower();
+    // query_canceled: the statement timeout ran out.
+    if (code == QLatin1String("57014") || text.contains(QLatin1String("statement timeout")))
+        return Result::failure(kServerTimeoutMessage);
     // SQLite's SQLITE_FULL (13) and SQLITE_READONLY (8) with their extended codes; a server's
     // disk_full (53100) and read_only_sql_transaction (25006).
     bool numeric = false;

@@ -10,6 +10,8 @@ inline const QString kOtherWriterMessage =
     QStringLiteral("另一工作站正在记账、结账或恢复账套，请稍后再试。本次没有写入任何数据。");
 inline const QString kConnectionLostMessage =
     QStringLiteral("与数据库服务器的连接已断开，本次没有写入任何数据。请检查网络和服务器后重新登录。");
+inline const QString kServerTimeoutMessage =
+    QStringLiteral("数据库服务器没有在限定时间内答复，本次没有写入任何数据。请稍后再试。");
 inline const QString kDiskFullMessage = QStringLiteral("磁盘空间已满，本次没有写入任何数据。请腾出空间后再试。");
 inline const QString kReadOnlyMessage = QStringLiteral("账套文件是只读的，本次没有写入任何数据。");
 inline const QString kRolledBackMessage = QStringLiteral("已回滚事务，请再试一次！");

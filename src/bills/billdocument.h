@@ -29,4 +29,5 @@ struct BillResult : Result {
     BillType billType = BillType::None;
     int billId = 0;
     QString billCode;
+    bool skipped = false; // nothing written: the bill's own number was taken (SkipTakenNumber)
 };

@@ -459,7 +459,7 @@ private:
 }
 
 namespace {
-BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
+BillResult saveBill(BillDocument& doc, int mode, bool fullCheck, TakenNumber taken = TakenNumber::Check)
 {
     const BillKind* kind = FindBillKind(doc.billType);
     if (!kind || kind->family == BillFamily::Group)
@@ -472,6 +472,16 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
     Transaction tx(AccountDb());
     if (!tx.isActive())
         return tx.refusal();
+    if (taken == TakenNumber::Skip) {
+        const QString number = work.header.text(QStringLiteral("BillCode"));
+        if (number != work.previewedNumber && BillNumberExists(work.billType, number)) {
+            BillResult skipped;
+            skipped.billType = work.billType;
+            skipped.billCode = number;
+            skipped.skipped = true;
+            return skipped;
+        }
+    }
     try {
         // Under the write lock: another poster may have taken the stock or settled the same
         // bill since the bill was checked.
@@ -512,7 +522,7 @@ BillResult SaveBill(BillDocument& doc, int mode)
     return saveBill(doc, mode, false);
 }
 
-BillResult SaveCheckedBill(BillDocument& doc, int mode)
+BillResult SaveCheckedBill(BillDocument& doc, int mode, TakenNumber taken)
 {
-    return saveBill(doc, mode, true);
+    return saveBill(doc, mode, true, taken);
 }

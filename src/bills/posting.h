@@ -14,8 +14,11 @@ BillResult SaveBill(BillDocument& doc, int mode);
 
 // SaveBill after every check of FindBillProblem, run inside the save's transaction: for callers
 // that have not checked the bill themselves (the command line), so the checks take the lock
-// once with the save instead of once per query.
-BillResult SaveCheckedBill(BillDocument& doc, int mode);
+// once with the save instead of once per query. With SkipTakenNumber a bill whose own number
+// (not one the program proposed) is already in its kind is left out, looked up under the same
+// lock: two runs of one file from two workstations save each number once.
+enum class TakenNumber { Check, Skip };
+BillResult SaveCheckedBill(BillDocument& doc, int mode, TakenNumber taken = TakenNumber::Check);
 
 // Copies a bill as a draft (mode 3) or red-reverses a posted bill (mode 5).
 BillResult CopyBill(BillType type, int id, int mode);

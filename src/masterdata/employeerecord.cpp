@@ -27,12 +27,12 @@ Result CheckEmployee(const RowSet& rs)
 
 Result SaveEmployee(RowSet& rs)
 {
-    if (Result r = CheckEmployee(rs); !r)
-        return r;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
         return tx.refusal();
+    if (Result r = CheckEmployee(rs); !r) // the code is unique as the books are under the lock
+        return r;
     if (!WriteCurrentRow(db, QStringLiteral("Person"), rs, personnelFields()) || !tx.commit())
         return Result::failure(tx.failureMessage(SysMsgText(12)));
     MarkRowWritten(rs);

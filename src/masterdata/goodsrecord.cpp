@@ -1,4 +1,5 @@
 #include "masterdata/goodsrecord.h"
+#include "app/accountstate.h"
 #include "app/apppath.h"
 #include "app/dataservices.h"
 #include "app/prompter.h"
@@ -111,12 +112,16 @@ Result CheckGoods(const RowSet& rs, int savedConstMode)
 Result SaveGoods(RowSet& rs, const QVector<GoodsStockLine>* openingStock)
 {
     const QVariant id = rs.value(QStringLiteral("ID"));
-    if (Result r = CheckGoods(rs, SavedConstMode(id)); !r)
-        return r;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     if (!tx.isActive())
         return tx.refusal();
+    // Checked under the write lock: another workstation may have taken the code, or started
+    // the books (after which the opening stock is fixed), since the editor opened.
+    if (Result r = CheckGoods(rs, SavedConstMode(id)); !r)
+        return r;
+    if (openingStock && IsAccountStarted(db))
+        return Result::failure(QStringLiteral("账套已经开账，不能再修改期初库存。"));
     if (!WriteCurrentRow(db, QStringLiteral("Goods"), rs, goodsFields()))
         return Result::failure(SysMsgText(12));
     if (openingStock) {

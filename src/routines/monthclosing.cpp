@@ -72,13 +72,14 @@ Result CheckMonthClosing(const QDate& start, const QDate& end, const QString& na
 
 ResultOf<int> CloseMonth(const QDate& start, const QDate& end, const QString& name)
 {
-    if (const Result problem = CheckMonthClosing(start, end, name); !problem)
-        return problem;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     const auto fail = [] { return ResultOf<int>::failure(QStringLiteral("月结存失败")); };
     if (!tx.isActive())
         return tx.refusal();
+    // Under the write lock: another workstation may have closed the same month meanwhile.
+    if (const Result problem = CheckMonthClosing(start, end, name); !problem)
+        return problem;
     const int id = GetMaxId(QStringLiteral("MonthOfMaster"), db) + 1;
     const QString from = start.toString(kDate), to = end.toString(kDate);
     if (!ExecSQLOn(db, QStringLiteral("INSERT INTO MonthOfMaster (ID,StartDate,EndDate,Period,AMonth,AYear) VALUES (?,?,?,?,?,?)"),
@@ -117,13 +118,13 @@ Result CheckReopenMonth()
 
 Result ReopenLatestMonth()
 {
-    if (const Result problem = CheckReopenMonth(); !problem)
-        return problem;
     QSqlDatabase db = AccountDb();
     Transaction tx(db);
     const auto fail = [] { return Result::failure(QStringLiteral("反月结存失败")); };
     if (!tx.isActive())
         return tx.refusal();
+    if (const Result problem = CheckReopenMonth(); !problem)
+        return problem;
     const int id = GetMaxId(QStringLiteral("MonthOfMaster"), db);
     if (!ExecSQLOn(db, QStringLiteral("DELETE FROM MonthOfMaster WHERE ID=?"), {id}) ||
         !ExecSQLOn(db, QStringLiteral("DELETE FROM MonthOfGoods WHERE IndexID=?"), {id}) ||

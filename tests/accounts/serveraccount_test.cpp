@@ -77,6 +77,32 @@ TEST_F(ServerAccountTest, RefusesAPasswordABusyDatabaseAndATakenName)
     EXPECT_EQ(registryRows(), before + 1);
 }
 
+// New books are made only in an empty database: one that holds anything else (a table, view,
+// sequence, function or schema of another program) is refused and left as it was.
+TEST_F(ServerAccountTest, ADatabaseHoldingSomethingElseIsRefused)
+{
+    const int before = registryRows();
+    const char* const others[] = {"CREATE TABLE orders (id INTEGER)", "CREATE VIEW open_orders AS SELECT 1 AS id",
+                                  "CREATE SEQUENCE order_numbers", "CREATE FUNCTION answer() RETURNS INTEGER AS 'SELECT 42' LANGUAGE SQL",
+                                  "CREATE SCHEMA shop"};
+    for (const char* sql : others) {
+        ScratchDatabase db;
+        QString why;
+        ASSERT_TRUE(db.create(&why)) << why.toStdString();
+        const QString conn = QStringLiteral("server-account-foreign");
+        ASSERT_TRUE(OpenServerConnection(conn, db.location(), &why)) << why.toStdString();
+        ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(conn, false)).exec(QString::fromLatin1(sql))) << sql;
+        const AccountResult r = CreateServerAccountSet(QStringLiteral("别家"), QStringLiteral("柏川商行"), db.location());
+        EXPECT_FALSE(r.ok()) << sql;
+        EXPECT_TRUE(r.message().contains(QStringLiteral("不属于本程序"))) << r.message().toStdString();
+        EXPECT_FALSE(DialectFor(QSqlDatabase::database(conn, false)).tableNames(QSqlDatabase::database(conn, false))
+                         .contains(QStringLiteral("goods"), Qt::CaseInsensitive))
+            << sql;
+        CloseConnection(conn);
+    }
+    EXPECT_EQ(registryRows(), before);
+}
+
 // Each workstation registers the shop's books on the server as they stand: nothing is made
 // anew and the second sees what the first wrote.
 TEST_F(ServerAccountTest, ASecondWorkstationJoinsTheBooks)

@@ -194,9 +194,11 @@ TEST(MenuRights, AMenuRowAddedChangesNoUsersRights)
     for (const auto& u : users) {
         const MenuVisibility before = ComputeMenuRights(CommandTable(), u.limit, u.admin, true);
         const MenuVisibility after = ComputeMenuRights(grown, u.limit, u.admin, true);
-        for (const CommandInfo& c : CommandTable())
-            if (c.inMenu())
+        for (const CommandInfo& c : CommandTable()) {
+            if (c.inMenu()) {
                 EXPECT_EQ(after.itemVisible(c.menu, c.item), before.itemVisible(c.menu, c.item)) << u.name << ' ' << c.tag;
+            }
+        }
         EXPECT_EQ(after.topMenus, before.topMenus) << u.name;
         EXPECT_EQ(after.itemVisible(990), u.admin) << u.name;
     }

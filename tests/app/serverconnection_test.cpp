@@ -5,7 +5,12 @@
 #include "app/serverconnection.h"
 #include "app/transaction.h"
 #include "support/pgserver.h"
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,7 +63,35 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"postgresql://h/books?options=-c%20x%3D1", false, "", 0, "", "", ""},
         LocationCase{"postgresql://h/books?sslmode=require%20host%3Devil", false, "", 0, "", "", ""},
         LocationCase{"postgresql://h/", false, "", 0, "", "", ""},
-        LocationCase{"/home/shop/books.DAT", false, "", 0, "", "", ""}));
+        LocationCase{"/home/shop/books.DAT", false, "", 0, "", "", ""},
+        // The statement timeout is the program's, not a libpq keyword.
+        LocationCase{"postgresql://h/books?statement_timeout=5&sslmode=require", true, "h", 0, "books", "", "sslmode=require"},
+        LocationCase{"postgresql://h/books?statement_timeout=soon", false, "", 0, "", "", ""}));
+
+// A server that takes the connection and never answers (a stopped process): connecting gives up
+// after the timeout with the program's message instead of waiting for ever.
+TEST(ServerConnection, AServerThatNeverAnswersIsGivenUpWithinTheTimeout)
+{
+    // A listening socket that is never accepted from: the kernel completes the connection, and
+    // the startup message is never answered.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_FALSE(OpenServerConnection(QStringLiteral("silent-server"),
+                                      QStringLiteral("postgresql://127.0.0.1:%1/books?connect_timeout=2").arg(ntohs(at.sin_port)), &why));
+    close(silent);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("无法连接数据库服务器"))) << why.toStdString();
+}
 
 TEST(ServerConnectMessage, TellsAWrongPasswordFromAMissingServer)
 {
@@ -130,6 +163,29 @@ TEST_F(ServerDatabaseTest, AWrongPasswordGetsAClearMessage)
         GTEST_SKIP() << "this server trusts the connection without a password";
     EXPECT_TRUE(why.contains(QStringLiteral("密码"))) << why.toStdString();
     EXPECT_FALSE(IsConnected(kOther));
+}
+
+// The server ends the workstation's connection (a restart, an administrator): the next write
+// says the connection is gone, in the program's words, and writes nothing; a statement that
+// runs past the timeout is cancelled with its own message.
+TEST_F(ServerDatabaseTest, ALostConnectionAndATimeoutSaySo)
+{
+    QString why;
+    ASSERT_TRUE(OpenServerConnection(kOther, scratch_.location(), &why)) << why.toStdString();
+    QSqlQuery pid(db());
+    ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    ASSERT_TRUE(QSqlQuery(db(kOther)).exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+    {
+        Transaction cut(db());
+        EXPECT_FALSE(cut.isActive());
+        EXPECT_EQ(cut.refusal().message(), kConnectionLostMessage) << cut.error().toStdString();
+    }
+    Transaction slow(db(kOther));
+    ASSERT_TRUE(slow.isActive());
+    QSqlQuery sleep(db(kOther));
+    ASSERT_TRUE(sleep.exec(QStringLiteral("SET LOCAL statement_timeout = 100")));
+    EXPECT_FALSE(sleep.exec(QStringLiteral("SELECT pg_sleep(5)")));
+    EXPECT_EQ(WriteRefusal(sleep.lastError(), db(kOther)).message(), kServerTimeoutMessage);
 }
 
 // A second workstation cannot write while the first holds the write lock: it waits, gives up

@@ -32,8 +32,9 @@ TEST(BillCatalogue, EveryRowAgreesWithWhatPostingAndTheReportsAssume)
             continue;
         }
         EXPECT_FALSE(QString::fromLatin1(k.prefix).isEmpty());
-        if (k.numbering > 0)
+        if (k.numbering > 0) {
             EXPECT_FALSE(numbered.contains(k.numbering)) << "two kinds in one place of the numbering list";
+        }
         numbered.insert(k.numbering);
         EXPECT_NE(k.choice, nullptr);
         // What is never posted moves nothing.
@@ -46,18 +47,21 @@ TEST(BillCatalogue, EveryRowAgreesWithWhatPostingAndTheReportsAssume)
         const bool goods = k.family == BillFamily::Trade || k.family == BillFamily::PointOfSale
             || k.family == BillFamily::Warehouse || k.family == BillFamily::Production;
         EXPECT_EQ(k.lineLayout != LineLayout::None, goods);
-        if (!goods)
+        if (!goods) {
             EXPECT_EQ(k.stock, StockEffect::None);
+        }
         EXPECT_EQ(k.hasTradeLines(), k.family == BillFamily::Trade || k.family == BillFamily::PointOfSale);
         // Only a trade bill has a role in a deal; returns are the kinds that lower what is owed.
         EXPECT_EQ(k.tradeRole != TradeRole::None, k.family == BillFamily::Trade);
         EXPECT_EQ(k.tradeRole == TradeRole::Return, k.isReturn());
         // Payments and receipts settle the bills of their side.
         EXPECT_EQ(k.settles != nullptr, k.partner == PartnerEffect::LowersByAmount);
-        if (k.partner != PartnerEffect::None)
+        if (k.partner != PartnerEffect::None) {
             EXPECT_NE(k.partnerMode, 0);
-        if (k.postable && k.family == BillFamily::Money)
+        }
+        if (k.postable && k.family == BillFamily::Money) {
             EXPECT_NE(k.bankSign, 0);
+        }
 
         // Each report set means what the statements that use it assume.
         const struct { const char* set; bool holds; } sets[] = {

@@ -1,5 +1,6 @@
-// Four workstations post at once, on one file and on one server database: no bill number
-// repeats, and every stock figure, bank balance and balance owed is what the bills say.
+// Several workstations at once, on one file and on one server database: four posters repeat
+// no bill number and leave every stock figure, bank balance and balance owed as the bills say;
+// first logins, repeated runs of one file and month closings each happen once.
 #include "app/connection.h"
 #include "app/serverconnection.h"
 #include "support/clirunner.h"
@@ -56,7 +57,8 @@ QByteArray postersBills(int p, Expected& e)
     return QJsonDocument(QJsonObject{{"bills", bills}}).toJson(QJsonDocument::Compact);
 }
 
-class CliConcurrencyTest : public ::testing::TestWithParam<Engine> {
+// A program folder with an account set on the engine, not yet logged into.
+class CliEngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
@@ -74,29 +76,21 @@ protected:
             ASSERT_EQ(made.code, 0) << made.err.toStdString();
             account = {QStringLiteral("--account"), QStringLiteral("门店")};
         }
-        QJsonArray goods, opening;
-        for (int g = 0; g < kGoods; ++g) {
-            goods.append(QJsonObject{{"code", QStringLiteral("G%1").arg(g)}, {"name", QStringLiteral("商品%1").arg(g)},
-                                     {"costMethod", 0}, {"inPrice", kCost}, {"outPrice", 9}});
-            opening.append(QJsonObject{{"goods", QStringLiteral("G%1").arg(g)}, {"warehouse", "A"}, {"qty", kOpeningQty},
-                                       {"price", kCost}});
-        }
-        const QJsonObject load{{"banks", QJsonArray{QJsonObject{{"name", "甲行"}, {"balance", kBankOpening}},
-                                                    QJsonObject{{"name", "乙行"}, {"balance", kBankOpening}}}},
-                               {"warehouses", QJsonArray{QJsonObject{{"code", "A"}, {"name", "一号仓"}, {"default", true}}}},
-                               {"customers", QJsonArray{QJsonObject{{"code", "K1"}, {"name", "华联超市"}}}},
-                               {"suppliers", QJsonArray{QJsonObject{{"code", "S1"}, {"name", "青果批发"}}}},
-                               {"goods", goods},
-                               {"openingStock", opening}};
-        const auto loaded = cli({QStringLiteral("load"),
-                                 runner.writeFile(QStringLiteral("load.json"), QJsonDocument(load).toJson())});
-        ASSERT_EQ(loaded.code, 0) << loaded.err.toStdString();
-        const auto started = cli({QStringLiteral("start")});
-        ASSERT_EQ(started.code, 0) << started.err.toStdString();
     }
     void TearDown() override { CloseConnection(kVerify); }
 
     CliRunner::Run cli(QStringList args) { return runner.run(account + args); }
+    // n runs of the same command at once; every run's result.
+    std::vector<CliRunner::Run> atOnce(int n, const QStringList& args)
+    {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < n; ++i)
+            runs.push_back(runner.start(account + args));
+        std::vector<CliRunner::Run> out;
+        for (auto& p : runs)
+            out.push_back(CliRunner::finish(*p, 900000));
+        return out;
+    }
     // The books as another program reads them.
     QSqlDatabase books()
     {
@@ -121,6 +115,36 @@ protected:
     CliRunner runner;
     ScratchDatabase scratch;
     QStringList account;
+};
+
+// The same books loaded and started: ten goods in stock, a customer, a supplier, two banks.
+class CliConcurrencyTest : public CliEngineTest {
+protected:
+    void SetUp() override
+    {
+        CliEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QJsonArray goods, opening;
+        for (int g = 0; g < kGoods; ++g) {
+            goods.append(QJsonObject{{"code", QStringLiteral("G%1").arg(g)}, {"name", QStringLiteral("商品%1").arg(g)},
+                                     {"costMethod", 0}, {"inPrice", kCost}, {"outPrice", 9}});
+            opening.append(QJsonObject{{"goods", QStringLiteral("G%1").arg(g)}, {"warehouse", "A"}, {"qty", kOpeningQty},
+                                       {"price", kCost}});
+        }
+        const QJsonObject load{{"banks", QJsonArray{QJsonObject{{"name", "甲行"}, {"balance", kBankOpening}},
+                                                    QJsonObject{{"name", "乙行"}, {"balance", kBankOpening}}}},
+                               {"warehouses", QJsonArray{QJsonObject{{"code", "A"}, {"name", "一号仓"}, {"default", true}}}},
+                               {"customers", QJsonArray{QJsonObject{{"code", "K1"}, {"name", "华联超市"}}}},
+                               {"suppliers", QJsonArray{QJsonObject{{"code", "S1"}, {"name", "青果批发"}}}},
+                               {"goods", goods},
+                               {"openingStock", opening}};
+        const auto loaded = cli({QStringLiteral("load"),
+                                 runner.writeFile(QStringLiteral("load.json"), QJsonDocument(load).toJson())});
+        ASSERT_EQ(loaded.code, 0) << loaded.err.toStdString();
+        const auto started = cli({QStringLiteral("start")});
+        ASSERT_EQ(started.code, 0) << started.err.toStdString();
+    }
 };
 
 TEST_P(CliConcurrencyTest, FourPostersKeepEveryNumberAndFigure)
@@ -166,6 +190,54 @@ TEST_P(CliConcurrencyTest, FourPostersKeepEveryNumberAndFigure)
     EXPECT_TRUE(check.out.contains(QStringLiteral("，0 行已更正"))) << check.out.toStdString();
 }
 
+// Eight workstations log in to a new set at once: one administrator, one row per option.
+TEST_P(CliEngineTest, FirstLoginsAtOnceSeedTheSetOnce)
+{
+    const QString empty = runner.writeFile(QStringLiteral("nothing.json"), "{}");
+    for (const CliRunner::Run& r : atOnce(8, {QStringLiteral("load"), empty}))
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Person WHERE Admin=1")), 1);
+    EXPECT_GT(number(QStringLiteral("SELECT COUNT(*) FROM SysIni WHERE Mode=6")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT LOWER(sName),Mode FROM SysIni GROUP BY LOWER(sName),Mode "
+                                    "HAVING COUNT(*)>1) d")),
+              0);
+}
+
+// One file of numbered bills run from two workstations with --skip-existing: each number once.
+TEST_P(CliConcurrencyTest, TwoRunsOfOneFileSaveEachNumberOnce)
+{
+    QJsonArray bills;
+    for (int i = 0; i < 60; ++i)
+        bills.append(QJsonObject{{"type", 112}, {"partner", "K1"}, {"number", QStringLiteral("XS-%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"lines", QJsonArray{QJsonObject{{"goods", "G1"}, {"qty", 1}, {"price", 9}}}}});
+    const QString file =
+        runner.writeFile(QStringLiteral("numbered.json"), QJsonDocument(QJsonObject{{"bills", bills}}).toJson(QJsonDocument::Compact));
+    for (const CliRunner::Run& r : atOnce(2, {QStringLiteral("post"), QStringLiteral("--skip-existing"), file}))
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BillSale WHERE BillType=112")), 60);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(DISTINCT BillCode) FROM BillSale WHERE BillType=112")), 60);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Number FROM Goods WHERE UserCode='G1'")), kOpeningQty - 60);
+}
+
+// Four workstations close the same month at once: it is closed once.
+TEST_P(CliConcurrencyTest, AMonthClosedFromFourWorkstationsIsClosedOnce)
+{
+    const QJsonObject sale{{"type", 112}, {"partner", "K1"},
+                           {"lines", QJsonArray{QJsonObject{{"goods", "G1"}, {"qty", 1}, {"price", 9}}}}};
+    const auto posted = cli({QStringLiteral("post"), runner.writeFile(QStringLiteral("one-sale.json"),
+                                                                       QJsonDocument(QJsonObject{{"bills", QJsonArray{sale}}}).toJson())});
+    ASSERT_EQ(posted.code, 0) << posted.err.toStdString();
+    const auto runs = atOnce(4, {QStringLiteral("close-month"), QStringLiteral("--name"), QStringLiteral("一月"), QStringLiteral("--from"),
+                                 QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-01-31")});
+    int closed = 0;
+    for (const CliRunner::Run& r : runs)
+        closed += r.code == 0 ? 1 : 0;
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM MonthOfMaster")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CliEngineTest, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& info) { return info.param == Engine::File ? "File" : "Server"; });
 INSTANTIATE_TEST_SUITE_P(Engines, CliConcurrencyTest, ::testing::Values(Engine::File, Engine::Server),
                          [](const auto& info) { return info.param == Engine::File ? "File" : "Server"; });
 }

@@ -142,6 +142,18 @@ TEST_F(MasterEditorsTest, OpeningStockSetsTotalsAndAverageCost)
     lines[a].number = 5, lines[b].number = -5;
     ASSERT_TRUE(SaveGoods(again, &lines));
     EXPECT_DOUBLE_EQ(field(QStringLiteral("Goods"), g, QStringLiteral("ConstPrice")).toDouble(), 0);
+
+    // The editor was opened before another workstation started the books: its opening stock
+    // is refused, and nothing of the goods changes.
+    books::MarkStarted();
+    RowSet& late = editRow(Lookup::Goods, g);
+    lines[a].number = 50;
+    late.setValue(QStringLiteral("Spec"), QStringLiteral("1kg"));
+    const Result r = SaveGoods(late, &lines);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("期初库存"))) << r.message().toStdString();
+    EXPECT_DOUBLE_EQ(LoadGoodsStock(g, false)[a].number, 5);
+    EXPECT_NE(field(QStringLiteral("Goods"), g, QStringLiteral("Spec")).toString(), QStringLiteral("1kg"));
 }
 
 TEST_F(MasterEditorsTest, InsertedRowNeverOverwritesARowThatTookItsId)

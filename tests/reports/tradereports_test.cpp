@@ -304,3 +304,17 @@ TEST_F(ReportCatalogueTest, EveryStatementIsPortableAndRunsOnEmptyAndGeneratedBo
     EXPECT_GT(withRows, codes.size() / 2);
 }
 }
+
+namespace {
+// Sales without a salesman come first by salesman, on a file and on a server alike (a server
+// sorts empty values last unless told).
+TEST_F(TradeReportsTest, SalesWithoutASalesmanComeFirstOnEveryEngine)
+{
+    for (int code : {334, 336}) {
+        const auto rs = run(code);
+        ASSERT_EQ(rs->rowCount(), 2) << code;
+        EXPECT_TRUE(rs->value(0, QStringLiteral("UserCode")).toString().isEmpty()) << code;
+        EXPECT_EQ(rs->value(1, QStringLiteral("UserCode")).toString(), QStringLiteral("E1")) << code;
+    }
+}
+}
