@@ -84,6 +84,7 @@ protected:
     std::mt19937 rng;
     // Its own stream, so that the other draws keep the sequences of the seeds.
     std::mt19937 returnDraws;
+    std::mt19937 batchDraws;
     bool negativeStock = false; // NumberCan0: average and fixed-cost goods may go below 0
     int pick(int n) { return int(rng() % unsigned(n)); }
     double amount(int lo, int hi) { return double(lo + pick(hi - lo + 1)); }
@@ -95,6 +96,10 @@ protected:
         const int n = 1 + pick(2);
         for (int i = 0; i < n; ++i) // distinct goods per bill, so the per-line stock check holds for the bill
             lines.push_back({goods[(first + i) % 4], pick(3) ? depotA : depotB, amount(1, 4), withPrice ? amount(3, 12) : 0});
+        // Batch goods come in and go out without a batch or with a known one.
+        for (LineSpec& l : lines)
+            if ((l.goods == goodsFifo || l.goods == goodsLifo) && batchDraws() % 3 == 0)
+                l.batch = QStringLiteral("P1");
         return lines;
     }
 
@@ -280,6 +285,7 @@ void PostingPropertyTest::run()
 {
     rng.seed(GetParam());
     returnDraws.seed(GetParam());
+    batchDraws.seed(GetParam());
     if (negativeStock) {
         ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
     }
