@@ -288,6 +288,9 @@ void PostingPropertyTest::run()
     batchDraws.seed(GetParam());
     if (negativeStock) {
         ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
+        // Dear stock in B: once B runs below 0 the goods' average over both warehouses can
+        // fall below 0, and so can what the ledger gives where a warehouse has no row.
+        books::AddOpeningStock(goodsAvg, depotB, 1, 40);
     }
     start();
     for (int step = 0; step < 70; ++step) {
