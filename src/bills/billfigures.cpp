@@ -24,23 +24,41 @@ bool inRange(double v)
     return std::isfinite(v) && std::fabs(v) < kFigureLimit;
 }
 
-// The numeric fields a bill can carry, with the name a message gives them and whether a value
-// below 0 has a meaning (a cost can be, a stock count's change is).
+// The numeric fields a bill can carry, with the name a message gives them, whether a value
+// below 0 has a meaning (a cost can be, a stock count's change is) and whether the field holds
+// the cost of the goods on bills that move goods at the ledger's cost.
 struct Figure {
     const char* field;
     const char* label;
     bool mayBeNegative;
+    bool cost = false;
 };
 
 const Figure kLineFigures[] = {
-    {"GoodsNum", "数量", false}, {"RpPrice", "单价", false},     {"Price", "单价", false},      {"Total", "金额", false},
-    {"Rebate", "折扣", false},   {"Taxrate", "税率", false},     {"TaxTotal", "税额", false},   {"Number2", "数量", false},
-    {"Price2", "单价", false},   {"ConstPrice", "成本价", true}, {"ARTotal", "未结金额", true}, {"RpTotal", "单据金额", true},
+    {"GoodsNum", "数量", false},       {"RpPrice", "单价", false, true}, {"Price", "单价", false, true},
+    {"Total", "金额", false, true},    {"Rebate", "折扣", false},        {"Taxrate", "税率", false},
+    {"TaxTotal", "税额", false},       {"Number2", "数量", false},       {"Price2", "单价", false, true},
+    {"ConstPrice", "成本价", true},    {"ARTotal", "未结金额", true},    {"RpTotal", "单据金额", true},
 };
 
 const Figure kHeaderFigures[] = {
-    {"BillTotal", "单据金额", false}, {"OverTotal", "已付金额", false}, {"Number", "数量", false}, {"Price", "单价", true},
+    {"BillTotal", "单据金额", false, true}, {"OverTotal", "已付金额", false, true}, {"Number", "数量", false}, {"Price", "单价", true},
 };
+
+// Warehouse issues, transfers and production move goods at the cost the ledger gives, and their
+// lines' price and amount show that cost: it is computed, not given, and with stock below 0
+// somewhere it can be below 0 itself. The checks on signs are for what a user or a file gives.
+bool pricedByLedger(const BillKind& kind)
+{
+    return kind.stock == StockEffect::Transfer || kind.stock == StockEffect::Production
+           || (kind.family == BillFamily::Warehouse && kind.stock == StockEffect::OutAtCost);
+}
+
+// A stock count records the change found, which may be a loss.
+bool mayBeNegative(const BillKind& kind, const Figure& f)
+{
+    return f.mayBeNegative || kind.stock == StockEffect::Count || (f.cost && pricedByLedger(kind));
+}
 
 QString label(const Figure& f)
 {
@@ -49,8 +67,6 @@ QString label(const Figure& f)
 
 BillProblem lineFigures(const BillKind& kind, const BillRecord& l, int n)
 {
-    // A stock count records the change found, which may be a loss.
-    const bool signedKind = kind.stock == StockEffect::Count;
     for (const Figure& f : kLineFigures) {
         const QString field = QString::fromLatin1(f.field);
         if (!l.has(field) || l.value(field).isNull())
@@ -58,7 +74,7 @@ BillProblem lineFigures(const BillKind& kind, const BillRecord& l, int n)
         const double v = l.number(field);
         if (!inRange(v))
             return atLine(n, label(f) + QStringLiteral("超出范围"), field);
-        if (v < 0 && !f.mayBeNegative && !signedKind)
+        if (v < 0 && !mayBeNegative(kind, f))
             return atLine(n, label(f) + QStringLiteral("不能为负数"), field);
     }
     return {};
@@ -135,7 +151,7 @@ BillProblem FindFigureProblem(const BillDocument& doc, int mode)
         const double v = h.number(field);
         if (!inRange(v))
             return atHeader(label(f) + QStringLiteral("超出范围！"), field);
-        if (v < 0 && !f.mayBeNegative && kind->stock != StockEffect::Count)
+        if (v < 0 && !mayBeNegative(*kind, f))
             return atHeader(label(f) + QStringLiteral("不能为负数！"), field);
     }
     double total = 0;

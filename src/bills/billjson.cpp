@@ -7,6 +7,7 @@
 #include "app/billcatalogue.h"
 #include "bills/billlines.h"
 #include "bills/priceproposal.h"
+#include "bills/production.h"
 #include "bills/stockcount.h"
 #include "masterdata/partners.h"
 #include <QJsonArray>
@@ -91,6 +92,18 @@ int otherPartnerId(const QString& code, BillType type)
     return id;
 }
 
+// The price of a line that gives none, as the editors propose it: warehouse and production
+// bills show the cost the ledger would give (an issue's from the warehouse it leaves), trade
+// bills the partner's or the goods' price.
+double proposedPrice(const BillKind& kind, const BillRecord& h, int goods, int depot, double qty, const QString& batch, int partner)
+{
+    if (kind.family == BillFamily::Warehouse)
+        return ProposedLineCost(kind.type, goods, depot, h.integer(QStringLiteral("Depot2")), qty, batch);
+    if (kind.family == BillFamily::Production)
+        return ProposedComponentCost(h.integer(QStringLiteral("WorkType")), goods, depot, qty, batch);
+    return DefaultPrice(kind.type, goods, partner).price;
+}
+
 void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner, int billDepot)
 {
     const int defDepot = ReadSysIni(QStringLiteral("DefDepot")).toInt();
@@ -102,7 +115,7 @@ void goodsLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, i
         if (d == 0)
             d = billDepot ? billDepot : defDepot;
         const double qty = num(j, "qty");
-        const double rp = j.contains(QLatin1String("price")) ? num(j, "price") : DefaultPrice(kind.type, g, partner).price;
+        const double rp = j.contains(QLatin1String("price")) ? num(j, "price") : proposedPrice(kind, doc.header, g, d, qty, str(j, "batch"), partner);
         BillRecord l;
         l.set(QStringLiteral("GoodsID"), g);
         l.set(QStringLiteral("DepotID"), d);

@@ -116,9 +116,11 @@ LedgerMoveOutcome moveBatch(QVector<LedgerRow>& rows, int goodsId, int depotId, 
     LedgerMoveOutcome out;
     const QVector<int> order = walkOrder(rows, method);
     if (m.quantity > 0) {
+        // A receipt without a batch is a cost layer of its own, at the end of the order: joining
+        // an older blank row would average the layers away.
         for (int i : order) {
             LedgerRow& r = rows[i];
-            if (r.batch != m.batch)
+            if (m.batch.isEmpty() || r.batch != m.batch)
                 continue;
             const double t0 = r.total, p0 = r.price;
             const double dq = addQuantity(r, m.quantity);

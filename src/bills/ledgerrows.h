@@ -64,7 +64,9 @@ struct LedgerMoveOutcome {
 inline constexpr double kQtyEpsilon = 1e-9;
 
 // Applies a move of goods/depot to rows (that goods in that warehouse, in ID order; created
-// rows are appended). An issue larger than the batch goods' stock fails and changes nothing.
+// rows are appended). A batch receipt adds to the first row of its batch in the method's order;
+// one without a batch always makes a new row. An issue larger than the batch goods' stock
+// fails and changes nothing.
 LedgerMoveOutcome ApplyLedgerMove(QVector<LedgerRow>& rows, int goodsId, int depotId, int method,
                                   const LedgerMove& move);
 

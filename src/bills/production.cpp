@@ -6,6 +6,7 @@
 #include "bills/ledgerrows.h"
 #include "bills/stockledger.h"
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,7 +72,9 @@ ResultOf<QVector<double>> SpreadDisassembly(double value, const QVector<Componen
             QStringLiteral("拆卸的组件都是固定成本商品，按设定成本共%1，与拆卸商品的成本%2不符！")
                 .arg(FormatFloat(value - rest, false), FormatFloat(value, false)));
     }
-    if (rest < -kValueNoise)
+    // The product's cost is what the ledger gave, below 0 too; the fixed-cost components may
+    // not take more than it and leave the others below what it gives.
+    if (rest < std::min(0.0, value) - kValueNoise)
         return ResultOf<QVector<double>>::failure(QStringLiteral("固定成本组件按设定成本共%1，超过了拆卸商品的成本%2！")
                                                       .arg(FormatFloat(value - rest, false), FormatFloat(value, false)));
     // the others by their current cost shares, else their line prices, else their quantities

@@ -112,39 +112,27 @@ QString rowSelect(const QString& condition, bool newestFirst)
         .arg(QLatin1String(kRowFields), condition, newestFirst ? QStringLiteral(" DESC") : QString());
 }
 
-// The first row of a batch in the method's order, emptied or not: a receipt adds to it.
+// The first row of a named batch in the method's order, emptied or not: a receipt adds to it.
 bool loadBatchRow(int goodsId, int depotId, bool newestFirst, const QString& batch, QVector<LedgerRow>& rows)
 {
     static const QString named[2] = {rowSelect(QStringLiteral(" AND Batch=?"), false) + QStringLiteral(" LIMIT 1"),
                                      rowSelect(QStringLiteral(" AND Batch=?"), true) + QStringLiteral(" LIMIT 1")};
-    static const QString null[2] = {rowSelect(QStringLiteral(" AND Batch IS NULL"), false) + QStringLiteral(" LIMIT 1"),
-                                    rowSelect(QStringLiteral(" AND Batch IS NULL"), true) + QStringLiteral(" LIMIT 1")};
-    // A blank batch is stored as NULL or as ''; each form is found through the batch index.
-    std::optional<LedgerRow> first;
-    for (int form = batch.isEmpty() ? 0 : 1; form < 2; ++form) {
-        bool ok = false;
-        KeptQuery q = RunKeptQuery(AccountDb(), form == 0 ? null[newestFirst] : named[newestFirst],
-                                    form == 0 ? SqlParams{goodsId, depotId}
-                                              : SqlParams{goodsId, depotId, batch.isNull() ? QStringLiteral("") : batch}, &ok);
-        if (!ok)
-            return false;
-        if (q.next()) {
-            const LedgerRow r = readRow(q);
-            if (!first || (newestFirst ? r.id > first->id : r.id < first->id))
-                first = r;
-        }
-        q.finish();
-    }
-    if (first)
-        rows.append(*first);
+    bool ok = false;
+    KeptQuery q = RunKeptQuery(AccountDb(), named[newestFirst], {goodsId, depotId, batch}, &ok);
+    if (!ok)
+        return false;
+    if (q.next())
+        rows.append(readRow(q));
+    q.finish();
     return true;
 }
 
 // The ledger rows a move of goods in a warehouse can touch, in ID order. Average and fixed
-// cost keep everything in the first row. A batch receipt needs the first row of its batch; a
-// batch issue the rows holding stock in the order it takes them (its own batch first), read
-// through the index of live rows and only until they cover the quantity, so neither the
-// emptied rows of years of receipts nor stock far down the order is read.
+// cost keep everything in the first row. A batch receipt needs the first row of its batch (one
+// without a batch makes a row of its own and needs none); a batch issue the rows holding stock
+// in the order it takes them (its own batch first), read through the index of live rows and
+// only until they cover the quantity, so neither the emptied rows of years of receipts nor
+// stock far down the order is read.
 bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, double quantity, QVector<LedgerRow>& rows)
 {
     static const QString firstRow = rowSelect(QString(), false) + QStringLiteral(" LIMIT 1");
@@ -163,7 +151,7 @@ bool loadMoveRows(int goodsId, int depotId, int method, const QString& batch, do
     }
     const bool newestFirst = method == CostLifo;
     if (quantity > 0)
-        return loadBatchRow(goodsId, depotId, newestFirst, batch, rows);
+        return batch.isEmpty() || loadBatchRow(goodsId, depotId, newestFirst, batch, rows);
     LiveRowPicker picker(-quantity);
     auto readLive = [&](KeptQuery& q) {
         while (picker.wantsMore() && q.next())
@@ -224,11 +212,17 @@ bool LedgerRowsAhead::read(const QVector<Goods>& goods)
 bool LedgerRowsAhead::take(int goodsId, int depotId, int costMethod, const QString& batch, double quantity, QVector<LedgerRow>& rows)
 {
     const auto it = rows_.find({goodsId, depotId});
-    const bool batchGoods = costMethod == CostFifo || costMethod == CostLifo;
-    if (it == rows_.end() || (batchGoods && quantity > 0))
+    if (it == rows_.end())
         return false;
     const QVector<LedgerRow> held = std::move(*it);
     rows_.erase(it); // the move changes the ledger: a later move reads it again
+    const bool batchGoods = costMethod == CostFifo || costMethod == CostLifo;
+    if (batchGoods && quantity > 0) {
+        // A receipt of a named batch reads the first row of its batch; one without a batch
+        // makes a row of its own.
+        rows.clear();
+        return batch.isEmpty();
+    }
     if (!batchGoods) {
         rows = held;
         return true;

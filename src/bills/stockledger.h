@@ -66,7 +66,8 @@ enum MoveStockKeep {
 // The ledger rows the first moves of a bill's goods will touch, read for all the goods at once
 // (a few statements instead of one per line): the first row of average and fixed-cost goods,
 // the rows holding stock of batch goods. A goods' rows serve its first move only; a later move
-// of it reads the ledger as it is then. Receipts of batch goods always read the ledger.
+// of it reads the ledger as it is then. A receipt of a named batch reads the first row of its
+// batch from the ledger; one without a batch makes a row of its own and reads none.
 class LedgerRowsAhead {
 public:
     struct Goods {

@@ -88,9 +88,10 @@ bool OpenLookupQuery(RowSet& rs, int kind, const QString& text)
     if (kind == Lookup::Subject)
         return OpenQuery(rs, QStringLiteral("SELECT * FROM Subject ORDER BY ID"));
     if (kind == Lookup::StockBatch) {
-        // OutPrice is the goods' reference sale price, shown beside each batch.
+        // OutPrice is the goods' reference sale price, shown beside each batch. Every receipt
+        // without a batch is a row of its own, so only the rows holding stock are listed.
         return OpenQuery(rs, QStringLiteral("SELECT S.*,G.OutPrice FROM GoodsStock S LEFT JOIN Goods G ON G.ID=S.GoodsID "
-                                            "WHERE S.GoodsID=? ORDER BY S.ID"),
+                                            "WHERE S.GoodsID=? AND S.Number<>0 ORDER BY S.ID"),
                          {text.toInt()});
     }
     if (!isBillKind(kind))

@@ -1,11 +1,18 @@
 #include "app/dataservices.h"
 #include "app/billcatalogue.h"
+#include "app/settings.h"
 #include "bills/billcheck.h"
+#include "bills/billfigures.h"
+#include "bills/billjson.h"
 #include "bills/posting.h"
+#include "bills/priceproposal.h"
+#include "bills/production.h"
 #include "bills/receivables.h"
 #include "bills/stockledger.h"
 #include "support/booksfixture.h"
+#include <QJsonDocument>
 #include <QSqlQuery>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -77,6 +84,8 @@ protected:
     std::mt19937 rng;
     // Its own stream, so that the other draws keep the sequences of the seeds.
     std::mt19937 returnDraws;
+    std::mt19937 batchDraws;
+    bool negativeStock = false; // NumberCan0: average and fixed-cost goods may go below 0
     int pick(int n) { return int(rng() % unsigned(n)); }
     double amount(int lo, int hi) { return double(lo + pick(hi - lo + 1)); }
 
@@ -87,10 +96,63 @@ protected:
         const int n = 1 + pick(2);
         for (int i = 0; i < n; ++i) // distinct goods per bill, so the per-line stock check holds for the bill
             lines.push_back({goods[(first + i) % 4], pick(3) ? depotA : depotB, amount(1, 4), withPrice ? amount(3, 12) : 0});
+        // Batch goods come in and go out without a batch or with a known one.
+        for (LineSpec& l : lines)
+            if ((l.goods == goodsFifo || l.goods == goodsLifo) && batchDraws() % 3 == 0)
+                l.batch = QStringLiteral("P1");
         return lines;
     }
 
+    // Warehouse and production lines priced as the editors propose them: what the ledger would
+    // give, which below 0 stock can make negative.
+    void proposeCosts(BillDocument& d)
+    {
+        const BillKind* k = FindBillKind(d.billType);
+        if (k->family != BillFamily::Warehouse && k->family != BillFamily::Production)
+            return;
+        for (BillRecord& l : d.lines) {
+            const int g = l.integer(QStringLiteral("GoodsID"));
+            const int depot = l.integer(QStringLiteral("DepotID"));
+            const double q = l.number(QStringLiteral("GoodsNum"));
+            const QString batch = l.text(QStringLiteral("Batch"));
+            const double c = k->family == BillFamily::Production
+                                 ? ProposedComponentCost(d.header.integer(QStringLiteral("WorkType")), g, depot, q, batch)
+                                 : ProposedLineCost(d.billType, g, depot, d.header.integer(QStringLiteral("Depot2")), q, batch);
+            l.set(QStringLiteral("Price"), c);
+            l.set(QStringLiteral("RpPrice"), c);
+            l.set(QStringLiteral("Total"), q * c);
+        }
+    }
+
+    // Whether the bill issues more batch goods than a warehouse holds: a batch never goes below
+    // 0, so posting refuses that whatever the negative-stock setting.
+    bool batchShort(const BillDocument& doc)
+    {
+        auto batchGoods = [&](int g) { return g == goodsFifo || g == goodsLifo; };
+        BillDocument only = doc;
+        only.lines.clear();
+        for (const BillRecord& l : doc.lines)
+            if (batchGoods(l.integer(QStringLiteral("GoodsID"))))
+                only.lines.append(l);
+        if (!batchGoods(only.header.integer(QStringLiteral("GoodsID"))))
+            only.header.set(QStringLiteral("Number"), 0.0);
+        EXPECT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("0")));
+        const bool shortOf = !FindStockShortage(only).ok();
+        EXPECT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
+        return shortOf;
+    }
+
+    double lowestRow() const { return scalar(QStringLiteral("SELECT COALESCE(MIN(Number),0) FROM GoodsStock")); }
+
     BillDocument randomBill(int& type)
+    {
+        BillDocument d = drawBill(type);
+        if (negativeStock)
+            proposeCosts(d);
+        return d;
+    }
+
+    BillDocument drawBill(int& type)
     {
         const int kinds[] = {102, 102, 104, 112, 112, 115, 116, 122, 123, 124, 125, 128, 129, 131, 134, 103, 113, 152, 153, 154};
         type = kinds[pick(int(std::size(kinds)))];
@@ -172,7 +234,9 @@ protected:
             }
         }
         EXPECT_NEAR(scalar(QStringLiteral("SELECT COALESCE(MAX(ABS(Total-Number*Price)),0) FROM GoodsStock")), 0, 1e-6) << when << " I1 rows";
-        EXPECT_GE(scalar(QStringLiteral("SELECT COALESCE(MIN(Number),0) FROM GoodsStock")), -1e-9) << when << " no negative stock";
+        if (!negativeStock) {
+            EXPECT_GE(lowestRow(), -1e-9) << when << " no negative stock";
+        }
         // I8: every bank balance is its opening plus the signed paid amounts of the posted bills naming it.
         QSqlQuery b = RunSql(AccountDb(), QStringLiteral("SELECT B.ID,B.sValues,O.Balance FROM BaseInfo B JOIN BankOpening O ON O.BankID=B.ID"));
         while (b.next()) {
@@ -213,12 +277,21 @@ protected:
                                               "FROM %2 H WHERE H.BillType=?").arg(l, h), {int(k.type)}), 0, 1e-6) << when << " I10 totals " << int(k.type);
         }
     }
+
+    void run();
 };
 
-TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
+void PostingPropertyTest::run()
 {
     rng.seed(GetParam());
     returnDraws.seed(GetParam());
+    batchDraws.seed(GetParam());
+    if (negativeStock) {
+        ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
+        // Dear stock in B: once B runs below 0 the goods' average over both warehouses can
+        // fall below 0, and so can what the ledger gives where a warehouse has no row.
+        books::AddOpeningStock(goodsAvg, depotB, 1, 40);
+    }
     start();
     for (int step = 0; step < 70; ++step) {
         const std::string when = "seed " + std::to_string(GetParam()) + " step " + std::to_string(step);
@@ -227,6 +300,7 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
         const double value0 = stockValue();
         const double owes0 = scalar(QStringLiteral("SELECT SUM(NowMoney) FROM Customer"));
         const double banks0 = scalar(QStringLiteral("SELECT SUM(sValues) FROM BaseInfo WHERE Mode=36"));
+        const double lowest0 = lowestRow();
         StockMap expectQty;
         double expectValue = 0;
         bool changesBooks = true;
@@ -234,8 +308,11 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
         if (action < 6) { // post a new bill
             int type = 0;
             BillDocument doc = randomBill(type);
-            if (!CheckBill(doc, 2).isEmpty())
+            if (const QString problem = CheckBill(doc, 2); !problem.isEmpty()) {
+                // What the program computes is never refused for its sign.
+                EXPECT_FALSE(negativeStock && problem.contains(QStringLiteral("不能为负数"))) << when << " " << problem.toStdString();
                 continue;
+            }
             // A sales return comes back at the cost its line gives, or else the goods' current
             // cost, never at its price; a fixed cost is the cost of every move of the goods.
             std::vector<double> returnCost;
@@ -245,10 +322,16 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
                 const double given = l.has(QStringLiteral("ConstPrice")) ? l.number(QStringLiteral("ConstPrice")) : current;
                 returnCost.push_back(g == goodsFixed && current > 0 ? current : given);
             }
+            const bool refusable = negativeStock && batchShort(doc);
             const BillResult r = SaveBill(doc, 2);
-            ASSERT_TRUE(r.ok()) << when << " type " << type << " " << r.message().toStdString();
-            expectedEffect(type, r.billId, 1, expectQty, expectValue);
-            if (type == int(Bill::SalesReturn)) {
+            if (refusable && !r.ok()) {
+                EXPECT_EQ(r.message(), QStringLiteral("修改商品库存时出错！")) << when;
+                changesBooks = false;
+            } else {
+                ASSERT_TRUE(r.ok()) << when << " type " << type << " " << r.message().toStdString();
+                expectedEffect(type, r.billId, 1, expectQty, expectValue);
+            }
+            if (r.ok() && type == int(Bill::SalesReturn)) {
                 for (int i = 0; i < doc.lines.size(); ++i) {
                     EXPECT_NEAR(doc.lines[i].number(QStringLiteral("ConstPrice")), returnCost[size_t(i)], 1e-9) << when << " return cost";
                 }
@@ -266,9 +349,14 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
             ASSERT_TRUE(LoadBillDocument(ToBillType(type), id, doc));
             if (!CheckBill(doc, 2).isEmpty())
                 continue;
+            const bool refusable = negativeStock && batchShort(doc);
             const BillResult r = SaveBill(doc, 2);
-            ASSERT_TRUE(r.ok()) << when << " draft " << type << " " << r.message().toStdString();
-            expectedEffect(type, id, 1, expectQty, expectValue);
+            if (refusable && !r.ok()) {
+                changesBooks = false;
+            } else {
+                ASSERT_TRUE(r.ok()) << when << " draft " << type << " " << r.message().toStdString();
+                expectedEffect(type, id, 1, expectQty, expectValue);
+            }
         } else if (action == 8) { // copy
             const auto [type, id, mode] = randomSaved();
             if (!type)
@@ -303,7 +391,10 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
         }
         // A reversal takes a receipt back at its recorded cost, except where the average-cost row
         // it empties was meanwhile issued at the mixed cost: the empty row then holds no value.
-        if (!reversal) {
+        // Below 0 a receipt sets the row's cost (rule of the average), so the value moves by more
+        // than the receipt's: checked while no row is below 0.
+        const bool belowZero = negativeStock && std::min(lowest0, lowestRow()) < -1e-9;
+        if (!reversal && !belowZero) {
             EXPECT_NEAR(stockValue() - value0, changesBooks ? expectValue : 0, 1e-6) << when << " I3";
         }
         if (!changesBooks) {
@@ -324,5 +415,121 @@ TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
     EXPECT_EQ(books::DumpAllTables(), once);
 }
 
+TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistent)
+{
+    run();
+}
+
+TEST_P(PostingPropertyTest, RandomBillsKeepTheBooksConsistentWithNegativeStock)
+{
+    negativeStock = true;
+    run();
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, PostingPropertyTest, ::testing::Values(3u, 11u, 4242u));
+}
+
+namespace {
+// With negative stock allowed a warehouse can hold less than nothing, and the goods' average
+// over all warehouses can fall below 0. Bills that move goods at the ledger's cost post at what
+// the ledger gives whatever its sign, and the data check replays them.
+class NegativeStockTest : public BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        depotC = books::AddDepot(QStringLiteral("C"), QStringLiteral("三号仓"));
+        pear = books::AddGoods(QStringLiteral("GB"), QStringLiteral("梨"), 0, 30);
+        books::AddOpeningStock(pear, depotA, 1, 30);
+        books::AddOpeningStock(pear, depotB, 2, 100);
+        ASSERT_TRUE(WriteSysIni(QStringLiteral("NumberCan0"), QStringLiteral("1")));
+        start();
+    }
+    // A bill as a file gives it (no price: the proposal fills it), checked and posted.
+    BillDocument post(const char* json)
+    {
+        const ResultOf<JsonBill> bill = BillFromJson(QJsonDocument::fromJson(QByteArray(json)).object());
+        EXPECT_TRUE(bill) << bill.message().toStdString();
+        BillDocument doc = bill ? bill.value().doc : BillDocument();
+        const BillResult r = SaveCheckedBill(doc, BillPosted);
+        EXPECT_TRUE(r.ok()) << json << ": " << r.message().toStdString();
+        return doc;
+    }
+    double goodsCost() const { return scalar(QStringLiteral("SELECT ConstPrice FROM Goods WHERE ID=?"), {pear}); }
+    double rowPrice(int depot) const
+    {
+        return scalar(QStringLiteral("SELECT Price FROM GoodsStock WHERE GoodsID=? AND DepotID=?"), {pear, depot});
+    }
+    // B sends 4 to A, A buys 6 and sells 8: B holds -2 at 100 and A 3 at about 56.76, so the
+    // goods' average over both is below 0.
+    void sinkTheAverage()
+    {
+        post(R"({"type": 131, "warehouse": "A", "fromWarehouse": "B", "lines": [{"goods": "GB", "qty": 4}]})");
+        post(R"({"type": 102, "partner": "S1", "warehouse": "A", "lines": [{"goods": "GB", "qty": 6, "price": 32.4}]})");
+        post(R"({"type": 112, "partner": "K1", "warehouse": "A", "lines": [{"goods": "GB", "qty": 8, "price": 90}]})");
+        ASSERT_LT(goodsCost(), 0);
+    }
+    void expectDataCheckAgrees()
+    {
+        const StockCheckResult check = RebuildStock();
+        ASSERT_TRUE(check.ok());
+        EXPECT_EQ(check.corrected, 0);
+    }
+    int depotC = 0;
+    int pear = 0;
+};
+
+TEST_F(NegativeStockTest, ATransferLeavesAtTheSendingRowsCost)
+{
+    sinkTheAverage();
+    const double fromA = rowPrice(depotA);
+    ASSERT_GT(fromA, 0);
+    const BillDocument t = post(R"({"type": 131, "warehouse": "B", "fromWarehouse": "A", "lines": [{"goods": "GB", "qty": 6}]})");
+    ASSERT_EQ(t.lines.size(), 1);
+    EXPECT_NEAR(t.lines[0].number(QStringLiteral("Price")), fromA, 1e-9);
+    EXPECT_NEAR(t.lines[0].number(QStringLiteral("ConstPrice")), fromA, 1e-9);
+    EXPECT_NEAR(stockOf(pear, depotA), -3, 1e-9);
+    EXPECT_NEAR(stockOf(pear, depotB), 4, 1e-9);
+    EXPECT_NEAR(rowPrice(depotA), fromA, 1e-9);
+    EXPECT_NEAR(rowPrice(depotB), fromA, 1e-9); // into a row below 0: the receipt's cost
+    expectDataCheckAgrees();
+}
+
+// Where the sending warehouse holds no row the ledger gives the goods' cost, below 0 here; each
+// kind that moves goods at a cost the program computes posts at it.
+TEST_F(NegativeStockTest, CostsBelowZeroThatTheProgramComputesPost)
+{
+    const struct {
+        const char* what;
+        const char* bill;
+    } cases[] = {
+        {"transfer", R"({"type": 131, "warehouse": "A", "fromWarehouse": "C", "lines": [{"goods": "GB", "qty": 2}]})"},
+        {"goods out", R"({"type": 129, "warehouse": "C", "lines": [{"goods": "GB", "qty": 2}]})"},
+        {"loss", R"({"type": 124, "warehouse": "C", "lines": [{"goods": "GB", "qty": 2}]})"},
+        {"requisition", R"({"type": 122, "warehouse": "C", "lines": [{"goods": "GB", "qty": 2}]})"},
+        {"sales return", R"({"type": 115, "partner": "K1", "warehouse": "C", "lines": [{"goods": "GB", "qty": 2, "price": 90}]})"},
+        {"count surplus", R"({"type": 130, "warehouse": "C", "lines": [{"goods": "GB", "counted": 2}]})"},
+        {"assembly", R"({"type": 134, "goods": "G0", "warehouse": "A", "qty": 1, "work": "assembly",
+                         "lines": [{"goods": "GB", "warehouse": "C", "qty": 2}]})"},
+        {"disassembly", R"({"type": 134, "goods": "GB", "warehouse": "C", "qty": 2, "work": "disassembly",
+                            "lines": [{"goods": "G0", "warehouse": "A", "qty": 2}]})"},
+    };
+    sinkTheAverage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double cost = goodsCost();
+        ASSERT_LT(cost, 0);
+        const BillDocument d = post(c.bill);
+        if (d.billType == Bill::Assembly && d.header.integer(QStringLiteral("WorkType")) == 1) {
+            EXPECT_NEAR(d.header.number(QStringLiteral("Price")), cost, 1e-9);
+        } else {
+            ASSERT_EQ(d.lines.size(), 1);
+            EXPECT_NEAR(d.lines[0].number(QStringLiteral("ConstPrice")), cost, 1e-9);
+        }
+        expectDataCheckAgrees();
+        // Each case from the same books.
+        ASSERT_TRUE(CopyBill(d.billType, d.billId, 5).ok());
+        expectDataCheckAgrees();
+    }
+}
 }

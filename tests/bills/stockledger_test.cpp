@@ -1,6 +1,10 @@
 #include "app/dataservices.h"
+#include "app/lookupkind.h"
+#include "app/rowset.h"
 #include "app/transaction.h"
+#include "bills/posting.h"
 #include "bills/stockledger.h"
+#include "masterdata/lookupkinds.h"
 #include "support/booksfixture.h"
 #include <QSqlQuery>
 
@@ -148,8 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {{102, 3, 8, "A"}}, true, 8, {{5, 4, "A"}, {5, 6, "B"}, {5, (10.0 + 24) / 5, "A"}}},
         LedgerCase{"opening batches: FIFO issue of 7 of batch A", 1, {{5, 4, "A"}, {5, 6, "B"}}, {{112, -7, 0, "A"}}, true,
                    (20.0 + 12) / 7, {{0, 4, "A"}, {3, 6, "B"}}},
-        LedgerCase{"FIFO blank receipt adds to the oldest blank row", 1, {{5, 4, ""}, {5, 6, "B"}, {1, 5, ""}},
-                   {{102, 5, 8, ""}}, true, 8, {{10, 6, ""}, {5, 6, "B"}, {1, 5, ""}}},
+        LedgerCase{"FIFO blank receipt is a layer of its own behind the blank rows", 1, {{5, 4, ""}, {5, 6, "B"}, {1, 5, ""}},
+                   {{102, 5, 8, ""}}, true, 8, {{5, 4, ""}, {5, 6, "B"}, {1, 5, ""}, {5, 8, ""}}},
+        LedgerCase{"FIFO blank receipt beside an emptied blank row and a live batch is issued after the batch", 1,
+                   {{0, 4, ""}, {5, 6, "B"}}, {{102, 3, 8, ""}, {112, -6, 0, ""}}, true, (30.0 + 8) / 6,
+                   {{0, 4, ""}, {0, 6, "B"}, {2, 8, ""}}},
+        LedgerCase{"LIFO blank receipt beside an emptied blank row and a live batch is issued first", 2,
+                   {{0, 4, ""}, {5, 6, "B"}}, {{102, 3, 8, ""}, {112, -4, 0, ""}}, true, (24.0 + 6) / 4,
+                   {{0, 4, ""}, {4, 6, "B"}, {0, 8, ""}}},
+        LedgerCase{"FIFO transfer back comes in as a new layer", 1, {{2, 4, ""}, {3, 6, "B"}},
+                   {{131, -2, 0, ""}, {131, 2, 4, ""}}, true, 4, {{0, 4, ""}, {3, 6, "B"}, {2, 4, ""}}},
+        LedgerCase{"LIFO sales return comes in as a new layer", 2, {{3, 4, ""}}, {{115, 2, 5, ""}}, true, 5, {{3, 4, ""}, {2, 5, ""}}},
+        LedgerCase{"FIFO goods received three times without a batch go out oldest layer first", 1, {},
+                   {{102, 2, 4, ""}, {102, 2, 6, ""}, {102, 2, 8, ""}, {112, -5, 0, ""}}, true, (8.0 + 12 + 8) / 5,
+                   {{0, 4, ""}, {0, 6, ""}, {1, 8, ""}}},
+        LedgerCase{"LIFO goods received three times without a batch go out newest layer first", 2, {},
+                   {{102, 2, 4, ""}, {102, 2, 6, ""}, {102, 2, 8, ""}, {112, -5, 0, ""}}, true, (16.0 + 12 + 4) / 5,
+                   {{1, 4, ""}, {0, 6, ""}, {0, 8, ""}}},
+        LedgerCase{"average goods keep one row: a receipt into an emptied row takes its price", 0, {{0, 4, ""}},
+                   {{102, 3, 8, ""}}, true, 8, {{3, 8, ""}}},
+        LedgerCase{"average issue from a row below 0 takes the row's price, not the cost passed", 0, {{-3, 56, ""}},
+                   {{131, -6, -29.7, ""}}, true, 56, {{-9, 56, ""}}},
         LedgerCase{"LIFO receipt of a batch whose rows were emptied grows the newest of them", 2, {{0, 4, "A"}, {5, 6, "B"}, {0, 5, "A"}},
                    {{102, 2, 8, "A"}}, true, 8, {{0, 4, "A"}, {5, 6, "B"}, {2, 8, "A"}}},
         LedgerCase{"FIFO issue of a batch passes emptied rows and ends on the oldest stock", 1,
@@ -223,5 +246,19 @@ TEST_F(StockBatchTest, AStockBatchIsReadByItsLedgerRow)
     EXPECT_EQ(b->makeDate, QStringLiteral("2024-01-02"));
     EXPECT_EQ(b->validDate, QStringLiteral("2025-01-02"));
     EXPECT_FALSE(StockBatchOfRow(999999));
+}
+
+TEST_F(StockBatchTest, TheBatchListShowsTheLayersHoldingStock)
+{
+    start();
+    save(trade(Bill::Sale, customer, {{goodsFifo, depotA, 5, 9, QStringLiteral("P1")}}));
+    save(trade(Bill::Purchase, supplier, {{goodsFifo, depotA, 3, 7}}));
+    save(trade(Bill::Purchase, supplier, {{goodsFifo, depotA, 2, 8}}));
+    RowSet rs;
+    ASSERT_TRUE(OpenLookupQuery(rs, Lookup::StockBatch, QString::number(goodsFifo)));
+    ASSERT_EQ(rs.rowCount(), 3);
+    EXPECT_EQ(rs.value(0, QStringLiteral("Batch")).toString(), QStringLiteral("P2"));
+    EXPECT_DOUBLE_EQ(rs.value(1, QStringLiteral("Number")).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(rs.value(2, QStringLiteral("Number")).toDouble(), 2);
 }
 }
