@@ -74,4 +74,16 @@ TEST_F(CliPeriods, StartCloseAndReverse)
     EXPECT_EQ(balances(), before);
     EXPECT_EQ(cli.run({QStringLiteral("close-year"), QStringLiteral("--yes")}).code, 1);
 }
+
+// Books not yet started are not reversed: the opening stock being entered stays.
+TEST_F(CliPeriods, ReverseOpeningIsRefusedBeforeStart)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("reverse-opening"), QStringLiteral("--yes")},
+                                    QStringList{QStringLiteral("reverse-opening"), QStringLiteral("--yes"), QStringLiteral("--backup")}}) {
+        const auto refused = cli.run(args);
+        EXPECT_EQ(refused.code, 1) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("账套尚未启用，不能反开账！"))) << refused.err.toStdString();
+        EXPECT_EQ(cli.sql(QStringLiteral("SELECT printf('%g',SUM(Number)) FROM GoodsStock0")), QStringLiteral("10"));
+    }
+}
 }
