@@ -158,6 +158,25 @@ TEST_F(BillCheckTest, NegativeAndEmptyFiguresAreRefused)
     EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{0, 1}}), BillPosted), QStringLiteral("单据第1行结算金额超过未结算金额"));
 }
 
+// A tax rate is a fraction: 13 (meant as 13 %) is refused whether the bill is checked before
+// saving or only under the save's lock.
+TEST_F(BillCheckTest, TaxRateIsAFraction)
+{
+    const struct { double rate; const char* message; } cases[] = {
+        {0, ""}, {0.13, ""}, {0.99, ""}, {1, "单据第1行税率应为小数，如 0.13"}, {13, "单据第1行税率应为小数，如 0.13"},
+    };
+    for (const auto& c : cases) {
+        for (BillType type : {Bill::Purchase, Bill::Sale}) {
+            BillDocument doc = trade(type, type == Bill::Sale ? customer : supplier, {{goodsAvg, depotA, 1, 10}});
+            doc.lines[0].set(QStringLiteral("Taxrate"), c.rate);
+            EXPECT_EQ(CheckBill(doc, BillPosted), QString::fromUtf8(c.message)) << c.rate;
+            EXPECT_EQ(CheckBill(doc, BillDraft), QString::fromUtf8(c.message)) << c.rate;
+            const BillResult saved = SaveBill(doc, BillPosted);
+            EXPECT_EQ(saved.ok() ? QString() : saved.message(), QString::fromUtf8(c.message)) << c.rate;
+        }
+    }
+}
+
 // Two lines of one goods in one warehouse each fit the stock alone; together they do not.
 TEST_F(BillCheckTest, StockIsCheckedForTheBillsWholeDemand)
 {
