@@ -481,6 +481,8 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck)
         } else {
             if (const BillProblem p = FindFigureProblem(work, mode); !p.ok())
                 throw Fail{p.message};
+            if (const BillProblem p = FindClosedMonthProblem(work, mode); !p.ok())
+                throw Fail{p.message};
             if (kind->stock == StockEffect::Count)
                 if (const BillProblem p = FindCountProblem(work); !p.ok())
                     throw Fail{p.message};

@@ -177,6 +177,39 @@ TEST_F(BillCheckTest, TaxRateIsAFraction)
     }
 }
 
+// A posted bill may not change a closed month, drafts may wait there; a date is a real day,
+// a line's production and expiry dates too.
+TEST_F(BillCheckTest, ClosedMonthsAndDatesThatAreNoDaysAreRefused)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO MonthOfMaster (ID,StartDate,EndDate,Period,AMonth,AYear) "
+                                       "VALUES (1,'2024-03-01','2024-03-31','3月',3,2024)")));
+    const QString closed = QStringLiteral("开单日期 %1 所在的月份（3月）已经结存，不能过账！");
+    const struct { const char* date; const char* field; const char* value; int mode; QString message; } cases[] = {
+        {"2024-03-10", "", "", BillPosted, closed.arg(QLatin1String("2024-03-10"))},
+        {"2024-03-31", "", "", BillPosted, closed.arg(QLatin1String("2024-03-31"))},
+        {"2024-03-10", "", "", BillDraft, QString()},
+        {"2024-04-01", "", "", BillPosted, QString()},
+        {"1900-01-01", "", "", BillPosted, QStringLiteral("开单日期不正确！")},
+        {"9999-12-31", "", "", BillDraft, QStringLiteral("开单日期不正确！")},
+        {"2024-04-01", "MakeDate", "2024-02-30", BillPosted, QStringLiteral("单据第1行生产日期不正确：2024-02-30")},
+        {"2024-04-01", "ValidDate", "someday", BillDraft, QStringLiteral("单据第1行有效期不正确：someday")},
+        {"2024-04-01", "ValidDate", "9999-12-31", BillPosted, QStringLiteral("单据第1行有效期不正确：9999-12-31")},
+        {"2024-04-01", "ValidDate", "2026-01-31", BillPosted, QString()},
+    };
+    for (const auto& c : cases) {
+        BillDocument doc = trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 10}});
+        doc.header.set(QStringLiteral("BillDate"), QString::fromLatin1(c.date));
+        if (*c.field)
+            doc.lines[0].set(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
+        EXPECT_EQ(CheckBill(doc, c.mode), c.message) << c.date << " " << c.value;
+    }
+    // the posting's own check under its lock refuses the closed month as well
+    BillDocument late = trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 10}});
+    late.header.set(QStringLiteral("BillDate"), QStringLiteral("2024-03-20"));
+    EXPECT_EQ(SaveBill(late, BillPosted).message(), closed.arg(QLatin1String("2024-03-20")));
+    EXPECT_TRUE(SaveBill(late, BillDraft).ok());
+}
+
 // Two lines of one goods in one warehouse each fit the stock alone; together they do not.
 TEST_F(BillCheckTest, StockIsCheckedForTheBillsWholeDemand)
 {
