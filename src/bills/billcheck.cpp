@@ -141,9 +141,16 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
     if (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit) {
         for (int i = 0; i < doc.lines.size(); ++i) {
             const BillRecord& l = doc.lines[i];
-            if (kind->family == BillFamily::Money && kind->side == BillSide::Money
-                && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
+            if (kind->family != BillFamily::Money || kind->side != BillSide::Money)
+                continue;
+            const int subject = l.integer(QStringLiteral("SubjectID"));
+            if (!exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), subject))
                 return lineMessage(i + 1, "行收支项目不能为空", "SubjectID");
+            // an income booked on an expense subject would show in the wrong report, and the reverse
+            const bool income = kind->type == BillType::Income;
+            const int otherKind = income ? Lookup::ExpenseSubject : Lookup::IncomeSubject;
+            if (!IsQueryEmpty(QStringLiteral("SELECT ID FROM Subject WHERE ID=? AND Mode=?"), {subject, otherKind}))
+                return lineMessage(i + 1, income ? "行收支项目应为收入项目" : "行收支项目应为费用项目", "SubjectID");
         }
         return FindFigureProblem(doc, mode);
     }
@@ -166,6 +173,15 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
         if (BillProblem dates = lineDateProblem(l, i + 1); !dates.ok())
             return dates;
+        // a goods is not made from itself
+        if (kind->stock == StockEffect::Production && goods == h.integer(QStringLiteral("GoodsID")))
+            return lineMessage(i + 1, "行配件不能与组装商品相同", "GoodsName");
+        // Kinds of one warehouse (all warehouse bills but transfers; counts say so themselves) move
+        // the stock of the header's warehouse only.
+        const int billDepot = h.integer(QStringLiteral("DepotID"));
+        if (kind->family == BillFamily::Warehouse && kind->stock != StockEffect::Transfer && kind->stock != StockEffect::Count
+            && billDepot > 0 && l.integer(QStringLiteral("DepotID")) != billDepot)
+            return lineMessage(i + 1, "行仓库与单据仓库不同", "DepotName");
     }
     if (BillProblem figures = FindFigureProblem(doc, mode); !figures.ok())
         return figures;

@@ -177,6 +177,30 @@ TEST_F(BillCheckTest, TaxRateIsAFraction)
     }
 }
 
+// A goods is not assembled from itself, an income bill takes income subjects (and an expense
+// bill expense ones), and a bill of one warehouse moves no other warehouse's stock.
+TEST_F(BillCheckTest, LinesMustFitTheirBillsKind)
+{
+    const books::LineSpec inA{goodsAvg, depotA, 1, 5}, inB{goodsAvg, depotB, 1, 5};
+    const struct { BillDocument doc; const char* message; } cases[] = {
+        {production(goodsAvg, depotA, 1, 0, {inA}), "单据第1行配件不能与组装商品相同"},
+        {production(goodsAvg, depotA, 1, 1, {{goodsFifo, depotA, 1, 5}, inA}), "单据第2行配件不能与组装商品相同"},
+        {production(goodsFifo, depotA, 1, 0, {inA}), ""},
+        {money(Bill::Income, {{expense, 50}}), "单据第1行收支项目应为收入项目"},
+        {money(Bill::Expense, {{income, 50}}), "单据第1行收支项目应为费用项目"},
+        {money(Bill::Income, {{income, 50}}), ""},
+        {money(Bill::Expense, {{expense, 50}}), ""},
+        {warehouse(Bill::Surplus, {inA, inB}), "单据第2行仓库与单据仓库不同"},
+        {warehouse(Bill::Loss, {inA, inB}), "单据第2行仓库与单据仓库不同"},
+        {warehouse(Bill::GoodsIn, {inB, inA}), "单据第2行仓库与单据仓库不同"},
+        {warehouse(Bill::Surplus, {inA, {goodsFifo, depotA, 1, 5}}), ""},
+        {warehouse(Bill::Transfer, {inB, {goodsFifo, depotB, 1, 5}}, depotA), ""},
+    };
+    for (const auto& c : cases)
+        for (int mode : {int(BillPosted), int(BillDraft)})
+            EXPECT_EQ(CheckBill(c.doc, mode), QString::fromUtf8(c.message)) << c.message << " mode " << mode;
+}
+
 // A posted bill may not change a closed month, drafts may wait there; a date is a real day,
 // a line's production and expiry dates too.
 TEST_F(BillCheckTest, ClosedMonthsAndDatesThatAreNoDaysAreRefused)
