@@ -4,6 +4,7 @@
 #include "app/rowset.h"
 #include "bills/billlistactions.h"
 #include "bills/billquery.h"
+#include "bills/billexchange.h"
 #include "grid/exportwriters.h"
 #include "accounts/readonlyquery.h"
 
@@ -13,6 +14,7 @@ struct ListOptions {
     bool typed = false;
     bool csv = false;
     bool remove = false;
+    bool overwrite = false;
 };
 
 // Reads the options the three list commands share; what is left in args are the positional
@@ -38,6 +40,10 @@ bool readOptions(CliContext& ctx, ListOptions& o, const QStringList& allowed)
         }
         if (a == QLatin1String("--remove")) {
             o.remove = true;
+            continue;
+        }
+        if (a == QLatin1String("--overwrite")) {
+            o.overwrite = true;
             continue;
         }
         if (ctx.args.isEmpty())
@@ -113,14 +119,27 @@ int runBills(CliContext& ctx)
     return CliOk;
 }
 
-// export-bills FILE: the listed bills into FILE and FILE + "l"; --remove then deletes those
-// that may be deleted.
+// A bare name is an exchange in the Save folder (Save/<name>.mb), as the window proposes; a
+// path is taken as given.
+QString exchangePath(const QString& file)
+{
+    if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
+        return file;
+    QString name = file;
+    if (name.endsWith(QLatin1String(".mb"), Qt::CaseInsensitive))
+        name.chop(3);
+    const QString inSave = BillExchangeFile(name);
+    return inSave.isEmpty() ? file : inSave;
+}
+
+// export-bills FILE: the listed bills into FILE and FILE + "l" (existing files only with
+// --overwrite); --remove then deletes those that may be deleted.
 int runExport(CliContext& ctx)
 {
     ListOptions o;
-    if (!readOptions(ctx, o, {"--type", "--from", "--to", "--remove"}) || ctx.args.size() != 1)
+    if (!readOptions(ctx, o, {"--type", "--from", "--to", "--remove", "--overwrite"}) || ctx.args.size() != 1)
         return CliUsage;
-    const QString file = ctx.args.first();
+    const QString file = exchangePath(ctx.args.first());
     QObject owner;
     QList<RowSet*> lists;
     if (!listBills(ctx, o, lists, &owner))
@@ -130,7 +149,7 @@ int runExport(CliContext& ctx)
         for (int r = 0; r < rs->rowCount(); ++r)
             bills.append({ToBillType(rs->value(r, QStringLiteral("BillType")).toInt()), rs->value(r, QStringLiteral("ID")).toInt()});
     const int rightsTag = o.typed ? int(BillQueryGroupOf(o.filter.code)) : int(kTagBillQuery);
-    if (const Result r = ExportListedBills(rightsTag, bills, file); !r) {
+    if (const Result r = ExportListedBills(rightsTag, bills, file, o.overwrite); !r) {
         ctx.err << r.message() << Qt::endl;
         return CliFailed;
     }
@@ -152,7 +171,7 @@ int runImport(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return CliUsage;
-    const ResultOf<int> n = ImportBillFile(ctx.args.first());
+    const ResultOf<int> n = ImportBillFile(exchangePath(ctx.args.first()));
     if (!n) {
         ctx.err << n.message() << Qt::endl;
         return CliFailed;
@@ -162,6 +181,6 @@ int runImport(CliContext& ctx)
 }
 
 CliRegistration bills{{"bills", "[--type T] [--from DATE] [--to DATE] [--partner CODE] [--drafts] [--csv]", true, runBills}};
-CliRegistration exportBills{{"export-bills", "FILE [--type T] [--from DATE] [--to DATE] [--remove]", true, runExport}};
+CliRegistration exportBills{{"export-bills", "FILE [--type T] [--from DATE] [--to DATE] [--remove] [--overwrite]", true, runExport}};
 CliRegistration importBills{{"import-bills", "FILE", true, runImport}};
 }

@@ -8,6 +8,8 @@
 #include "bills/production.h"
 #include "bills/stockcount.h"
 #include <QDate>
+#include <QSqlQuery>
+#include <utility>
 
 namespace {
 bool exists(const QString& sql, int id)
@@ -30,9 +32,26 @@ BillProblem headerMessage(const QString& message, const char* field = "")
     return {message, QString::fromLatin1(field), 0};
 }
 
+// A day the books can hold: yyyy-MM-dd of a real day in the years books are kept in
+// (1900-01-01 and 9999-12-31 are other programs' placeholders for "no date", not days).
 bool isDate(const QString& text)
 {
-    return QDate::fromString(text.trimmed(), Qt::ISODate).isValid();
+    const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    return d.isValid() && d.year() > 1900 && d.year() < 3000;
+}
+
+// A line's production and expiry dates may be left out but not be wrong.
+BillProblem lineDateProblem(const BillRecord& l, int n)
+{
+    for (const auto& [field, what] : {std::pair{"MakeDate", "行生产日期不正确："}, std::pair{"ValidDate", "行有效期不正确："}}) {
+        const QVariant v = l.value(QString::fromLatin1(field));
+        // a server column of dates reads back as a date, a file's as text
+        const bool typed = v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime;
+        const QString text = typed ? v.toDate().toString(Qt::ISODate) : v.toString().trimmed();
+        if (!text.isEmpty() && !isDate(text))
+            return {QStringLiteral("单据第%1%2%3").arg(n).arg(QString::fromUtf8(what), text), QString::fromLatin1(field), n};
+    }
+    return {};
 }
 
 bool isGoods(int id)
@@ -68,10 +87,25 @@ BillProblem CheckBillEntry(const BillDocument& doc)
         return header;
     const BillKind* kind = FindBillKind(doc.billType);
     if (kind->hasLines() && kind->family != BillFamily::Money)
-        for (int i = 0; i < doc.lines.size(); ++i)
+        for (int i = 0; i < doc.lines.size(); ++i) {
             if (!isGoods(doc.lines[i].integer(QStringLiteral("GoodsID"))))
                 return lineMessage(i + 1, "行商品名称不能为空", "GoodsName");
+            if (BillProblem dates = lineDateProblem(doc.lines[i], i + 1); !dates.ok())
+                return dates;
+        }
     return {};
+}
+
+BillProblem FindClosedMonthProblem(const BillDocument& doc, int mode)
+{
+    if (mode != BillPosted)
+        return {}; // drafts and orders are not in the month's snapshot
+    const QString date = doc.header.text(QStringLiteral("BillDate")).trimmed();
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT Period FROM MonthOfMaster WHERE StartDate<=? AND EndDate>=?"), {date, date});
+    if (!q.next())
+        return {};
+    return headerMessage(QStringLiteral("开单日期 %1 所在的月份（%2）已经结存，不能过账！").arg(date, q.value(0).toString().trimmed()),
+                         "BillDate");
 }
 
 QString CheckBill(const BillDocument& doc, int mode)
@@ -102,12 +136,21 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         if (h.number(QStringLiteral("Number")) <= 0)
             return headerMessage(QStringLiteral("组装数量不能为零！"));
     }
+    if (BillProblem closed = FindClosedMonthProblem(doc, mode); !closed.ok())
+        return closed;
     if (kind->family == BillFamily::Money || kind->family == BillFamily::BankDeposit) {
         for (int i = 0; i < doc.lines.size(); ++i) {
             const BillRecord& l = doc.lines[i];
-            if (kind->family == BillFamily::Money && kind->side == BillSide::Money
-                && !exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), l.integer(QStringLiteral("SubjectID"))))
+            if (kind->family != BillFamily::Money || kind->side != BillSide::Money)
+                continue;
+            const int subject = l.integer(QStringLiteral("SubjectID"));
+            if (!exists(QStringLiteral("SELECT ID FROM Subject WHERE ID=?"), subject))
                 return lineMessage(i + 1, "行收支项目不能为空", "SubjectID");
+            // an income booked on an expense subject would show in the wrong report, and the reverse
+            const bool income = kind->type == BillType::Income;
+            const int otherKind = income ? Lookup::ExpenseSubject : Lookup::IncomeSubject;
+            if (!IsQueryEmpty(QStringLiteral("SELECT ID FROM Subject WHERE ID=? AND Mode=?"), {subject, otherKind}))
+                return lineMessage(i + 1, income ? "行收支项目应为收入项目" : "行收支项目应为费用项目", "SubjectID");
         }
         return FindFigureProblem(doc, mode);
     }
@@ -128,6 +171,17 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         // a count records what the ledger holds, which may be nothing
         if (qty == 0 && kind->stock != StockEffect::Count)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
+        if (BillProblem dates = lineDateProblem(l, i + 1); !dates.ok())
+            return dates;
+        // a goods is not made from itself
+        if (kind->stock == StockEffect::Production && goods == h.integer(QStringLiteral("GoodsID")))
+            return lineMessage(i + 1, "行配件不能与组装商品相同", "GoodsName");
+        // Kinds of one warehouse (all warehouse bills but transfers; counts say so themselves) move
+        // the stock of the header's warehouse only.
+        const int billDepot = h.integer(QStringLiteral("DepotID"));
+        if (kind->family == BillFamily::Warehouse && kind->stock != StockEffect::Transfer && kind->stock != StockEffect::Count
+            && billDepot > 0 && l.integer(QStringLiteral("DepotID")) != billDepot)
+            return lineMessage(i + 1, "行仓库与单据仓库不同", "DepotName");
     }
     if (BillProblem figures = FindFigureProblem(doc, mode); !figures.ok())
         return figures;

@@ -18,6 +18,9 @@ BillProblem CheckBillEntry(const BillDocument& doc);
 // PriceCan0), a quantity other than 0, the figures' range and sign (FindFigureProblem) and,
 // when posting, enough stock for the bill's whole demand (FindStockShortage).
 BillProblem FindBillProblem(const BillDocument& doc, int mode);
+// A posted bill dated inside a closed month (MonthOfMaster) would change figures the closing
+// snapshot keeps; the message names the date and the month. Posting repeats it under its lock.
+BillProblem FindClosedMonthProblem(const BillDocument& doc, int mode);
 // FindBillProblem's message: empty when the bill passes, else the program's message
 // ("单据第2行库存不足：现有 3，需要 5").
 QString CheckBill(const BillDocument& doc, int mode);

@@ -4,8 +4,11 @@
 #include "app/prompter.h"
 #include "app/transaction.h"
 #include "app/billcatalogue.h"
+#include "accounts/backup.h"
 #include "bills/billrecord.h"
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
@@ -104,8 +107,15 @@ QString BillExchangeFile(const QString& name)
     return AppFile(QStringLiteral("Save/") + name + QStringLiteral(".mb"));
 }
 
-Result ExportBills(const QList<BillRef>& bills, const QString& headerFile)
+Result ExportBills(const QList<BillRef>& bills, const QString& headerFile, bool overwrite)
 {
+    const QString linesFile = headerFile + QLatin1Char('l');
+    for (const QString& f : {headerFile, linesFile}) {
+        if (IsProgramDatabaseFile(f))
+            return Result::failure(QStringLiteral("不能导出到程序的数据库文件：") + f);
+        if (!overwrite && QFileInfo::exists(f))
+            return Result::failure(QStringLiteral("文件已存在：") + f);
+    }
     QList<QPair<QString, BillRecord>> headers, lines;
     for (const auto& [type, id] : bills) {
         const QString h = BillTableName(type, true);
@@ -117,8 +127,19 @@ Result ExportBills(const QList<BillRef>& bills, const QString& headerFile)
         for (const BillRecord& r : ReadRecords(l, QStringLiteral("BillID"), id))
             lines.append({l, r});
     }
-    if (!writeFile(headerFile, QStringLiteral("headers"), headers)
-        || !writeFile(headerFile + QLatin1Char('l'), QStringLiteral("lines"), lines))
+    // Both files are written under temporary names and put in place only when complete, the
+    // header file last, so a failed export leaves no half file and no header without its lines.
+    const QString tag = QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QString headerTemp = headerFile + tag, linesTemp = linesFile + tag;
+    const auto moveInPlace = [](const QString& from, const QString& to) {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    const bool ok = writeFile(headerTemp, QStringLiteral("headers"), headers)
+                    && writeFile(linesTemp, QStringLiteral("lines"), lines)
+                    && moveInPlace(linesTemp, linesFile) && moveInPlace(headerTemp, headerFile);
+    QFile::remove(headerTemp);
+    QFile::remove(linesTemp);
+    if (!ok)
         return Result::failure(QStringLiteral("无法写入单据文件：") + headerFile);
     return Result::success();
 }

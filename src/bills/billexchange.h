@@ -15,8 +15,10 @@ inline constexpr int kBillExchangeVersion = 1;
 // the name cannot be a file name.
 QString BillExchangeFile(const QString& name);
 
-// Writes the bills (type, id) into headerFile and headerFile + "l", replacing them.
-Result ExportBills(const QList<BillRef>& bills, const QString& headerFile);
+// Writes the bills (type, id) into headerFile and headerFile + "l" (temporary files renamed when
+// complete). The program's own database files are refused, and so is either file when it exists
+// unless overwrite is set.
+Result ExportBills(const QList<BillRef>& bills, const QString& headerFile, bool overwrite = false);
 
 // Appends the bills of an exchange file in one transaction: new ids, lines mapped to their
 // bill by its old id, PeriodID reset, names followed by "(导入)". Posted bills come in as drafts,

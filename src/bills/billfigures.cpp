@@ -77,6 +77,9 @@ BillProblem lineFigures(const BillKind& kind, const BillRecord& l, int n)
         if (v < 0 && !mayBeNegative(kind, f))
             return atLine(n, label(f) + QStringLiteral("不能为负数"), field);
     }
+    // A rate is a fraction; 13 meant as 13 % would tax the line 1300 %.
+    if (l.has(QStringLiteral("Taxrate")) && l.number(QStringLiteral("Taxrate")) >= 1)
+        return atLine(n, QStringLiteral("税率应为小数，如 0.13"), QStringLiteral("Taxrate"));
     return {};
 }
 

@@ -152,7 +152,9 @@ void countLines(const QJsonObject& o, BillDocument& doc, int billDepot)
             throw JsonError{QStringLiteral("商品不能为空")};
         if (!j.contains(QLatin1String("counted")))
             throw JsonError{QStringLiteral("盘点数量不能为空：") + str(j, "goods")};
-        BillRecord l = StockCountLine(g, billDepot);
+        // a line's own warehouse is kept, so that the check refuses one unlike the bill's
+        const int lineDepot = str(j, "warehouse").isEmpty() ? billDepot : depotId(str(j, "warehouse"));
+        BillRecord l = StockCountLine(g, lineDepot);
         l.set(QStringLiteral("CheckNum"), num(j, "counted"));
         l.set(QStringLiteral("Memo"), str(j, "memo"));
         RecalcCountLine(l);

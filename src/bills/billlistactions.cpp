@@ -72,7 +72,7 @@ QString BillDeleteRefusal(int mode)
     return QString();
 }
 
-Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QString& file)
+Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QString& file, bool overwrite)
 {
     if (!HasRight(rightsTag, RightKind::Export))
         return Result::failure(kNoRight);
@@ -81,7 +81,7 @@ Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QStri
     if (file.trimmed().isEmpty())
         return Result::failure(QStringLiteral("请指定单据文件！"));
     QDir().mkpath(QFileInfo(file).absolutePath()); // the Save folder of a new program folder
-    return ExportBills(bills, file);
+    return ExportBills(bills, file, overwrite);
 }
 
 ResultOf<BillRemoval> RemoveExportedBills(const QList<BillRef>& bills)

@@ -19,8 +19,8 @@ Result DeleteListedBill(BillType type, int id);
 QString BillDeleteRefusal(int mode);
 
 // Writes the bills (type, id) into file and its line file file + "l"; rightsTag is the list's
-// command.
-Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QString& file);
+// command. Existing files are replaced only with overwrite (see ExportBills).
+Result ExportListedBills(int rightsTag, const QList<BillRef>& bills, const QString& file, bool overwrite = false);
 
 // After an export: removes the exported bills that may be deleted (saved and drafts), all in
 // one transaction. Posted, reversed and reversal bills stay: their effects on stock and

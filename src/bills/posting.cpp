@@ -491,6 +491,8 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck, TakenNumber tak
         } else {
             if (const BillProblem p = FindFigureProblem(work, mode); !p.ok())
                 throw Fail{p.message};
+            if (const BillProblem p = FindClosedMonthProblem(work, mode); !p.ok())
+                throw Fail{p.message};
             if (kind->stock == StockEffect::Count)
                 if (const BillProblem p = FindCountProblem(work); !p.ok())
                     throw Fail{p.message};

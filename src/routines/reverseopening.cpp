@@ -1,4 +1,5 @@
 #include "routines/reverseopening.h"
+#include "app/accountstate.h"
 #include "app/appstate.h"
 #include "app/apppath.h"
 #include "app/dataservices.h"
@@ -38,6 +39,10 @@ Result ReverseOpening(bool backupFirst, QString* backupPath)
 {
     const auto fail = [](const QString& why) { return Result::failure(why); };
     QSqlDatabase db = AccountDb();
+    // Books not yet started have nothing to reverse; their opening stock is still being entered.
+    const QString notStarted = QStringLiteral("账套尚未启用，不能反开账！");
+    if (!IsAccountStarted(db)) // saves a useless backup; the check that counts is below
+        return fail(notStarted);
     if (backupFirst) {
         const QString target = backupFileName();
         if (!BackupAccountFile(CurrentAccountFile(), target))
@@ -48,6 +53,8 @@ Result ReverseOpening(bool backupFirst, QString* backupPath)
     Transaction tx(db);
     if (!tx.isActive())
         return tx.refusal();
+    if (!IsAccountStarted(db))
+        return fail(notStarted);
     // Balances first, while the recorded openings are still there.
     bool ok = ExecSQLOn(db, QStringLiteral("UPDATE BaseInfo SET sValues=(SELECT Balance FROM BankOpening "
                                            "WHERE BankOpening.BankID=BaseInfo.ID) "

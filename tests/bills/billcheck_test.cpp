@@ -158,6 +158,82 @@ TEST_F(BillCheckTest, NegativeAndEmptyFiguresAreRefused)
     EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{0, 1}}), BillPosted), QStringLiteral("单据第1行结算金额超过未结算金额"));
 }
 
+// A tax rate is a fraction: 13 (meant as 13 %) is refused whether the bill is checked before
+// saving or only under the save's lock.
+TEST_F(BillCheckTest, TaxRateIsAFraction)
+{
+    const struct { double rate; const char* message; } cases[] = {
+        {0, ""}, {0.13, ""}, {0.99, ""}, {1, "单据第1行税率应为小数，如 0.13"}, {13, "单据第1行税率应为小数，如 0.13"},
+    };
+    for (const auto& c : cases) {
+        for (BillType type : {Bill::Purchase, Bill::Sale}) {
+            BillDocument doc = trade(type, type == Bill::Sale ? customer : supplier, {{goodsAvg, depotA, 1, 10}});
+            doc.lines[0].set(QStringLiteral("Taxrate"), c.rate);
+            EXPECT_EQ(CheckBill(doc, BillPosted), QString::fromUtf8(c.message)) << c.rate;
+            EXPECT_EQ(CheckBill(doc, BillDraft), QString::fromUtf8(c.message)) << c.rate;
+            const BillResult saved = SaveBill(doc, BillPosted);
+            EXPECT_EQ(saved.ok() ? QString() : saved.message(), QString::fromUtf8(c.message)) << c.rate;
+        }
+    }
+}
+
+// A goods is not assembled from itself, an income bill takes income subjects (and an expense
+// bill expense ones), and a bill of one warehouse moves no other warehouse's stock.
+TEST_F(BillCheckTest, LinesMustFitTheirBillsKind)
+{
+    const books::LineSpec inA{goodsAvg, depotA, 1, 5}, inB{goodsAvg, depotB, 1, 5};
+    const struct { BillDocument doc; const char* message; } cases[] = {
+        {production(goodsAvg, depotA, 1, 0, {inA}), "单据第1行配件不能与组装商品相同"},
+        {production(goodsAvg, depotA, 1, 1, {{goodsFifo, depotA, 1, 5}, inA}), "单据第2行配件不能与组装商品相同"},
+        {production(goodsFifo, depotA, 1, 0, {inA}), ""},
+        {money(Bill::Income, {{expense, 50}}), "单据第1行收支项目应为收入项目"},
+        {money(Bill::Expense, {{income, 50}}), "单据第1行收支项目应为费用项目"},
+        {money(Bill::Income, {{income, 50}}), ""},
+        {money(Bill::Expense, {{expense, 50}}), ""},
+        {warehouse(Bill::Surplus, {inA, inB}), "单据第2行仓库与单据仓库不同"},
+        {warehouse(Bill::Loss, {inA, inB}), "单据第2行仓库与单据仓库不同"},
+        {warehouse(Bill::GoodsIn, {inB, inA}), "单据第2行仓库与单据仓库不同"},
+        {warehouse(Bill::Surplus, {inA, {goodsFifo, depotA, 1, 5}}), ""},
+        {warehouse(Bill::Transfer, {inB, {goodsFifo, depotB, 1, 5}}, depotA), ""},
+    };
+    for (const auto& c : cases)
+        for (int mode : {int(BillPosted), int(BillDraft)})
+            EXPECT_EQ(CheckBill(c.doc, mode), QString::fromUtf8(c.message)) << c.message << " mode " << mode;
+}
+
+// A posted bill may not change a closed month, drafts may wait there; a date is a real day,
+// a line's production and expiry dates too.
+TEST_F(BillCheckTest, ClosedMonthsAndDatesThatAreNoDaysAreRefused)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO MonthOfMaster (ID,StartDate,EndDate,Period,AMonth,AYear) "
+                                       "VALUES (1,'2024-03-01','2024-03-31','3月',3,2024)")));
+    const QString closed = QStringLiteral("开单日期 %1 所在的月份（3月）已经结存，不能过账！");
+    const struct { const char* date; const char* field; const char* value; int mode; QString message; } cases[] = {
+        {"2024-03-10", "", "", BillPosted, closed.arg(QLatin1String("2024-03-10"))},
+        {"2024-03-31", "", "", BillPosted, closed.arg(QLatin1String("2024-03-31"))},
+        {"2024-03-10", "", "", BillDraft, QString()},
+        {"2024-04-01", "", "", BillPosted, QString()},
+        {"1900-01-01", "", "", BillPosted, QStringLiteral("开单日期不正确！")},
+        {"9999-12-31", "", "", BillDraft, QStringLiteral("开单日期不正确！")},
+        {"2024-04-01", "MakeDate", "2024-02-30", BillPosted, QStringLiteral("单据第1行生产日期不正确：2024-02-30")},
+        {"2024-04-01", "ValidDate", "someday", BillDraft, QStringLiteral("单据第1行有效期不正确：someday")},
+        {"2024-04-01", "ValidDate", "9999-12-31", BillPosted, QStringLiteral("单据第1行有效期不正确：9999-12-31")},
+        {"2024-04-01", "ValidDate", "2026-01-31", BillPosted, QString()},
+    };
+    for (const auto& c : cases) {
+        BillDocument doc = trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 10}});
+        doc.header.set(QStringLiteral("BillDate"), QString::fromLatin1(c.date));
+        if (*c.field)
+            doc.lines[0].set(QString::fromLatin1(c.field), QString::fromLatin1(c.value));
+        EXPECT_EQ(CheckBill(doc, c.mode), c.message) << c.date << " " << c.value;
+    }
+    // the posting's own check under its lock refuses the closed month as well
+    BillDocument late = trade(Bill::Purchase, supplier, {{goodsAvg, depotA, 1, 10}});
+    late.header.set(QStringLiteral("BillDate"), QStringLiteral("2024-03-20"));
+    EXPECT_EQ(SaveBill(late, BillPosted).message(), closed.arg(QLatin1String("2024-03-20")));
+    EXPECT_TRUE(SaveBill(late, BillDraft).ok());
+}
+
 // Two lines of one goods in one warehouse each fit the stock alone; together they do not.
 TEST_F(BillCheckTest, StockIsCheckedForTheBillsWholeDemand)
 {

@@ -99,4 +99,46 @@ TEST_F(CliBillQueryTest, ExportsWithRemovalAndImportsBack)
 
     EXPECT_EQ(cli({QStringLiteral("import-bills"), runner.home() + QStringLiteral("/Save/none.mb")}).code, 1);
 }
+
+// The program's own files are never an export's target, and an existing file only with
+// --overwrite; a refused export leaves every file as it was and writes no line file.
+TEST_F(CliBillQueryTest, ExportRefusesProgramFilesAndExistingFiles)
+{
+    const QString home = runner.home();
+    const QString other = runner.writeFile(QStringLiteral("notes.txt"), "keep me");
+    const QString linesTaken = home + QStringLiteral("/Save/half.mb");
+    QFile(linesTaken + QLatin1Char('l')).open(QIODevice::WriteOnly);
+    const struct { QString target; QString said; } cases[] = {
+        {home + QStringLiteral("/Logindb.DAT"), QStringLiteral("程序的数据库文件")},
+        {home + QStringLiteral("/SYSTEM.DAT"), QStringLiteral("程序的数据库文件")},
+        {home + QStringLiteral("/Data/SYSTEM.DAT"), QStringLiteral("程序的数据库文件")},
+        {home + QStringLiteral("/Data/new.mb"), QStringLiteral("程序的数据库文件")},
+        {other, QStringLiteral("文件已存在")},
+        {linesTaken, QStringLiteral("文件已存在")},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = [](const QString& f) { QFile in(f); return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(none)"); };
+        const QByteArray before = bytes(c.target);
+        const Run r = cli({QStringLiteral("export-bills"), c.target});
+        EXPECT_EQ(r.code, 1) << c.target.toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("单据导出成功"))) << c.target.toStdString();
+        EXPECT_EQ(bytes(c.target), before) << c.target.toStdString();
+        if (c.target != linesTaken) {
+            EXPECT_FALSE(QFile::exists(c.target + QLatin1Char('l'))) << c.target.toStdString();
+        }
+    }
+    EXPECT_EQ(cli({QStringLiteral("bills")}).code, 0); // the books are still there
+
+    const Run replaced = cli({QStringLiteral("export-bills"), other, QStringLiteral("--overwrite")});
+    ASSERT_EQ(replaced.code, 0) << replaced.err.toStdString();
+    EXPECT_EQ(cli({QStringLiteral("export-bills"), home + QStringLiteral("/SYSTEM.DAT"), QStringLiteral("--overwrite")}).code, 1);
+
+    // a bare name is an exchange in the Save folder
+    const Run named = cli({QStringLiteral("export-bills"), QStringLiteral("march"), QStringLiteral("--type"), QStringLiteral("115")});
+    ASSERT_EQ(named.code, 0) << named.err.toStdString();
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Save/march.mb")));
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Save/march.mbl")));
+    EXPECT_EQ(cli({QStringLiteral("import-bills"), QStringLiteral("march")}).code, 0);
+}
 }

@@ -55,6 +55,11 @@ TEST_F(CliPeriods, StartCloseAndReverse)
     EXPECT_EQ(cli.run({QStringLiteral("close-month"), QStringLiteral("--name"), QStringLiteral("x"), QStringLiteral("--from"),
                        QStringLiteral("2024-04-05"), QStringLiteral("--to"), QStringLiteral("2024-04-30")}).code, 1);
     EXPECT_EQ(cli.run({QStringLiteral("close-year")}).code, 2);
+    // the closed month takes no more posted bills
+    const auto late = cli.run({QStringLiteral("post"), cli.writeFile(QStringLiteral("late.json"), R"({"bills": [
+        {"type": 112, "date": "2024-03-20", "partner": "K1", "lines": [{"goods": "G0", "qty": 1, "price": 9}]}]})")});
+    EXPECT_EQ(late.code, 1);
+    EXPECT_TRUE(late.err.contains(QStringLiteral("开单日期 2024-03-20 所在的月份（3月）已经结存，不能过账！"))) << late.err.toStdString();
 
     const QString before = balances();
     const auto year = cli.run({QStringLiteral("close-year"), QStringLiteral("--yes")});
@@ -73,5 +78,17 @@ TEST_F(CliPeriods, StartCloseAndReverse)
     // The balances are the openings the year closing recorded.
     EXPECT_EQ(balances(), before);
     EXPECT_EQ(cli.run({QStringLiteral("close-year"), QStringLiteral("--yes")}).code, 1);
+}
+
+// Books not yet started are not reversed: the opening stock being entered stays.
+TEST_F(CliPeriods, ReverseOpeningIsRefusedBeforeStart)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("reverse-opening"), QStringLiteral("--yes")},
+                                    QStringList{QStringLiteral("reverse-opening"), QStringLiteral("--yes"), QStringLiteral("--backup")}}) {
+        const auto refused = cli.run(args);
+        EXPECT_EQ(refused.code, 1) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("账套尚未启用，不能反开账！"))) << refused.err.toStdString();
+        EXPECT_EQ(cli.sql(QStringLiteral("SELECT printf('%g',SUM(Number)) FROM GoodsStock0")), QStringLiteral("10"));
+    }
 }
 }

@@ -120,4 +120,23 @@ TEST_F(CliPostingTest, CountsAndProductionArePosted)
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("盘点数量不能为空：G0"))) << missing.err.toStdString();
 }
+
+// A line's warehouse is taken as given: one unlike the bill's is refused where the kind keeps
+// one warehouse, and nothing is posted.
+TEST_F(CliPostingTest, LinesOfAnotherWarehouseAreRefused)
+{
+    ASSERT_EQ(cli({QStringLiteral("load"), file(QStringLiteral("more.json"), R"({
+        "warehouses": [{"code": "B", "name": "二号仓"}]})")}).code, 0);
+    const struct { const char* bill; const char* message; } cases[] = {
+        {R"({"type": 130, "warehouse": "A", "lines": [{"goods": "G0", "warehouse": "B", "counted": 5}]})", "单据第1行仓库与盘点仓库不同"},
+        {R"({"type": 125, "warehouse": "A", "lines": [{"goods": "G0", "warehouse": "B", "qty": 5, "price": 5}]})", "单据第1行仓库与单据仓库不同"},
+    };
+    for (const auto& c : cases) {
+        const Run r = cli({QStringLiteral("post"), file(QStringLiteral("bad.json"), QByteArray(R"({"bills": [)") + c.bill + "]}")});
+        EXPECT_EQ(r.code, 1) << c.bill;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM BillDepot"), QStringLiteral("0"));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM CheckGoods"), QStringLiteral("0"));
+}
 }

@@ -1,4 +1,5 @@
 #include "bills/ui/billquerycenter.h"
+#include <QFileInfo>
 #include "app/appstate.h"
 #include "app/apppath.h"
 #include "app/commandtable.h"
@@ -430,8 +431,12 @@ void BillQueryCenter::exportBills()
         return;
     if (!file.endsWith(QLatin1String(".mb"), Qt::CaseInsensitive))
         file += QLatin1String(".mb");
+    // The chooser asks about the header file only; the line file beside it is asked about too.
+    const bool taken = QFileInfo::exists(file) || QFileInfo::exists(file + QLatin1Char('l'));
+    if (taken && ShowMsgBox(QStringLiteral("单据文件已存在，是否覆盖？"), kPrompt, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     const QList<BillRef> bills = listedBills();
-    if (const Result r = ExportListedBills(tag_, bills, file); !r) {
+    if (const Result r = ExportListedBills(tag_, bills, file, taken); !r) {
         ShowMsgBox(r.message(), kPrompt, MB_OK | MB_ICONERROR);
         return;
     }
