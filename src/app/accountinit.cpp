@@ -1,5 +1,6 @@
 #include "app/accountinit.h"
 #include "app/menurights.h"
+#include "app/version.h"
 #include "app/dialect.h"
 #include "app/appstate.h"
 #include "app/conversions.h"
@@ -258,7 +259,8 @@ QString MainWindowCaption()
     QString name = GetFieldValue(QStringLiteral("SELECT UserName FROM Company"), {}, QStringLiteral("UserName")).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("柏川商通");
-    return name + QStringLiteral("管理系统普及版 V") + QStringLiteral("1.2.38");
+    // The program's own version, as --version, the about box and the package say it.
+    return name + QStringLiteral("管理系统普及版 V") + ProgramVersion();
 }
 
 QString StatusUserText()

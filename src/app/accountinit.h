@@ -26,7 +26,7 @@ inline constexpr int kDatabaseVersion = 2007091319;
 bool InitAccountSet(int userId);
 
 // The main window's texts after InitAccountSet.
-QString MainWindowCaption();     // company name (or 柏川商通) + "管理系统普及版 V1.2.38"
+QString MainWindowCaption();     // company name (or 柏川商通) + "管理系统普及版 V" + the program's version
 QString StatusUserText();        // " 当前用户：" + user
 QString StatusClockText();       // "当前时间：" + clock as 2024年03月15日 14:05
 QString StatusAccountText();     // " 当前账套：" + account set

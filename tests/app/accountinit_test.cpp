@@ -1,4 +1,5 @@
 #include "app/accountinit.h"
+#include "app/version.h"
 #include "app/appstate.h"
 #include "app/connection.h"
 #include "app/dataservices.h"
@@ -146,11 +147,11 @@ TEST_F(AccountInitTest, LoadsTheApplicationState)
 
 TEST_F(AccountInitTest, CaptionAndStatusTexts)
 {
-    EXPECT_EQ(MainWindowCaption(), QStringLiteral("柏川商通管理系统普及版 V1.2.38"));
+    EXPECT_EQ(MainWindowCaption(), QStringLiteral("柏川商通管理系统普及版 V") + ProgramVersion());
     ASSERT_TRUE(ExecSQL(QStringLiteral("INSERT INTO Company (ID,UserName) VALUES (1,'')")));
-    EXPECT_EQ(MainWindowCaption(), QStringLiteral("柏川商通管理系统普及版 V1.2.38"));
+    EXPECT_EQ(MainWindowCaption(), QStringLiteral("柏川商通管理系统普及版 V") + ProgramVersion());
     ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Company SET UserName='青果商行'")));
-    EXPECT_EQ(MainWindowCaption(), QStringLiteral("青果商行管理系统普及版 V1.2.38"));
+    EXPECT_EQ(MainWindowCaption(), QStringLiteral("青果商行管理系统普及版 V") + ProgramVersion());
 
     App().CurrentUserName = QStringLiteral("张三");
     App().CurrentAccountName = QStringLiteral("SYSTEM");

@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, MenusFollowTheUsersRights)
 {
     MainWindow w;
     start(w, true);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("柏川商通管理系统普及版 V1.2.38"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("柏川商通管理系统普及版 V") + ProgramVersion());
     EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral(" 当前用户：系统管理员"));
     EXPECT_EQ(w.statusPanel(2)->text(), QStringLiteral(" 当前账套：SYSTEM"));
     EXPECT_TRUE(w.statusPanel(1)->text().startsWith(QStringLiteral("当前时间：")));
