@@ -50,14 +50,29 @@ private:
     QString error_;
 };
 
-QStringList userTables(const QSqlDatabase& db)
+// The program's own files never offer their users (with the password hashes), rights and
+// registry as a source: a clerk with the import right would read what only an administrator
+// may.
+bool withheld(const QString& table, bool programFile)
+{
+    static const QStringList own = {QStringLiteral("Person"), QStringLiteral("UserLimit"), QStringLiteral("Operation"),
+                                    QStringLiteral("AccountInfo"), QStringLiteral("AccountBackup")};
+    return programFile && own.contains(table, Qt::CaseInsensitive);
+}
+
+QStringList userTables(const QSqlDatabase& db, bool programFile)
 {
     QStringList out;
     for (const QString& t : db.tables(QSql::Tables) + db.tables(QSql::Views))
         if (!t.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
-            !t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) && !out.contains(t))
+            !t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) && !withheld(t, programFile) && !out.contains(t))
             out << t;
     return out;
+}
+
+bool isProgramFile(const SqlSourceSpec& spec)
+{
+    return spec.driver == QLatin1String("QSQLITE");
 }
 
 const QString kOpenFailed = QStringLiteral("打开数据库出错!");
@@ -68,7 +83,7 @@ ResultOf<QStringList> SqlSourceTables(const SqlSourceSpec& spec)
     SourceConnection c(spec);
     if (!c.isOpen())
         return ResultOf<QStringList>::failure(kOpenFailed + QLatin1Char('\n') + c.error());
-    return userTables(c.db());
+    return userTables(c.db(), isProgramFile(spec));
 }
 
 namespace {
@@ -84,13 +99,18 @@ SourceTable readRows(QSqlQuery& q, int maxRows)
             name.truncate(end);
         t.columns << name;
     }
+    // A password hash never leaves through an import, whatever the source: the column reads
+    // as empty, as it does in the SQL console.
+    QVector<bool> secret;
+    for (const QString& c : t.columns)
+        secret << (c.compare(QLatin1String("Pwl"), Qt::CaseInsensitive) == 0);
     int number = 1;
     while ((maxRows < 0 || t.rows.size() < maxRows) && q.next()) {
         ++number;
         QVariantList row;
         bool blank = true;
         for (int i = 0; i < rec.count(); ++i) {
-            QVariant v = q.value(i);
+            QVariant v = secret[i] ? QVariant() : q.value(i);
             if (v.typeId() == QMetaType::QDateTime)
                 v = v.toDateTime().date();
             else if (v.typeId() == QMetaType::QByteArray)
@@ -117,7 +137,7 @@ ResultOf<SourceTable> ReadSqlSourceTable(const SqlSourceSpec& spec, const QStrin
         return ResultOf<SourceTable>::failure(kOpenFailed + QLatin1Char('\n') + c.error());
     QSqlDatabase db = c.db();
     // Only a table the source itself lists, quoted by its own driver.
-    if (!userTables(db).contains(table))
+    if (!userTables(db, isProgramFile(spec)).contains(table))
         return ResultOf<SourceTable>::failure(QStringLiteral("打开数据表出错!\n没有数据表：") + table);
     QSqlQuery q(db);
     q.setForwardOnly(true);

@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/importfiles.h"
 #include <QDate>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -279,6 +280,42 @@ TEST_F(DataImportTest, AnotherAccountSetGivesItsOwnLists)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Customer WHERE UserCode='S1' AND Mode=62 AND Tel='2'")), 1);
     // A name that is not one of the source's tables is refused, not run.
     EXPECT_FALSE(ReadSourceTable(source, QStringLiteral("Goods; DROP TABLE Goods")));
+}
+
+// A clerk with the import right reads no password hash and no rights through an import: the
+// program's own user, rights and registry tables are no source, and a Pwl column of any other
+// source reads as empty.
+TEST_F(DataImportTest, PasswordsAndRightsNeverLeaveThroughAnImport)
+{
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE Person SET Pwl='$argon2id$v=19$secret'")));
+    const QString copy = path(QStringLiteral("Data/copy.DAT"));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("VACUUM INTO ?"), {copy}));
+    for (const QString& file : {copy, path(QStringLiteral("Logindb.DAT"))}) {
+        const ImportSource source = ImportSourceForFile(file);
+        const ResultOf<QStringList> tables = SourceTableNames(source);
+        ASSERT_TRUE(tables) << tables.message().toStdString();
+        for (const char* own : {"Person", "UserLimit", "Operation", "AccountInfo", "AccountBackup"}) {
+            EXPECT_FALSE(tables.value().contains(QLatin1String(own), Qt::CaseInsensitive)) << own;
+            EXPECT_FALSE(ReadSourceTable(source, QLatin1String(own))) << own;
+        }
+    }
+
+    const QString other = path(QStringLiteral("Data/staff.DAT"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("staff-source"));
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE staff (name TEXT, pwl TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO staff VALUES ('张三', '$argon2id$v=19$other')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("staff-source"));
+    const ResultOf<SourceTable> staff = ReadSourceTable(ImportSourceForFile(other), QStringLiteral("staff"));
+    ASSERT_TRUE(staff) << staff.message().toStdString();
+    ASSERT_EQ(staff.value().rowCount(), 1);
+    EXPECT_EQ(staff.value().rows[0][0].toString(), QStringLiteral("张三"));
+    EXPECT_TRUE(staff.value().rows[0][1].toString().isEmpty());
 }
 
 } // namespace
