@@ -60,6 +60,7 @@ int main(int argc, char** argv)
         std::printf("shangtong %s\n", qPrintable(ProgramVersion()));
         return 0;
     }
+    KeepFilesPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(ProgramVersion());
     QApplication::setApplicationName(QStringLiteral("柏川商通管理系统"));

@@ -87,6 +87,7 @@ const std::vector<CliCommand>& CliCommands()
 
 int main(int argc, char** argv)
 {
+    KeepFilesPrivate();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     SetPrompter(std::make_unique<CliPrompter>(err));

@@ -1,6 +1,9 @@
 #include "app/apppath.h"
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 QString& pathStore()
@@ -17,12 +20,30 @@ QString AppPath()
     return pathStore();
 }
 
+void KeepFilesPrivate()
+{
+    const mode_t current = ::umask(0);
+    ::umask(current | 077);
+}
+
+namespace {
+void closeToOthers(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.isDir() && info.isWritable() && (info.permissions() & others))
+        QFile::setPermissions(folder, info.permissions() & ~others);
+}
+}
+
 void SetAppPath(const QString& folder)
 {
     QString p = QDir(folder.trimmed()).absolutePath();
     if (!p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');
     pathStore() = p;
+    closeToOthers(p);
 }
 
 QString ResolveAppPath(const QStringList& args)

@@ -1,5 +1,6 @@
 // The command-line program end to end: listing and creating account sets, and opening one by name.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -73,4 +74,28 @@ TEST_F(CliAccountsTest, RefusalsAndWrongUsage)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("乙"))));
     const CliRun list = run({QStringLiteral("accounts")});
     EXPECT_EQ(list.out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^甲\t"))).size(), 1);
+}
+
+namespace {
+// The books, their backups and the password hashes in them are the owner's alone: the program
+// folder is 700 and what the programs write into it 600, whatever the umask allowed; a folder
+// an older program left open to others is closed at the next start.
+TEST_F(CliAccountsTest, TheProgramFolderAndItsFilesAreTheOwnersAlone)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString home = cli_.home();
+    ASSERT_EQ(run({QStringLiteral("create-account"), QStringLiteral("门店")}).code, 0);
+    const CliRun backup = run({QStringLiteral("--account"), QStringLiteral("门店"), QStringLiteral("backup")});
+    ASSERT_EQ(backup.code, 0) << backup.err.toStdString();
+    const QStringList written{home, home + QStringLiteral("/Logindb.DAT"), home + QStringLiteral("/Data"), file(QStringLiteral("门店")),
+                              home + QStringLiteral("/Backup"), backup.out.trimmed().section(QStringLiteral("文件路径是"), 1)};
+    for (const QString& path : written) {
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).permissions() & others, QFileDevice::Permissions()) << path.toStdString();
+    }
+    ASSERT_TRUE(QFile::setPermissions(home, QFileInfo(home).permissions() | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    EXPECT_EQ(run({QStringLiteral("accounts")}).code, 0);
+    EXPECT_EQ(QFileInfo(home).permissions() & others, QFileDevice::Permissions());
+}
 }
