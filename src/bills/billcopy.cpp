@@ -12,16 +12,15 @@
 #include <QSet>
 
 namespace {
-const QString kRetry = kRolledBackMessage;
 
 struct Fail {
     QString message;
 };
 
-BillRecord readHeader(const QString& table, int type, int id)
+BillRecord readHeader(const QString& table, BillType type, int id)
 {
     const QVector<BillRecord> rows = ReadRecords(table, QStringLiteral("ID"), id);
-    if (rows.isEmpty() || rows.first().integer(QStringLiteral("BillType")) != type)
+    if (rows.isEmpty() || ToBillType(rows.first().integer(QStringLiteral("BillType"))) != type)
         throw Fail{QStringLiteral("单据不存在或已被删除！")};
     return rows.first();
 }
@@ -32,7 +31,7 @@ int reverse(const BillKind& kind, int id)
     const QString headerTable = QString::fromLatin1(kind.headerTable);
     const QString lineTable = QString::fromLatin1(kind.lineTable);
     QSqlDatabase db = AccountDb();
-    BillRecord h = readHeader(headerTable, int(kind.type), id);
+    BillRecord h = readHeader(headerTable, kind.type, id);
     if (h.integer(QStringLiteral("BillMode")) != BillPosted || !kind.postable)
         throw Fail{QStringLiteral("只有已过账的单据才能红冲！")};
     // Taking the bill out of mode 2 first makes a second reversal find nothing to reverse.
@@ -90,7 +89,7 @@ int copyAsDraft(const BillKind& kind, int id)
 {
     const QString headerTable = QString::fromLatin1(kind.headerTable);
     const QString lineTable = QString::fromLatin1(kind.lineTable);
-    const BillRecord h = readHeader(headerTable, int(kind.type), id);
+    const BillRecord h = readHeader(headerTable, kind.type, id);
     const int n = GetMaxId(headerTable) + 1;
     const int mode = kind.postable ? BillDraft : BillSaved;
     BillRecord copy = h;
@@ -138,7 +137,7 @@ BillResult CopyBill(BillType type, int id, int mode)
         return Result::failure(f.message);
     }
     if (!tx.commit())
-        return Result::failure(tx.failureMessage(kRetry));
+        return tx.refusal();
     res.billCode = GetFieldValue(QStringLiteral("SELECT BillCode FROM %1 WHERE ID=?").arg(QLatin1String(kind->headerTable)),
                                  {res.billId}, QStringLiteral("BillCode"));
     return res;

@@ -24,7 +24,6 @@
 
 namespace {
 const QString kStockError = QStringLiteral("修改商品库存时出错！");
-const QString kRetry = kRolledBackMessage;
 
 struct Fail {
     QString message;
@@ -508,7 +507,7 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck, TakenNumber tak
         return Result::failure(f.message.isEmpty() ? SysMsgText(12) : f.message);
     }
     if (!tx.commit())
-        return Result::failure(tx.failureMessage(kRetry));
+        return tx.refusal();
     work.previewedNumber.clear();
     doc = work;
     BillResult res;
