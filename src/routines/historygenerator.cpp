@@ -183,11 +183,14 @@ private:
             WriteSysIni(QStringLiteral("DefBank"), QString::number(cash));
         }
         exec(QStringLiteral("UPDATE BaseInfo SET sValues=? WHERE ID=?"), {20000.0, cash});
+        money_ = {{cash, 20000.0}};
         banks_ = {cash,
                   insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2,Name3,sValues"),
                                {int(Lookup::CashBank), QStringLiteral("工行基本户"), QStringLiteral("中国工商银行"), QStringLiteral("6222021202000088888"), 300000.0}),
                   insertWithId(QStringLiteral("BaseInfo"), QStringLiteral("Mode,Name1,Name2,Name3,sValues"),
                                {int(Lookup::CashBank), QStringLiteral("建行一般户"), QStringLiteral("中国建设银行"), QStringLiteral("6227001215000066666"), 100000.0})};
+        money_[banks_[1]] = 300000.0;
+        money_[banks_[2]] = 100000.0;
 
         const QStringList depotNames = SampleWarehouseNames();
         exec(QStringLiteral("UPDATE Depot SET DefDepot=0"), {});
@@ -275,6 +278,14 @@ private:
     static bool isBatch(const GoodsInfo& g) { return g.method == CostFifo || g.method == CostLifo; }
     static quint64 key(int goods, int depot) { return (quint64(quint32(goods)) << 32) | quint32(depot); }
     double& stockAt(int goods, int depot) { return stock_[key(goods, depot)]; }
+    double stockOf(int goods) const
+    {
+        double n = 0;
+        for (int d : depots_)
+            n += stock_.value(key(goods, d));
+        return n;
+    }
+    static constexpr double kWellStocked = 250;
 
     int pickKind()
     {
@@ -314,7 +325,7 @@ private:
         default: break;
         }
         if (!done)
-            purchase(Bill::Purchase, BillPosted); // always possible
+            purchase(Bill::Purchase, BillPosted); // most often possible; else the next draw
     }
 
     int pickOf(const std::vector<int>& list) { return list[dice_.below(int(list.size()))]; }
@@ -364,6 +375,23 @@ private:
         return std::floor(total * dice_.range(0.2, 0.8) / 10.0) * 10.0;
     }
 
+    // The account money goes out of: the one picked at random when it holds `want`, else the
+    // one holding most. A shop pays only what it has, so no account ever falls below zero.
+    int payingBank(double want)
+    {
+        const int picked = pickOf(banks_);
+        if (money_.value(picked) >= want - 0.005)
+            return picked;
+        int richest = banks_.front();
+        for (int b : banks_)
+            if (money_.value(b) > money_.value(richest))
+                richest = b;
+        return richest;
+    }
+
+    // What `bank` can pay out, in whole cents.
+    double holding(int bank) const { return std::max(0.0, std::floor(money_.value(bank) * 100.0 + 1e-6) / 100.0); }
+
     BillResult save(BillDocument& doc, int mode)
     {
         const BillResult r = SaveBill(doc, mode);
@@ -398,19 +426,30 @@ private:
         doc.header.set(QStringLiteral("CustomerID"), supplier);
         doc.header.set(QStringLiteral("PersonID"), pickOf(salesmen_));
         const QString batch = QStringLiteral("P") + App().clock().toString(QStringLiteral("yyMMdd"));
+        const bool post = mode == BillPosted;
+        // A shop restocks what runs low: goods with plenty in the warehouses are not bought.
         addLines(
-            doc, dice_.between(3, 10), [&](const GoodsInfo&) { return double(dice_.between(10, 60)); },
+            doc, dice_.between(3, 10),
+            [&](const GoodsInfo& g) {
+                const double q = dice_.between(10, 60);
+                return post && stockOf(g.id) >= kWellStocked ? 0.0 : q;
+            },
             [&](const GoodsInfo& g, double q) {
                 const double price = g.method == CostFixed ? g.inPrice : cents(g.inPrice * dice_.range(0.9, 1.1));
                 return line(g, depots_[0], q, price, isBatch(g) ? batch : QString());
             });
+        if (doc.lines.isEmpty())
+            return false;
         const double total = linesTotal(doc);
-        const bool post = mode == BillPosted;
-        const double paid = post ? paidPart(total) : 0;
+        double paid = post ? paidPart(total) : 0;
+        const int bank = payingBank(paid);
+        if (paid > holding(bank))
+            paid = std::floor(holding(bank) / 10.0) * 10.0; // the rest stays owed
         doc.header.set(QStringLiteral("OverTotal"), paid);
-        doc.header.set(QStringLiteral("BankID"), pickOf(banks_));
+        doc.header.set(QStringLiteral("BankID"), bank);
         const BillResult r = save(doc, mode);
         if (post) {
+            money_[bank] -= paid;
             for (const BillRecord& l : doc.lines)
                 stockAt(l.integer(QStringLiteral("GoodsID")), l.integer(QStringLiteral("DepotID"))) += l.number(QStringLiteral("GoodsNum"));
             if (total - paid > 0.005)
@@ -443,11 +482,13 @@ private:
             return false;
         const double total = linesTotal(doc);
         const double paid = !post ? 0 : retail ? cents(total) : paidPart(total);
+        const int bank = retail ? banks_[0] : pickOf(banks_);
         doc.header.set(QStringLiteral("OverTotal"), paid);
-        doc.header.set(QStringLiteral("BankID"), retail ? banks_[0] : pickOf(banks_));
+        doc.header.set(QStringLiteral("BankID"), bank);
         const BillResult r = save(doc, mode);
         if (!post)
             return true;
+        money_[bank] += paid;
         for (const BillRecord& l : doc.lines)
             stockAt(l.integer(QStringLiteral("GoodsID")), depot) -= l.number(QStringLiteral("GoodsNum"));
         // Now and then a sale is found wrong at once and red-reversed.
@@ -457,6 +498,7 @@ private:
                 throw Stop{QStringLiteral("第%1张单据（红冲）：%2").arg(bills_ + 1).arg(rev.message())};
             ++bills_;
             lines_ += int(doc.lines.size());
+            money_[bank] -= paid;
             for (const BillRecord& l : doc.lines)
                 stockAt(l.integer(QStringLiteral("GoodsID")), depot) += l.number(QStringLiteral("GoodsNum"));
             return true;
@@ -476,9 +518,12 @@ private:
             [&](const GoodsInfo& g, double q) { return line(g, depot, q, g.inPrice); });
         if (doc.lines.isEmpty())
             return false;
-        doc.header.set(QStringLiteral("OverTotal"), dice_.chance(0.5) ? cents(linesTotal(doc)) : 0.0);
-        doc.header.set(QStringLiteral("BankID"), pickOf(banks_));
+        const double refund = dice_.chance(0.5) ? cents(linesTotal(doc)) : 0.0;
+        const int bank = pickOf(banks_);
+        doc.header.set(QStringLiteral("OverTotal"), refund);
+        doc.header.set(QStringLiteral("BankID"), bank);
         save(doc, BillPosted);
+        money_[bank] += refund;
         for (const BillRecord& l : doc.lines)
             stockAt(l.integer(QStringLiteral("GoodsID")), depot) -= l.number(QStringLiteral("GoodsNum"));
         return true;
@@ -492,16 +537,22 @@ private:
         addLines(
             doc, dice_.between(1, 3), [&](const GoodsInfo&) { return double(dice_.between(1, 5)); },
             [&](const GoodsInfo& g, double q) { return line(g, depot, q, g.outPrice); });
-        doc.header.set(QStringLiteral("OverTotal"), dice_.chance(0.5) ? cents(linesTotal(doc)) : 0.0);
-        doc.header.set(QStringLiteral("BankID"), pickOf(banks_));
+        double refund = dice_.chance(0.5) ? cents(linesTotal(doc)) : 0.0;
+        const int bank = payingBank(refund);
+        if (refund > holding(bank))
+            refund = 0; // refunded later, or set against what the customer owes
+        doc.header.set(QStringLiteral("OverTotal"), refund);
+        doc.header.set(QStringLiteral("BankID"), bank);
         save(doc, BillPosted);
+        money_[bank] -= refund;
         for (const BillRecord& l : doc.lines)
             stockAt(l.integer(QStringLiteral("GoodsID")), depot) += l.number(QStringLiteral("GoodsNum"));
         return true;
     }
 
     // Receipts (113) and payments (103) settle a partner's oldest open bills, the last one
-    // perhaps in part, and now and then part of the opening balance.
+    // perhaps in part, and now and then part of the opening balance. A payment settles no more
+    // than its account holds.
     bool settle(BillType type)
     {
         QHash<int, std::deque<OpenBill>>& open = type == Bill::Receipt ? openSales_ : openPurchases_;
@@ -509,37 +560,57 @@ private:
         const int partner = pickOf(partners);
         std::deque<OpenBill>& bills = open[partner];
         const double opening = openingOpen_.value(partner, 0);
-        if (bills.empty() && opening <= 0)
+        while (!bills.empty() && bills.front().open < 0.005)
+            bills.pop_front(); // settled to the cent
+        if (bills.empty() && opening < 0.005)
+            return false;
+        const bool paying = type == Bill::Payment;
+        const int bank = paying ? payingBank(bills.empty() ? opening : bills.front().open) : pickOf(banks_);
+        double budget = paying ? holding(bank) : 1e18;
+        if (budget < 0.01)
             return false;
         BillDocument doc = NewBillDocument(type);
         doc.header.set(QStringLiteral("CustomerID"), partner);
-        doc.header.set(QStringLiteral("BankID"), pickOf(banks_));
+        doc.header.set(QStringLiteral("BankID"), bank);
+        double total = 0;
+        // Settles `amount` of an open item, or what the budget still allows; returns the amount.
         auto settleLine = [&](int billId, double amount) {
+            amount = std::min(cents(amount), budget);
+            if (amount < 0.005)
+                return 0.0;
             BillRecord l;
             l.set(QStringLiteral("OtherBillID"), billId);
             l.set(QStringLiteral("Total"), amount);
             doc.lines.append(l);
+            budget = cents(budget - amount);
+            total += amount;
+            return amount;
         };
-        if (opening > 0 && (bills.empty() || dice_.chance(0.3))) {
-            const double amount = dice_.chance(0.6) ? opening : cents(opening * 0.5);
-            settleLine(0, amount);
+        if (opening >= 0.005 && (bills.empty() || dice_.chance(0.3))) {
+            const double amount = settleLine(0, dice_.chance(0.6) ? opening : cents(opening * 0.5));
             openingOpen_[partner] = opening - amount;
         }
         const int count = dice_.between(1, 3);
-        for (int i = 0; i < count && !bills.empty(); ++i) {
+        for (int i = 0; i < count && !bills.empty() && budget >= 0.01; ++i) {
             OpenBill& b = bills.front();
             if (i == count - 1 && dice_.chance(0.3)) {
                 const double part = cents(b.open * 0.5);
                 if (part > 0) {
-                    settleLine(b.id, part);
-                    b.open -= part;
+                    b.open -= settleLine(b.id, part);
                     break;
                 }
             }
-            settleLine(b.id, cents(b.open));
+            const double settled = settleLine(b.id, b.open);
+            if (b.open - settled > 0.005) {
+                b.open -= settled;
+                break;
+            }
             bills.pop_front();
         }
+        if (doc.lines.isEmpty())
+            return false;
         save(doc, BillPosted);
+        money_[bank] += paying ? -total : total;
         return true;
     }
 
@@ -586,31 +657,51 @@ private:
         return true;
     }
 
+    // Expenses (151) are paid only as far as the account holds; income (153) comes in.
     bool moneyBill(BillType type)
     {
+        const bool expense = type == Bill::Expense;
         BillDocument doc = NewBillDocument(type);
-        doc.header.set(QStringLiteral("BankID"), pickOf(banks_));
-        const std::vector<int>& subjects = type == Bill::Expense ? expenseSubjects_ : incomeSubjects_;
+        const int bank = expense ? payingBank(3000) : pickOf(banks_);
+        doc.header.set(QStringLiteral("BankID"), bank);
+        const std::vector<int>& subjects = expense ? expenseSubjects_ : incomeSubjects_;
         const int n = dice_.between(1, 3);
+        double total = 0;
         for (int i = 0; i < n; ++i) {
+            const int subject = pickOf(subjects);
+            const double amount = cents(dice_.range(50, 3000));
+            if (expense && total + amount > holding(bank))
+                break;
             BillRecord l;
-            l.set(QStringLiteral("SubjectID"), pickOf(subjects));
-            l.set(QStringLiteral("Total"), cents(dice_.range(50, 3000)));
+            l.set(QStringLiteral("SubjectID"), subject);
+            l.set(QStringLiteral("Total"), amount);
             doc.lines.append(l);
+            total += amount;
         }
+        if (doc.lines.isEmpty())
+            return false;
         save(doc, BillPosted);
+        money_[bank] += expense ? -total : total;
         return true;
     }
 
     bool bankTransfer()
     {
         BillDocument doc = NewBillDocument(Bill::BankDeposit);
-        const int from = dice_.below(int(banks_.size()));
+        // Takings piling up in the till go to the bank; otherwise money moves either way.
+        const int drawn = dice_.below(int(banks_.size()));
+        const int from = money_.value(banks_[0]) > 50000 ? 0 : drawn;
         const int to = (from + 1 + dice_.below(int(banks_.size()) - 1)) % int(banks_.size());
+        // Whole hundreds, and no more than the paying account holds.
+        const double amount = std::min(double(dice_.between(10, 200) * 100), std::floor(holding(banks_[from]) / 100.0) * 100.0);
+        if (amount < 100)
+            return false;
         doc.header.set(QStringLiteral("BankID"), banks_[to]);
         doc.header.set(QStringLiteral("OutBankID"), banks_[from]);
-        doc.header.set(QStringLiteral("BillTotal"), double(dice_.between(10, 200) * 100));
+        doc.header.set(QStringLiteral("BillTotal"), amount);
         save(doc, BillPosted);
+        money_[banks_[from]] -= amount;
+        money_[banks_[to]] += amount;
         return true;
     }
 
@@ -624,6 +715,7 @@ private:
     QHash<quint64, double> stock_;
     QHash<int, std::deque<OpenBill>> openSales_, openPurchases_;
     QHash<int, double> openingOpen_;
+    QHash<int, double> money_; // what each cash and bank account holds, as posting leaves it
 };
 }
 

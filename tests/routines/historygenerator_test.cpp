@@ -11,6 +11,7 @@
 #include "support/fixture.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -118,27 +119,34 @@ TEST_F(HistoryGeneratorTest, GeneratedBooksKeepTheInvariants)
     }
     EXPECT_GE(partners, 9);
 
-    // Each bank balance is its opening plus the signed paid amounts of the posted bills naming it.
+    // Each bank balance is its opening plus the signed paid amounts of the posted bills naming
+    // it, and no account ever held less than nothing: a shop pays only what it has.
     QSqlQuery b = RunSql(AccountDb(), QStringLiteral("SELECT B.ID,B.sValues,O.Balance FROM BaseInfo B JOIN BankOpening O ON O.BankID=B.ID"));
     int banks = 0;
     while (b.next()) {
         ++banks;
         const int bank = b.value(0).toInt();
-        double expected = b.value(2).toDouble();
+        QMap<QString, double> byDay; // the day's net movement, days in order
         for (const char* t : {"BillStock", "BillSale", "BillMoney"}) {
             const bool money = QLatin1String(t) == QLatin1String("BillMoney");
-            QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT BillType,BillMode,OverTotal,BankID,%1 FROM %2 WHERE BillMode IN (2,4,5)")
+            QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT BillType,BillMode,OverTotal,BankID,%1,BillDate FROM %2 WHERE BillMode IN (2,4,5)")
                                                   .arg(money ? QStringLiteral("OutBankID") : QStringLiteral("0"), QLatin1String(t)));
             while (q.next()) {
                 const BillKind* k = FindBillKind(q.value(0).toInt());
                 const double s = (q.value(1).toInt() == BillReversal ? -1 : 1) * q.value(2).toDouble();
+                double& day = byDay[q.value(5).toDate().toString(Qt::ISODate)];
                 if (q.value(3).toInt() == bank)
-                    expected += k->bankSign * s;
+                    day += k->bankSign * s;
                 if (k->twoBanks() && q.value(4).toInt() == bank)
-                    expected -= s;
+                    day -= s;
             }
         }
-        EXPECT_NEAR(b.value(1).toDouble(), expected, 1e-6) << "bank " << bank;
+        double balance = b.value(2).toDouble();
+        for (auto d = byDay.cbegin(); d != byDay.cend(); ++d) {
+            balance += d.value();
+            EXPECT_GE(balance, -1e-6) << "bank " << bank << " on " << d.key().toStdString();
+        }
+        EXPECT_NEAR(b.value(1).toDouble(), balance, 1e-6) << "bank " << bank;
     }
     EXPECT_EQ(banks, 3);
 }
