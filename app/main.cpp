@@ -1,6 +1,7 @@
 // The desktop program: splash picture, data module, main window, login, and the command of
 // `--open TAG` when one is given.
 #include "app/apppath.h"
+#include "app/connectionloss.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
 #include "app/version.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     }
     InstallWidgetServices();
     InstallWindows();
+    // A server gone mid-work: once the failing call has returned, offer to connect again.
+    SetConnectionLostListener([&app] { QTimer::singleShot(0, &app, [] { OfferReconnect(); }); });
 
     auto* splash = new BootPic;
     splash->show();

@@ -103,10 +103,13 @@ void SaleAtTheFloor(benchmark::State& state)
     const int bills = int(state.range(0));
     if (!open(state, bills))
         return;
-    const std::vector<int> goods = goodsOfMethod(QStringLiteral("0"), 400, 20);
+    // A shop restocks what runs low, so the books hold little of each goods: buy what both
+    // runs of sales will take first (an average-cost receipt adds no ledger row).
+    const std::vector<int> goods = goodsOfMethod(QStringLiteral("0"), 1, 20);
     const int customer = customerId();
+    BillDocument stock = tradeBill(102, supplierId(), goods, 0, goods.size(), 2.0 * double(state.max_iterations) + 1);
     BillDocument first = tradeBill(112, customer, goods, 0, 20, 1);
-    const BillResult templ = SaveBill(first, 2);
+    const BillResult templ = goods.size() == 20 && SaveBill(stock, 2).ok() ? SaveBill(first, 2) : BillResult(Result::failure(QString()));
     SaleLimit limit;
     const QString error = goods.size() == 20 && templ.ok() ? limit.open(AccountDb().databaseName(), templ.billId)
                                                           : QStringLiteral("no 20 average-cost goods with stock");

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "app/apppath.h"
 #include "app/connection.h"
+#include "app/connectionloss.h"
 #include "app/datamodule.h"
 #include "app/programpages.h"
 #include "routines/demoaccountset.h"
@@ -10,8 +11,39 @@
 #include "app/version.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <cstdio>
 
 namespace {
+// Standard error of the commands. Once the server connection is lost, whatever a command says
+// next only follows from the loss ("客户不存在", the driver's warnings); the gate shuts and main
+// says the loss once.
+class ErrorGate : public QIODevice {
+public:
+    ErrorGate() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    void shut() { shut_ = true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (!shut_) {
+            std::fwrite(data, 1, size_t(len), stderr);
+            std::fflush(stderr);
+        }
+        return len;
+    }
+
+private:
+    bool shut_ = false;
+};
+
+QtMessageHandler defaultHandler = nullptr;
+void quietAfterLoss(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!IsConnectionLost() && defaultHandler)
+        defaultHandler(type, context, text);
+}
+
 std::vector<CliCommand>& registry()
 {
     static std::vector<CliCommand> list;
@@ -89,7 +121,22 @@ int main(int argc, char** argv)
 {
     KeepFilesPrivate();
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
+    ErrorGate gate;
+    QTextStream out(stdout), err(&gate);
+    defaultHandler = qInstallMessageHandler(quietAfterLoss);
+    SetConnectionLostListener([&] {
+        err.flush();
+        gate.shut();
+    });
+    // The exit of a command that ran: a lost connection is said once, and fails the command.
+    const auto finish = [&](int rc) {
+        out.flush();
+        err.flush();
+        if (!IsConnectionLost())
+            return rc;
+        std::fprintf(stderr, "%s\n", ConnectionLostMessage().toUtf8().constData());
+        return int(CliFailed);
+    };
     SetPrompter(std::make_unique<CliPrompter>(err));
     QStringList args = app.arguments().mid(1);
     if (args == QStringList{QStringLiteral("--version")}) {
@@ -135,13 +182,11 @@ int main(int argc, char** argv)
         if (name != QLatin1String(c.name))
             continue;
         if (c.opensAccount && (!CliOpenAccount(ctx) || !mayRun(name)))
-            return CliFailed;
+            return finish(CliFailed);
         const int rc = c.run(ctx);
         if (rc == CliUsage)
             commandUsage(err, c);
-        out.flush();
-        err.flush();
-        return rc;
+        return finish(rc);
     }
     usage(err);
     return CliUsage;

@@ -1,6 +1,7 @@
 #include "app/dataservices.h"
 #include "app/appstate.h"
 #include "app/connection.h"
+#include "app/connectionloss.h"
 #include "app/dialect.h"
 #include "app/statementcache.h"
 #include <QSqlError>
@@ -19,7 +20,7 @@ QSqlQuery RunSql(QSqlDatabase db, const QString& sql, const SqlParams& params, b
             q.addBindValue(v);
         done = q.exec();
     }
-    if (!done)
+    if (!done && !NoteStatementFailure(db, q.lastError()) && !IsConnectionLost())
         qWarning().noquote() << "SQL failed:" << q.lastError().text() << "in" << sql.left(200);
     if (ok)
         *ok = done;

@@ -1,4 +1,5 @@
 #include "app/serverconnection.h"
+#include "app/connectionloss.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
 #include "app/schema.h"
@@ -129,12 +130,17 @@ bool OpenServerConnection(const QString& name, const QString& location, QString*
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     }
     openLocations().insert(name, location.trimmed());
+    if (name == QLatin1String(kAccountConnection))
+        ClearConnectionLost(); // the account set is connected afresh
     return true;
 }
 
 QString ServerLocationOf(const QString& name)
 {
-    return IsConnected(name) ? openLocations().value(name) : QString();
+    // Still the server's while the driver holds it closed after the server ended it.
+    if (!QSqlDatabase::contains(name) || QSqlDatabase::database(name, false).driverName() != QLatin1String("QPSQL"))
+        return QString();
+    return openLocations().value(name);
 }
 
 bool OpenAccountAt(const QString& fileOrLocation, QString* error)

@@ -33,7 +33,8 @@ QStringList ForeignServerObjects(const QSqlDatabase& db);
 // (as SQLite's busy timeout), a connect timeout and the location's statement timeout. False with the message for the user in error: a wrong password
 // is told from a missing server or database.
 bool OpenServerConnection(const QString& connectionName, const QString& location, QString* error = nullptr);
-// The location the named connection was opened on by OpenServerConnection; empty otherwise.
+// The location the named connection was opened on by OpenServerConnection (also once the server
+// ended it); empty otherwise.
 QString ServerLocationOf(const QString& connectionName);
 QString ServerConnectMessage(const QString& driverText);
 

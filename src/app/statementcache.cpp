@@ -1,4 +1,5 @@
 #include "app/statementcache.h"
+#include "app/connectionloss.h"
 #include "app/dialect.h"
 #include <QCoreApplication>
 #include <QDebug>
@@ -95,7 +96,7 @@ QSqlQuery& RunCachedSql(QSqlDatabase db, const QString& sql, const SqlParams& pa
             q->bindValue(i, params.at(i));
         done = q->exec();
     }
-    if (!done)
+    if (!done && !NoteStatementFailure(db, q->lastError()) && !IsConnectionLost())
         qWarning().noquote() << "SQL failed:" << q->lastError().text() << "in" << sql.left(200);
     if (ok)
         *ok = done;

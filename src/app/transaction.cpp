@@ -1,5 +1,6 @@
 #include "app/transaction.h"
 #include "app/connection.h"
+#include "app/connectionloss.h"
 #include "app/dialect.h"
 #include "app/statementcache.h"
 #include <QSqlError>
@@ -79,6 +80,7 @@ Result BeginWrite(QSqlDatabase db, QString* error)
         if (!dialect.isContention(last))
             break;
     }
+    NoteStatementFailure(db, last, true);
     const Result refusal = WriteRefusal(last, db);
     if (error)
         *error = refusal.message() == kOtherWriterMessage ? kOtherWriterMessage : last.text();
@@ -102,6 +104,7 @@ Transaction::~Transaction()
 void Transaction::fail(const QSqlError& e)
 {
     error_ = e.text();
+    NoteStatementFailure(db_, e, true);
     refusal_ = WriteRefusal(e, db_);
 }
 

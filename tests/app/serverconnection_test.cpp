@@ -1,4 +1,7 @@
 #include "app/connection.h"
+#include "app/connectionloss.h"
+#include "app/dataservices.h"
+#include "support/scriptedprompter.h"
 #include "app/datamodule.h"
 #include "app/dialect.h"
 #include "app/schema.h"
@@ -186,6 +189,45 @@ TEST_F(ServerDatabaseTest, ALostConnectionAndATimeoutSaySo)
     ASSERT_TRUE(sleep.exec(QStringLiteral("SET LOCAL statement_timeout = 100")));
     EXPECT_FALSE(sleep.exec(QStringLiteral("SELECT pg_sleep(5)")));
     EXPECT_EQ(WriteRefusal(sleep.lastError(), db(kOther)).message(), kServerTimeoutMessage);
+}
+
+// The desktop program's account connection cut by the server: the first failed read marks the
+// loss once (the listener hears of it once), a yes to the question connects again and reading
+// works; a no clears the mark so that the next loss asks again.
+TEST_F(ServerDatabaseTest, ALostAccountConnectionIsMarkedOnceAndConnectsAgain)
+{
+    QString why;
+    const QString account = QLatin1String(kAccountConnection);
+    ASSERT_TRUE(OpenServerConnection(account, scratch_.location(), &why)) << why.toStdString();
+    ASSERT_TRUE(OpenServerConnection(kOther, scratch_.location(), &why)) << why.toStdString();
+    ASSERT_FALSE(IsConnectionLost());
+    PrompterScope prompts;
+    int heard = 0;
+    SetConnectionLostListener([&] { ++heard; });
+    const QVariant pid = QueryScalar(AccountDb(), QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(QSqlQuery(db(kOther)).exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toInt())));
+
+    EXPECT_FALSE(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Depot")).isValid());
+    EXPECT_FALSE(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Goods")).isValid());
+    EXPECT_EQ(ConnectionLostMessage().toStdString(), kConnectionLostReadMessage.toStdString());
+    EXPECT_EQ(heard, 1);
+    prompts.prompter().answers.push_back(IDNO);
+    OfferReconnect();
+    EXPECT_FALSE(IsConnectionLost());
+
+    // Declined: the connection is still gone, and the next failure asks again.
+    EXPECT_FALSE(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Depot")).isValid());
+    EXPECT_TRUE(IsConnectionLost());
+    EXPECT_EQ(heard, 2);
+    prompts.prompter().answers.push_back(IDYES);
+    OfferReconnect();
+    EXPECT_FALSE(IsConnectionLost());
+    const QVariant depots = QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM Depot"));
+    EXPECT_TRUE(depots.isValid());
+    EXPECT_EQ(depots.toInt(), 0);
+    EXPECT_TRUE(prompts.prompter().lastText().contains(QStringLiteral("已重新连接"))) << prompts.prompter().lastText().toStdString();
+    SetConnectionLostListener({});
+    CloseConnection(account);
 }
 
 // A second workstation cannot write while the first holds the write lock: it waits, gives up

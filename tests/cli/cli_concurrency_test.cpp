@@ -3,6 +3,7 @@
 // first logins, repeated runs of one file and month closings each happen once.
 #include "app/connection.h"
 #include "app/serverconnection.h"
+#include "app/transaction.h"
 #include "support/clirunner.h"
 #include "support/pgserver.h"
 #include <QJsonArray>
@@ -234,6 +235,32 @@ TEST_P(CliConcurrencyTest, AMonthClosedFromFourWorkstationsIsClosedOnce)
         closed += r.code == 0 ? 1 : 0;
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM MonthOfMaster")), 1);
+}
+
+// The server ends the connection in the middle of a save (a trigger that terminates its own
+// backend): the command says so once, in the program's words, writes nothing, and the next
+// command connects afresh.
+TEST_P(CliConcurrencyTest, AServerGoneMidPostSaysSoOnceAndTheNextCommandWorks)
+{
+    if (GetParam() == Engine::File)
+        GTEST_SKIP() << "a file has no connection to lose";
+    QSqlQuery ddl(books());
+    ASSERT_TRUE(ddl.exec(QStringLiteral("CREATE FUNCTION cut_me() RETURNS trigger AS $$ BEGIN "
+                                        "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$ LANGUAGE plpgsql")));
+    ASSERT_TRUE(ddl.exec(QStringLiteral("CREATE TRIGGER cut_me BEFORE INSERT ON billsale FOR EACH ROW EXECUTE FUNCTION cut_me()")));
+    const QJsonObject sale{{"type", 112}, {"partner", "K1"}, {"lines", QJsonArray{QJsonObject{{"goods", "G1"}, {"qty", 1}, {"price", 9}}}}};
+    const QString file = runner.writeFile(QStringLiteral("one-sale.json"), QJsonDocument(QJsonObject{{"bills", QJsonArray{sale}}}).toJson());
+
+    const CliRunner::Run cut = cli({QStringLiteral("post"), file});
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_EQ(cut.err.trimmed(), kConnectionLostMessage) << cut.err.toStdString();
+    EXPECT_TRUE(cut.out.trimmed().isEmpty()) << cut.out.toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BillSale")), 0);
+
+    ASSERT_TRUE(ddl.exec(QStringLiteral("DROP TRIGGER cut_me ON billsale")));
+    const CliRunner::Run again = cli({QStringLiteral("post"), file});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BillSale")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CliEngineTest, ::testing::Values(Engine::File, Engine::Server),
