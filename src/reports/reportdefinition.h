@@ -60,6 +60,8 @@ struct ReportDefinition {
     QString warehouseColumns;
     // Values the statement binds besides the filter's (the warehouses' ids of those columns).
     QVariantMap params;
+    // Columns whose field name is made up (a warehouse's "W7"), by the name they are shown with.
+    QMap<QString, QString> shownNames;
     // The chart view: a bar per row of the result (label, value fields) and, where trend is set,
     // a line of the amount per day or month from that statement (columns Day, Amount).
     struct Chart {

@@ -62,6 +62,7 @@ ReportDefinition ExpandReport(const ReportDefinition& d)
         name.replace(QLatin1Char(','), QLatin1Char(' ')); // the lists are comma-separated
         out.fields += QLatin1Char(',') + field;
         out.captions += QLatin1Char(',') + (name.isEmpty() ? field : name);
+        out.shownNames.insert(field, q.value(1).toString().isEmpty() ? field : q.value(1).toString());
         out.widths += QStringLiteral(",80");
         out.formats += QStringLiteral(",N");
         if (readOnly)

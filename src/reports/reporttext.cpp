@@ -39,7 +39,7 @@ QString field(const QVariant& v, bool csv)
 }
 }
 
-QString FormatReportTable(const ReportDefinition& d, const RowSet& rs, bool csv)
+QString FormatReportTable(const ReportDefinition& d, const RowSet& rs, bool csv, bool totals)
 {
     QStringList fields;
     for (const QString& f : SplitList(d.fields))
@@ -47,15 +47,35 @@ QString FormatReportTable(const ReportDefinition& d, const RowSet& rs, bool csv)
             fields << f;
     const QChar sep = csv ? QLatin1Char(',') : QLatin1Char('\t');
     const QString eol = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const auto text = [csv](const QString& t) { return csv ? csvField(t) : EscapeQueryField(t); };
     QString out = csv ? QString(QChar(0xFEFF)) : QString();
     QStringList header;
     for (const QString& f : fields)
-        header << (csv ? csvField(f) : EscapeQueryField(f));
+        header << text(d.shownNames.value(f, f));
     out += header.join(sep) + eol;
+    const QStringList sums = SplitList(d.sums);
+    QList<double> sum(fields.size(), 0.0);
     for (int r = 0; r < rs.rowCount(); ++r) {
         QStringList line;
-        for (const QString& f : fields)
-            line << field(rs.value(r, f), csv);
+        for (int c = 0; c < fields.size(); ++c) {
+            const QVariant v = rs.value(r, fields[c]);
+            line << field(v, csv);
+            if (totals && !v.isNull() && IsNumericValue(v))
+                sum[c] += v.toDouble();
+        }
+        out += line.join(sep) + eol;
+    }
+    if (totals) {
+        QStringList line;
+        bool labelled = false;
+        for (int c = 0; c < fields.size(); ++c) {
+            if (sums.contains(fields[c], Qt::CaseInsensitive)) {
+                line << plainNumber(sum[c]);
+            } else {
+                line << (labelled ? QString() : text(QStringLiteral("合计")));
+                labelled = true;
+            }
+        }
         out += line.join(sep) + eol;
     }
     return out;
