@@ -2,6 +2,8 @@
 #include "cli/cli.h"
 #include "accounts/backup.h"
 #include "app/appstate.h"
+#include "app/connection.h"
+#include "app/serverconnection.h"
 #include "app/rights.h"
 #include "app/billcatalogue.h"
 #include "bills/billcheck.h"
@@ -113,13 +115,16 @@ int runStart(CliContext& ctx)
 
 int runCheck(CliContext& ctx)
 {
-    if (!ctx.args.isEmpty())
+    const bool full = ctx.args == QStringList{QStringLiteral("--full")};
+    if (!ctx.args.isEmpty() && !full)
         return CliUsage;
     // A damaged file is reported as damaged before anything is read from it.
-    if (const Result sound = CheckDatabaseIntegrity(); !sound) {
+    if (const Result sound = CheckDatabaseIntegrity(full ? IntegrityDepth::Full : IntegrityDepth::Quick); !sound) {
         ctx.err << sound.message() << Qt::endl;
         return CliFailed;
     }
+    if (ServerLocationOf(QLatin1String(kAccountConnection)).isEmpty()) // a server keeps its own pages
+        ctx.out << (full ? "完整检查（integrity_check）" : "快速检查（quick_check）") << "：文件完好" << Qt::endl;
     const StockCheckResult r = RebuildStock();
     if (!r) {
         ctx.err << r.message() << Qt::endl;
@@ -140,5 +145,5 @@ CliRegistration post{{"post", "[--skip-existing] FILE.json", true, runPost}};
 CliRegistration reverse{{"reverse", "TYPE ID", true, [](CliContext& c) { return runCopy(c, BillReversal); }}};
 CliRegistration copy{{"copy", "TYPE ID", true, [](CliContext& c) { return runCopy(c, BillDraft); }}};
 CliRegistration start{{"start", "", true, runStart}};
-CliRegistration check{{"check", "", true, runCheck}};
+CliRegistration check{{"check", "[--full]", true, runCheck}};
 }

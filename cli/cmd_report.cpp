@@ -77,7 +77,7 @@ int runReport(CliContext& ctx)
         return CliFailed;
     }
     ReportFilter filter = dailyTab(code) ? DailyQueryFilter() : DefaultReportFilter();
-    bool csv = false, totals = false;
+    bool csv = false, totals = false, datesGiven = false;
     for (int i = 1; i < ctx.args.size(); ++i) {
         const QString& a = ctx.args[i];
         const bool hasValue = i + 1 < ctx.args.size();
@@ -88,9 +88,11 @@ int runReport(CliContext& ctx)
         } else if (a == QLatin1String("--from") && hasValue) {
             if (!readDate(ctx.args[++i], filter.start))
                 return CliUsage;
+            datesGiven = true;
         } else if (a == QLatin1String("--to") && hasValue) {
             if (!readDate(ctx.args[++i], filter.end))
                 return CliUsage;
+            datesGiven = true;
         } else if (a == QLatin1String("--id") && hasValue) {
             filter.id = ctx.args[++i].toInt(&ok);
             if (!ok || filter.id < 0)
@@ -115,6 +117,10 @@ int runReport(CliContext& ctx)
         return CliFailed;
     }
     const ReportDefinition def = ExpandReport(*d); // the warehouses' columns as they are now
+    // A list that is no account of a period (a price table, stock as it is now) has no dates to
+    // narrow: say so rather than let the range seem to apply.
+    if (datesGiven && !def.statement.contains(QLatin1String(":start")) && !def.statement.contains(QLatin1String(":end")))
+        ctx.err << QStringLiteral("报表 %1 不按日期查询，--from/--to 不起作用。").arg(code) << Qt::endl;
     RowSet rs;
     if (const Result r = RunReport(rs, def, filter); !r) {
         ctx.err << r.message() << ' ' << rs.lastError() << Qt::endl;

@@ -53,13 +53,14 @@ bool withScratchConnection(const QString& file, Work work)
     return ok;
 }
 
-Result integrityOf(QSqlDatabase db)
+Result integrityOf(QSqlDatabase db, IntegrityDepth depth = IntegrityDepth::Full)
 {
     // A server keeps its own pages sound; it has no file to check.
     if (DialectFor(db).isServer())
         return db.isOpen() ? Result::success() : Result::failure(QStringLiteral("没有打开的账套！"));
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+    if (!q.exec(depth == IntegrityDepth::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"))
+        || !q.next())
         return Result::failure(QStringLiteral("账套文件已损坏：") + q.lastError().databaseText());
     const QString verdict = q.value(0).toString();
     if (verdict != QLatin1String("ok"))
@@ -266,9 +267,9 @@ bool IsAccountSetFile(const QString& file)
     return QFileInfo(file).isFile() && (isOpenAccountFile(file) || CheckAccountSetFile(file));
 }
 
-Result CheckDatabaseIntegrity()
+Result CheckDatabaseIntegrity(IntegrityDepth depth)
 {
-    return integrityOf(AccountDb());
+    return integrityOf(AccountDb(), depth);
 }
 
 bool IsProgramDatabaseFile(const QString& file)

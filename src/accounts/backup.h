@@ -28,8 +28,11 @@ bool IsAccountSetFile(const QString& file);
 // their journals): never a backup's target, never deleted as a backup.
 bool IsProgramDatabaseFile(const QString& file);
 
-// PRAGMA integrity_check on the open account set: a damaged file is reported as damaged.
-Result CheckDatabaseIntegrity();
+// How far a file is checked: SQLite's quick_check reads every page and row but leaves out the
+// comparison of each index with its table, which makes most of the full integrity_check's time.
+enum class IntegrityDepth { Quick, Full };
+// The check on the open account set: a damaged file is reported as damaged.
+Result CheckDatabaseIntegrity(IntegrityDepth depth = IntegrityDepth::Full);
 
 // Rebuilds the file in place (VACUUM): one transaction, so a failure (another program reading
 // it) leaves the file as it was.

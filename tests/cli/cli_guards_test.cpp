@@ -92,9 +92,23 @@ TEST_F(CliGuardsTest, CheckReportsADamagedFile)
         ASSERT_TRUE(f.seek(f.size() - 8 * 4096));
         f.write(QByteArray(4096, '\x5a'));
     }
-    const CliRun check = run({QStringLiteral("check")});
-    EXPECT_EQ(check.code, 1) << check.out.toStdString();
-    EXPECT_TRUE(check.err.contains(QStringLiteral("已损坏"))) << check.err.toStdString();
+    // The quick check (the default) finds it as the full one does, and each says which ran.
+    for (const QStringList& args : {QStringList{QStringLiteral("check")}, QStringList{QStringLiteral("check"), QStringLiteral("--full")}}) {
+        const CliRun check = run(args);
+        EXPECT_EQ(check.code, 1) << check.out.toStdString();
+        EXPECT_TRUE(check.err.contains(QStringLiteral("已损坏"))) << check.err.toStdString();
+    }
+}
+
+TEST_F(CliGuardsTest, CheckSaysWhichFileCheckRan)
+{
+    const CliRun quick = run({QStringLiteral("check")});
+    ASSERT_EQ(quick.code, 0) << quick.err.toStdString();
+    EXPECT_TRUE(quick.out.startsWith(QStringLiteral("快速检查（quick_check）：文件完好\n"))) << quick.out.toStdString();
+    const CliRun full = run({QStringLiteral("check"), QStringLiteral("--full")});
+    ASSERT_EQ(full.code, 0) << full.err.toStdString();
+    EXPECT_TRUE(full.out.startsWith(QStringLiteral("完整检查（integrity_check）：文件完好\n"))) << full.out.toStdString();
+    EXPECT_EQ(run({QStringLiteral("check"), QStringLiteral("--fast")}).code, 2);
 }
 
 // Every row or the database's message; nothing that touches a file; one line per row.

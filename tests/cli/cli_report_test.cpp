@@ -121,6 +121,12 @@ TEST_F(CliReportTest, UnknownReportsAndWrongOptionsAreRefused)
     EXPECT_EQ(runner.run({QStringLiteral("report"), QStringLiteral("207")}).code, 2);
     EXPECT_EQ(runner.run({QStringLiteral("report"), QStringLiteral("207"), QStringLiteral("--tab"), QStringLiteral("7")}).code, 2);
     EXPECT_EQ(runner.run({QStringLiteral("report"), QStringLiteral("2076")}).code, 1);
+    // the customer price table is no account of a period: a range is said not to apply
+    const Run prices = runner.run({QStringLiteral("report"), QStringLiteral("212"), QStringLiteral("--from"), QStringLiteral("2024-01-01")});
+    EXPECT_EQ(prices.code, 0);
+    EXPECT_TRUE(prices.err.contains(QStringLiteral("不按日期查询"))) << prices.err.toStdString();
+    const Run sales = runner.run({QStringLiteral("report"), QStringLiteral("338"), QStringLiteral("--from"), QStringLiteral("2024-01-01")});
+    EXPECT_TRUE(sales.err.isEmpty()) << sales.err.toStdString();
 }
 }
 
