@@ -87,6 +87,7 @@ bool OpenConnection(const QString& name, const ConnectionSpec& spec)
             return false;
         }
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        WaitBrieflyForTheWriter(db);
         // Years of bills make a file of a hundred MB and more; SQLite's default 2 MB page cache
         // then rereads index pages from the system on every posting. Filled only as pages are read.
         q.exec(QStringLiteral("PRAGMA cache_size=-32000"));
@@ -122,6 +123,27 @@ bool OpenReadOnlyConnection(const QString& name, const QString& file)
         CloseConnection(name);
     }
     return false;
+}
+
+namespace {
+// SQLite's own busy handler backs off up to 100 ms between tries, so a lock freed a moment
+// after a try stays unused that long while several writers wait: four posters on one file then
+// write fewer bills than one. Looking again every millisecond costs the waiter almost nothing
+// and hands the lock on at once; it gives up after the same five seconds.
+int retryEveryMillisecond(void*, int tries)
+{
+    constexpr int kTries = 5000;
+    if (tries >= kTries)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+}
+
+void WaitBrieflyForTheWriter(const QSqlDatabase& db)
+{
+    if (sqlite3* h = SqliteHandle(db))
+        sqlite3_busy_handler(h, &retryEveryMillisecond, nullptr);
 }
 
 sqlite3* SqliteHandle(const QSqlDatabase& db)

@@ -39,5 +39,9 @@ bool IsConnected(const QString& connectionName);
 // written, not even on a read-only medium). False when the file cannot be opened or read.
 bool OpenReadOnlyConnection(const QString& connectionName, const QString& file);
 
+// On an SQLite connection, waits for another writer's lock by looking again every millisecond
+// (up to five seconds) instead of SQLite's growing back-off.
+void WaitBrieflyForTheWriter(const QSqlDatabase& db);
+
 // The SQLite handle behind a QSQLITE connection; null for any other driver or a closed one.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
