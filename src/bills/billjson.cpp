@@ -162,6 +162,21 @@ void countLines(const QJsonObject& o, BillDocument& doc, int billDepot)
     }
 }
 
+// The partner's posted bill with the number among the bills a payment or receipt settles. Books
+// kept before numbers were unique may hold the number twice (a purchase and a return, a bill
+// and its posted copy): naming it then is refused rather than settling either.
+int settledBillId(const QString& table, const QString& code, int partner)
+{
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT ID FROM %1 WHERE BillCode=? AND CustomerID=? AND BillMode=? ORDER BY ID").arg(table),
+                         {code, partner, BillPosted});
+    if (!q.next())
+        throw JsonError{QStringLiteral("未结算单据不存在：") + code};
+    const int id = q.value(0).toInt();
+    if (q.next())
+        throw JsonError{QStringLiteral("单据编号 %1 有多张单据，不能确定结算哪一张").arg(code)};
+    return id;
+}
+
 // Payments and receipts: one line per bill settled, with what it was and what is still open.
 void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner)
 {
@@ -176,8 +191,7 @@ void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, 
             l.set(QStringLiteral("RpTotal"), init);
             l.set(QStringLiteral("ARTotal"), init);
         } else {
-            const int id = lookup(QStringLiteral("SELECT ID FROM %1 WHERE BillCode=? AND CustomerID=? AND BillMode=?").arg(table),
-                                  {code, partner, BillPosted}, QStringLiteral("未结算单据"), code);
+            const int id = settledBillId(table, code, partner);
             const double total = QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
             const double paid = QueryScalar(AccountDb(), QStringLiteral("SELECT OverTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
             l.set(QStringLiteral("OtherBillID"), id);

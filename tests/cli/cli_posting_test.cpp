@@ -80,6 +80,15 @@ TEST_F(CliPostingTest, SkipExistingRepeatsARunWithoutPostingTwice)
     EXPECT_EQ(sql("SELECT BillCode||'='||printf('%g',BillTotal) FROM BillSale WHERE BillCode LIKE 'XS-_' ORDER BY BillCode"),
               QStringLiteral("XS-1=10\nXS-2=20"));
     EXPECT_EQ(sql("SELECT printf('%g',SUM(Number)) FROM GoodsStock"), QStringLiteral("994"));
+
+    // without it a taken number stops the run there, in the file as in the books
+    const QString twice = file(QStringLiteral("twice.json"), R"({"bills": [
+        {"type": 112, "partner": "K1", "number": "XS-3", "lines": [{"goods": "G0", "qty": 1, "price": 10}]},
+        {"type": 112, "partner": "K1", "number": "XS-3", "lines": [{"goods": "G0", "qty": 1, "price": 10}]}]})");
+    const Run stopped = cli({QStringLiteral("post"), twice});
+    EXPECT_EQ(stopped.code, 1);
+    EXPECT_EQ(stopped.err.trimmed(), QStringLiteral("bill 2: 销售单的单据编号 XS-3 已经使用！"));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM BillSale WHERE BillCode='XS-3'"), QStringLiteral("1"));
 }
 
 // The data check reports partner and account balances that the posted bills do not explain,
