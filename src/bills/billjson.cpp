@@ -237,11 +237,15 @@ JsonBill billFromJson(const QJsonObject& o)
     const BillType type = kind->type;
     JsonBill bill;
     bill.mode = modeFromJson(o);
+    // a purchase or sale saved as an order would be kept as neither
+    if (bill.mode == BillSaved && kind->postable)
+        throw JsonError{QStringLiteral("mode save 只用于订单、报价单和生产配料单：%1").arg(BillKindName(type))};
     BillDocument& doc = bill.doc;
     doc = NewBillDocument(type);
     BillRecord& h = doc.header;
     if (!str(o, "date").isEmpty()) {
-        const QDate d = QDate::fromString(str(o, "date"), Qt::ISODate);
+        // a bill is dated by the day: a time given with it would be dropped without a word
+        const QDate d = QDate::fromString(str(o, "date"), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
             throw JsonError{QStringLiteral("日期不正确：") + str(o, "date")};
         h.set(QStringLiteral("BillDate"), d.toString(Qt::ISODate));
@@ -280,7 +284,11 @@ JsonBill billFromJson(const QJsonObject& o)
             subjectLines(o, doc);
         break;
     case BillFamily::BankDeposit:
+        // money moves between the two accounts named; the default cash account is no guess for either
         h.set(QStringLiteral("BillTotal"), num(o, "amount"));
+        for (const char* key : {"bank", "fromBank"})
+            if (str(o, key).isEmpty())
+                throw JsonError{QStringLiteral("%1 不能为空：银行存取款单须写明转入和转出的账户").arg(QLatin1String(key))};
         break;
     case BillFamily::Production: {
         h.set(QStringLiteral("GoodsID"), goodsId(str(o, "goods")));
