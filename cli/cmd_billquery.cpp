@@ -167,11 +167,14 @@ int runExport(CliContext& ctx)
     return CliOk;
 }
 
+// import-bills FILE [--create-missing]: with --create-missing, partners, goods, warehouses,
+// accounts and subjects the books lack are made from the codes and names in the file.
 int runImport(CliContext& ctx)
 {
-    if (ctx.args.size() != 1)
+    const bool createMissing = ctx.args.removeAll(QStringLiteral("--create-missing")) > 0;
+    if (ctx.args.size() != 1 || ctx.args.first().startsWith(QLatin1String("--")))
         return CliUsage;
-    const ResultOf<int> n = ImportBillFile(exchangePath(ctx.args.first()));
+    const ResultOf<int> n = ImportBillFile(exchangePath(ctx.args.first()), createMissing);
     if (!n) {
         ctx.err << n.message() << Qt::endl;
         return CliFailed;
@@ -182,5 +185,5 @@ int runImport(CliContext& ctx)
 
 CliRegistration bills{{"bills", "[--type T] [--from DATE] [--to DATE] [--partner CODE] [--drafts] [--csv]", true, runBills}};
 CliRegistration exportBills{{"export-bills", "FILE [--type T] [--from DATE] [--to DATE] [--remove] [--overwrite]", true, runExport}};
-CliRegistration importBills{{"import-bills", "FILE", true, runImport}};
+CliRegistration importBills{{"import-bills", "FILE [--create-missing]", true, runImport}};
 }

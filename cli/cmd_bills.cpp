@@ -61,6 +61,11 @@ int runPost(CliContext& ctx)
     QJsonObject root;
     if (!ReadJsonArgument(ctx, root))
         return CliFailed;
+    // a file without its list of bills (a typo in the key, another kind of file) is no empty run
+    if (!root.value(QLatin1String("bills")).isArray()) {
+        ctx.err << "bills 必须是单据的数组" << Qt::endl;
+        return CliFailed;
+    }
     const QJsonArray bills = root.value(QLatin1String("bills")).toArray();
     for (int i = 0; i < bills.size(); ++i) {
         const ResultOf<JsonBill> bill = BillFromJson(bills[i].toObject());

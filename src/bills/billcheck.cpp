@@ -5,10 +5,12 @@
 #include "app/settings.h"
 #include "app/billcatalogue.h"
 #include "bills/billfigures.h"
+#include "bills/ledgerrows.h"
 #include "bills/production.h"
 #include "bills/stockcount.h"
 #include <QDate>
 #include <QSqlQuery>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -36,7 +38,8 @@ BillProblem headerMessage(const QString& message, const char* field = "")
 // (1900-01-01 and 9999-12-31 are other programs' placeholders for "no date", not days).
 bool isDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    // exactly yyyy-MM-dd: Qt's ISO reading would take "2024-03-15T10:00" and drop the time
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() && d.year() > 1900 && d.year() < 3000;
 }
 
@@ -168,8 +171,9 @@ BillProblem FindBillProblem(const BillDocument& doc, int mode)
         if (checkPrice && MoneyIsZero(l.number(QStringLiteral("Price"))))
             return lineMessage(i + 1, "行单价不能为零", "RpPrice");
         const double qty = l.number(QStringLiteral("GoodsNum"));
-        // a count records what the ledger holds, which may be nothing
-        if (qty == 0 && kind->stock != StockEffect::Count)
+        // a count records what the ledger holds, which may be nothing; a quantity the ledger
+        // treats as nothing is nothing here too
+        if (std::fabs(qty) <= kQtyEpsilon && kind->stock != StockEffect::Count)
             return lineMessage(i + 1, "行数量不能为零", "GoodsNum");
         if (BillProblem dates = lineDateProblem(l, i + 1); !dates.ok())
             return dates;

@@ -6,6 +6,7 @@
 #include "bills/stockledger.h"
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -54,10 +55,12 @@ bool pricedByLedger(const BillKind& kind)
            || (kind.family == BillFamily::Warehouse && kind.stock == StockEffect::OutAtCost);
 }
 
-// A stock count records the change found, which may be a loss.
+// A stock count records the change found, which may be a loss; a payment or receipt line
+// settling a return is negative (settleProblem checks its sign against the bill it settles).
 bool mayBeNegative(const BillKind& kind, const Figure& f)
 {
-    return f.mayBeNegative || kind.stock == StockEffect::Count || (f.cost && pricedByLedger(kind));
+    return f.mayBeNegative || kind.stock == StockEffect::Count || (f.cost && pricedByLedger(kind))
+           || (kind.settles && qstrcmp(f.field, "Total") == 0);
 }
 
 QString label(const Figure& f)
@@ -84,7 +87,9 @@ BillProblem lineFigures(const BillKind& kind, const BillRecord& l, int n)
 }
 
 // What a payment or receipt may still settle on the bill it names (0: the partner's opening
-// balance), before this one is posted.
+// balance), before this one is posted, signed as the money editor lists it: a return is open
+// with a negative amount. 0 when the bill is not one of the partner's posted bills of the kinds
+// the payment or receipt settles.
 double openAmount(const BillKind& kind, int customer, int other)
 {
     QSqlDatabase db = AccountDb();
@@ -97,28 +102,50 @@ double openAmount(const BillKind& kind, int customer, int other)
         return init - done;
     }
     const QString table = QString::fromLatin1(kind.settles); // the catalogue's table name
-    const QVariant total = QueryScalar(db, QStringLiteral("SELECT ABS(COALESCE(BillTotal,0))-ABS(COALESCE(OverTotal,0)) FROM %1 "
-                                                          "WHERE ID=? AND BillMode=?")
-                                               .arg(table),
-                                       {other, int(BillPosted)});
-    if (!total.isValid())
-        return 0; // not a posted bill: nothing to settle
-    return total.toDouble() - QueryScalar(db, settled, {other, int(kind.type), int(BillPosted)}).toDouble();
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT BillType,ABS(COALESCE(BillTotal,0))-ABS(COALESCE(OverTotal,0)) FROM %1 "
+                                            "WHERE ID=? AND BillMode=? AND CustomerID=?")
+                                 .arg(table),
+                         {other, int(BillPosted), customer});
+    if (!q.next())
+        return 0; // not a posted bill of the partner: nothing to settle
+    const BillKind* bill = FindBillKind(q.value(0).toInt());
+    const double unpaid = q.value(1).toDouble();
+    q.finish();
+    if (!bill || (bill->partner != PartnerEffect::RaisesByUnpaid && bill->partner != PartnerEffect::LowersByUnpaid))
+        return 0; // an order or quotation is owed nothing
+    const double done = std::fabs(QueryScalar(db, settled, {other, int(kind.type), int(BillPosted)}).toDouble());
+    return (bill->isReturn() ? -1 : 1) * (unpaid - done);
 }
 
+// Each bill once per payment or receipt; when posting, each line goes the way of what is open
+// on its bill (a return's negatively) and no further, and the lines together pay or receive.
 BillProblem settleProblem(const BillKind& kind, const BillDocument& doc, int mode)
 {
     const int customer = doc.header.integer(QStringLiteral("CustomerID"));
     QSet<int> seen;
+    double sum = 0;
     for (int i = 0; i < doc.lines.size(); ++i) {
         const BillRecord& l = doc.lines[i];
         const int other = l.integer(QStringLiteral("OtherBillID"));
         if (seen.contains(other))
             return atLine(i + 1, QStringLiteral("结算的单据重复"), QStringLiteral("OtherBillID"));
         seen.insert(other);
-        if (mode == BillPosted && l.number(QStringLiteral("Total")) > openAmount(kind, customer, other) + MoneyTolerance())
+        const double amount = l.number(QStringLiteral("Total"));
+        sum += amount;
+        if (mode != BillPosted)
+            continue;
+        const double open = openAmount(kind, customer, other);
+        if (std::fabs(open) <= MoneyTolerance())
+            return atLine(i + 1, QStringLiteral("结算的单据已结清或不存在"), QStringLiteral("OtherBillID"));
+        if (amount * open < 0)
+            return atLine(i + 1, open < 0 ? QStringLiteral("结算退货单的金额应为负数") : QStringLiteral("结算金额不能为负数"),
+                          QStringLiteral("Total"));
+        if (std::fabs(amount) > std::fabs(open) + MoneyTolerance())
             return atLine(i + 1, QStringLiteral("结算金额超过未结算金额"), QStringLiteral("Total"));
     }
+    if (mode == BillPosted && sum < -MoneyTolerance())
+        return atHeader(kind.isPurchaseSide() ? QStringLiteral("付款金额合计不能为负数！") : QStringLiteral("收款金额合计不能为负数！"),
+                        QStringLiteral("BillTotal"));
     return {};
 }
 

@@ -7,7 +7,8 @@
 // Every quantity, price and amount finite and within kFigureLimit, the bill total too; nothing
 // negative (returns are their own kinds); money bills with lines and amounts; a transfer
 // between two different warehouses or accounts; each bill settled once per payment or receipt
-// and, when posting, not beyond what it still has open.
+// and, when posting, the way of what it still has open (a return's lines negative) and not
+// beyond it, with a total that is not negative.
 BillProblem FindFigureProblem(const BillDocument& doc, int mode);
 
 // Whether the stock on hand covers what the bill takes out, summed per goods and warehouse

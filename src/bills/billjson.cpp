@@ -162,6 +162,21 @@ void countLines(const QJsonObject& o, BillDocument& doc, int billDepot)
     }
 }
 
+// The partner's posted bill with the number among the bills a payment or receipt settles. Books
+// kept before numbers were unique may hold the number twice (a purchase and a return, a bill
+// and its posted copy): naming it then is refused rather than settling either.
+int settledBillId(const QString& table, const QString& code, int partner)
+{
+    QSqlQuery q = RunSql(AccountDb(), QStringLiteral("SELECT ID FROM %1 WHERE BillCode=? AND CustomerID=? AND BillMode=? ORDER BY ID").arg(table),
+                         {code, partner, BillPosted});
+    if (!q.next())
+        throw JsonError{QStringLiteral("未结算单据不存在：") + code};
+    const int id = q.value(0).toInt();
+    if (q.next())
+        throw JsonError{QStringLiteral("单据编号 %1 有多张单据，不能确定结算哪一张").arg(code)};
+    return id;
+}
+
 // Payments and receipts: one line per bill settled, with what it was and what is still open.
 void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, int partner)
 {
@@ -176,8 +191,7 @@ void settleLines(const QJsonObject& o, const BillKind& kind, BillDocument& doc, 
             l.set(QStringLiteral("RpTotal"), init);
             l.set(QStringLiteral("ARTotal"), init);
         } else {
-            const int id = lookup(QStringLiteral("SELECT ID FROM %1 WHERE BillCode=? AND CustomerID=? AND BillMode=?").arg(table),
-                                  {code, partner, BillPosted}, QStringLiteral("未结算单据"), code);
+            const int id = settledBillId(table, code, partner);
             const double total = QueryScalar(AccountDb(), QStringLiteral("SELECT BillTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
             const double paid = QueryScalar(AccountDb(), QStringLiteral("SELECT OverTotal FROM %1 WHERE ID=?").arg(table), {id}).toDouble();
             l.set(QStringLiteral("OtherBillID"), id);
@@ -223,11 +237,15 @@ JsonBill billFromJson(const QJsonObject& o)
     const BillType type = kind->type;
     JsonBill bill;
     bill.mode = modeFromJson(o);
+    // a purchase or sale saved as an order would be kept as neither
+    if (bill.mode == BillSaved && kind->postable)
+        throw JsonError{QStringLiteral("mode save 只用于订单、报价单和生产配料单：%1").arg(BillKindName(type))};
     BillDocument& doc = bill.doc;
     doc = NewBillDocument(type);
     BillRecord& h = doc.header;
     if (!str(o, "date").isEmpty()) {
-        const QDate d = QDate::fromString(str(o, "date"), Qt::ISODate);
+        // a bill is dated by the day: a time given with it would be dropped without a word
+        const QDate d = QDate::fromString(str(o, "date"), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
             throw JsonError{QStringLiteral("日期不正确：") + str(o, "date")};
         h.set(QStringLiteral("BillDate"), d.toString(Qt::ISODate));
@@ -266,7 +284,11 @@ JsonBill billFromJson(const QJsonObject& o)
             subjectLines(o, doc);
         break;
     case BillFamily::BankDeposit:
+        // money moves between the two accounts named; the default cash account is no guess for either
         h.set(QStringLiteral("BillTotal"), num(o, "amount"));
+        for (const char* key : {"bank", "fromBank"})
+            if (str(o, key).isEmpty())
+                throw JsonError{QStringLiteral("%1 不能为空：银行存取款单须写明转入和转出的账户").arg(QLatin1String(key))};
         break;
     case BillFamily::Production: {
         h.set(QStringLiteral("GoodsID"), goodsId(str(o, "goods")));

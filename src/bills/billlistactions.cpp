@@ -122,7 +122,7 @@ QString BillRemovalNote(const BillRemoval& r)
     return QStringLiteral("已删除 %1 张单据；%2 张已过账或红冲的单据不能删除，仍保留在账套中。").arg(r.removed).arg(r.kept);
 }
 
-ResultOf<int> ImportBillFile(const QString& file)
+ResultOf<int> ImportBillFile(const QString& file, bool createMissing)
 {
     const ResultOf<QList<int>> types = ExchangeBillTypes(file);
     if (!types)
@@ -135,5 +135,5 @@ ResultOf<int> ImportBillFile(const QString& file)
             return r;
         checked.insert(t);
     }
-    return ImportBills(file);
+    return ImportBills(file, createMissing);
 }

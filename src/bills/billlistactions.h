@@ -33,6 +33,7 @@ ResultOf<BillRemoval> RemoveExportedBills(const QList<BillRef>& bills);
 // What the list window says after a removal that kept bills; empty when none were kept.
 QString BillRemovalNote(const BillRemoval& r);
 
-// Appends the bills of an exchange file as new bills (posted ones as drafts); the number of
-// bills read.
-ResultOf<int> ImportBillFile(const QString& file);
+// Appends the bills of an exchange file as new bills (posted ones as drafts), matching what
+// they refer to by code; with createMissing, missing partners, goods, warehouses, accounts and
+// subjects are made from the file. The number of bills imported.
+ResultOf<int> ImportBillFile(const QString& file, bool createMissing = false);

@@ -120,16 +120,25 @@ private:
 
     // A new bill still carrying its previewed number (or none) gets the number issued now,
     // under the write lock; a number typed by hand is kept. The serial advances either way.
+    // The program never issues a number a bill of the kind already carries (one given by hand
+    // or imported): the serial moves on past it.
     void issueNumber(bool isNew)
     {
-        const ResultOf<QString> number = NewBillNumber(kind_.type, true);
-        if (!number)
-            throw Fail{number.message()};
-        const QString& issued = number.value();
         const QString code = doc_.header.text(QStringLiteral("BillCode")).trimmed();
-        if (isNew && (code.isEmpty() || code == doc_.previewedNumber))
-            doc_.header.set(QStringLiteral("BillCode"), issued);
+        const bool numbered = isNew && (code.isEmpty() || code == doc_.previewedNumber);
+        for (int tries = 0;; ++tries) {
+            const ResultOf<QString> number = NewBillNumber(kind_.type, true);
+            if (!number)
+                throw Fail{number.message()};
+            if (!numbered)
+                return;
+            if (!BillNumberExists(kind_.type, number.value()) || tries == kNumberTries) {
+                doc_.header.set(QStringLiteral("BillCode"), number.value());
+                return;
+            }
+        }
     }
+    static constexpr int kNumberTries = 1000;
 
     void bankOrDefault(const QString& field)
     {
@@ -471,15 +480,18 @@ BillResult saveBill(BillDocument& doc, int mode, bool fullCheck, TakenNumber tak
     Transaction tx(AccountDb());
     if (!tx.isActive())
         return tx.refusal();
-    if (taken == TakenNumber::Skip) {
-        const QString number = work.header.text(QStringLiteral("BillCode"));
-        if (number != work.previewedNumber && BillNumberExists(work.billType, number)) {
-            BillResult skipped;
-            skipped.billType = work.billType;
-            skipped.billCode = number;
-            skipped.skipped = true;
-            return skipped;
-        }
+    // A number the caller gives must be free in its kind, looked up under the lock: a payment
+    // or receipt finds the bill it settles by its number.
+    const QString given = work.header.text(QStringLiteral("BillCode")).trimmed();
+    if (fullCheck && work.billId <= 0 && !given.isEmpty() && given != work.previewedNumber
+        && BillNumberExists(work.billType, given)) {
+        if (taken == TakenNumber::Check)
+            return Result::failure(QStringLiteral("%1的单据编号 %2 已经使用！").arg(BillKindName(work.billType), given));
+        BillResult skipped;
+        skipped.billType = work.billType;
+        skipped.billCode = given;
+        skipped.skipped = true;
+        return skipped;
     }
     try {
         // Under the write lock: another poster may have taken the stock or settled the same

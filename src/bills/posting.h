@@ -14,9 +14,10 @@ BillResult SaveBill(BillDocument& doc, int mode);
 
 // SaveBill after every check of FindBillProblem, run inside the save's transaction: for callers
 // that have not checked the bill themselves (the command line), so the checks take the lock
-// once with the save instead of once per query. With SkipTakenNumber a bill whose own number
-// (not one the program proposed) is already in its kind is left out, looked up under the same
-// lock: two runs of one file from two workstations save each number once.
+// once with the save instead of once per query. A new bill's own number (not one the program
+// proposed) must be free in its kind, looked up under the same lock; with TakenNumber::Skip a
+// bill whose number is taken is left out instead of refused: two runs of one file from two
+// workstations save each number once.
 enum class TakenNumber { Check, Skip };
 BillResult SaveCheckedBill(BillDocument& doc, int mode, TakenNumber taken = TakenNumber::Check);
 

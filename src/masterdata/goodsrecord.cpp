@@ -87,6 +87,19 @@ GoodsStockSum SumGoodsStock(QVector<GoodsStockLine>& lines)
     return s;
 }
 
+QString GoodsFigureProblem(const QString& unit, const QString& unit2, double unitScale, const QVector<QPair<QString, double>>& prices)
+{
+    if (!unit2.trimmed().isEmpty() && unit2.trimmed() == unit.trimmed())
+        return kSameUnitRule;
+    // a scale of 0 or below would turn every quantity in the second unit into nothing or less
+    if (!unit2.trimmed().isEmpty() && !(unitScale >= 1))
+        return kUnitScaleRule;
+    for (const auto& [name, value] : prices)
+        if (value < 0)
+            return name + QStringLiteral("不能为负数");
+    return QString();
+}
+
 Result CheckGoods(const RowSet& rs, int savedConstMode)
 {
     for (const auto& [label, field] : {std::pair{"商品名称", "UserName"}, std::pair{"商品编号", "UserCode"}})
@@ -94,12 +107,14 @@ Result CheckGoods(const RowSet& rs, int savedConstMode)
             return Result::failure(m);
     if (GoodsCodeTaken(rs.text(QStringLiteral("UserCode")), rs.value(QStringLiteral("ID"))))
         return Result::failure(QString::fromUtf8(kCodeTaken));
-    const QString unit = rs.text(QStringLiteral("Unit")).trimmed();
-    const QString unit2 = rs.text(QStringLiteral("Unit2")).trimmed();
-    if (!unit2.isEmpty() && unit2 == unit)
-        return Result::failure(QStringLiteral("辅助单位不能与基本单位相同"));
-    if (!unit2.isEmpty() && rs.number(QStringLiteral("UnitScale")) < 1)
-        return Result::failure(QStringLiteral("辅助单位与基本单位比例，必须大于1"));
+    QVector<QPair<QString, double>> prices;
+    for (const auto& [label, field] : {std::pair{"参考进价", "InPrice"}, std::pair{"参考售价", "OutPrice"}, std::pair{"价格一", "Price1"},
+                                       std::pair{"价格二", "Price2"}, std::pair{"价格三", "Price3"}, std::pair{"价格四", "Price4"}})
+        prices.append({QString::fromUtf8(label), rs.number(QLatin1String(field))});
+    if (const QString m = GoodsFigureProblem(rs.text(QStringLiteral("Unit")), rs.text(QStringLiteral("Unit2")),
+                                             rs.number(QStringLiteral("UnitScale")), prices);
+        !m.isEmpty())
+        return Result::failure(m);
     const int mode = rs.value(QStringLiteral("ConstMode")).toInt();
     if (mode < CostAverage || mode > CostFixed)
         return Result::failure(QStringLiteral("出库顺序无效。"));

@@ -3,6 +3,7 @@
 #include "app/result.h"
 #include <QString>
 #include <QVariant>
+#include <QPair>
 #include <QVector>
 
 class RowSet;
@@ -42,9 +43,18 @@ struct GoodsStockSum {
 // Totals the lines; each line's total becomes number × price.
 GoodsStockSum SumGoodsStock(QVector<GoodsStockLine>& lines);
 
-// The checks of the current goods row: name and code required, code unique, second unit not
-// the base unit and its scale at least 1, cost method 0-3 and unchanged once the goods has
-// stock moves (savedConstMode is what the table holds, or -1 for a new goods).
+inline const QString kSameUnitRule = QStringLiteral("辅助单位不能与基本单位相同");
+inline const QString kUnitScaleRule = QStringLiteral("辅助单位与基本单位比例，必须大于1");
+
+// The rules of a goods' units and prices, for the editor and for a load: a second unit other
+// than the base unit, with a scale of at least 1 (base units in one second unit), and no price
+// below 0. prices pairs the name the caller shows for a price with its value. Empty when the
+// figures hold, else the message.
+QString GoodsFigureProblem(const QString& unit, const QString& unit2, double unitScale, const QVector<QPair<QString, double>>& prices);
+
+// The checks of the current goods row: name and code required, code unique, the units and
+// prices of GoodsFigureProblem, cost method 0-3 and unchanged once the goods has stock moves
+// (savedConstMode is what the table holds, or -1 for a new goods).
 Result CheckGoods(const RowSet& rs, int savedConstMode);
 
 // Checks and writes the current goods row; with openingStock given (only before the account set

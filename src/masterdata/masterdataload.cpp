@@ -6,9 +6,11 @@
 #include "app/settings.h"
 #include "app/transaction.h"
 #include "masterdata/openingbalances.h"
+#include "masterdata/goodsrecord.h"
 #include "masterdata/goodstotals.h"
 #include "masterdata/partners.h"
 #include <QJsonArray>
+#include <algorithm>
 
 namespace {
 // A refused row ends the load; the transaction then rolls everything back.
@@ -111,6 +113,8 @@ void settlements(const QJsonObject& root)
 {
     for (const QJsonObject& o : rows(root, "settlements")) {
         const int id = upsertId(QStringLiteral("BaseInfo"), QStringLiteral("Name1"), need(o, "name", "settlements"), Lookup::Settlement);
+        if (JsonInteger(o, "days") < 0)
+            throw LoadError{QStringLiteral("结算方式 %1 的 days 不能为负数").arg(str(o, "name"))};
         exec(QStringLiteral("UPDATE BaseInfo SET Name2=? WHERE ID=?"), {QString::number(JsonInteger(o, "days")), id});
     }
 }
@@ -196,6 +200,15 @@ void goods(const QJsonObject& root)
         const double inPrice = JsonNumber(o, "inPrice"), outPrice = JsonNumber(o, "outPrice");
         if (method < 0 || method > 3)
             throw LoadError{QStringLiteral("商品出库顺序不正确：") + str(o, "code")};
+        // the goods editor's rules, the file's field names in the message
+        const QString figures = GoodsFigureProblem(str(o, "unit"), str(o, "unit2"), JsonNumber(o, "unitScale", 1),
+                                                   {{QStringLiteral("inPrice"), inPrice}, {QStringLiteral("outPrice"), outPrice},
+                                                    {QStringLiteral("prices"), std::min({prices[0], prices[1], prices[2], prices[3]})}});
+        if (!figures.isEmpty()) {
+            const QString field = figures == kUnitScaleRule ? QStringLiteral(" 的 unitScale")
+                                  : figures == kSameUnitRule ? QStringLiteral(" 的 unit2") : QString();
+            throw LoadError{QStringLiteral("商品 %1%2：%3").arg(str(o, "code"), field, figures)};
+        }
         exec(QStringLiteral("UPDATE Goods SET UserName=?,Unit=?,Unit2=?,UnitScale=?,ConstMode=?,InPrice=?,OutPrice=?,Price1=?,"
                             "Price2=?,Price3=?,Price4=?,Sort=?,BarCode=?,Spec=?,Model=? WHERE ID=?"),
              {str(o, "name"), str(o, "unit"), str(o, "unit2"), JsonNumber(o, "unitScale", 1), method, inPrice, outPrice,

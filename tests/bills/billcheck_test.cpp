@@ -142,7 +142,7 @@ TEST_F(BillCheckTest, NegativeAndEmptyFiguresAreRefused)
         {bankTransfer(bank, cash, -100), "单据金额不能为负数！"},
         {bankTransfer(cash, cash, 100), "转入和转出不能是同一个账户！"},
         {warehouse(Bill::Transfer, {{goodsAvg, depotA, 1}}, depotA), "单据第1行调入仓库不能与调出仓库相同"},
-        {payment(Bill::Payment, supplier, {{purchase, -10}}), "单据第1行金额不能为负数"},
+        {payment(Bill::Payment, supplier, {{purchase, -10}}), "单据第1行结算金额不能为负数"}, // only a return is settled negatively
         {payment(Bill::Payment, supplier, {{purchase, 0}}), "单据第1行金额不能为零"},
         {payment(Bill::Payment, supplier, {{purchase, 70.5}}), "单据第1行结算金额超过未结算金额"},
         {payment(Bill::Payment, supplier, {{0, 301}}), "单据第1行结算金额超过未结算金额"},
@@ -155,7 +155,7 @@ TEST_F(BillCheckTest, NegativeAndEmptyFiguresAreRefused)
     save(payment(Bill::Payment, supplier, {{purchase, 50}, {0, 300}}));
     EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{purchase, 20}}), BillPosted), QString());
     EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{purchase, 21}}), BillPosted), QStringLiteral("单据第1行结算金额超过未结算金额"));
-    EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{0, 1}}), BillPosted), QStringLiteral("单据第1行结算金额超过未结算金额"));
+    EXPECT_EQ(CheckBill(payment(Bill::Payment, supplier, {{0, 1}}), BillPosted), QStringLiteral("单据第1行结算的单据已结清或不存在"));
 }
 
 // A tax rate is a fraction: 13 (meant as 13 %) is refused whether the bill is checked before

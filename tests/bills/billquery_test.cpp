@@ -226,6 +226,13 @@ TEST_F(BillQueryTest, ExportWithRemovalKeepsPostedBillsAndImportBringsDrafts)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSaleList WHERE BillID IN (?,?)"), {draft, order}).toInt(), 0);
     EXPECT_DOUBLE_EQ(stockOf(goodsAvg, depotA), 8.0); // the posted sale's effect stays with its bill
 
+    // the posted sale kept its number, which an import never takes twice
+    const QString kept = books::DumpAllTables();
+    const ResultOf<int> refused = ImportBillFile(file);
+    EXPECT_TRUE(refused.message().contains(QStringLiteral("\n销售单 ") + QueryScalar(AccountDb(), QStringLiteral("SELECT BillCode FROM BillSale WHERE ID=?"), {posted}).toString()))
+        << refused.message().toStdString();
+    EXPECT_EQ(books::DumpAllTables(), kept);
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE BillSale SET BillCode=BillCode||'-旧' WHERE ID=?"), {posted}));
     const ResultOf<int> imported = ImportBillFile(file);
     ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
     EXPECT_EQ(imported.value(), 3);

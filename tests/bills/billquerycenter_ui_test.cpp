@@ -242,6 +242,12 @@ TEST_F(BillQueryCenterTest, ExportsThreeBillsWithRemovalAndImportsThemBackAsDraf
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillStock")).toInt(), 1);
 
     SetFileChooser(std::make_unique<FixedFiles>(file + QStringLiteral(".mb")));
+    // a partner gone since: named, and made again from the file only when asked
+    ASSERT_TRUE(ExecSQL(QStringLiteral("DELETE FROM Customer WHERE ID=?"), {other}));
+    click(w, "bbImport");
+    EXPECT_TRUE(prompter().lastText().endsWith(QStringLiteral("\n客户 K2 永辉超市"))) << prompter().lastText().toStdString();
+    EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT COUNT(*) FROM BillSale")).toInt(), 0);
+    w.findChild<QCheckBox*>(QStringLiteral("cbCreateMissing"))->setChecked(true);
     click(w, "bbImport");
     EXPECT_EQ(prompter().lastText(), QStringLiteral("单据导入成功！"));
     ASSERT_EQ(w.rowSet()->rowCount(), 3);

@@ -191,6 +191,9 @@ TEST_F(PostingTest, ExchangeFileBringsBillsInAsDraftsPostedOnce)
     const Result exported = ExportBills({{Bill::Purchase, b}, {Bill::Purchase, a}}, file);
     ASSERT_TRUE(exported.ok()) << exported.message().toStdString();
     const double stock = stockOf(goodsAvg, depotA);
+    // the numbers are still taken here; in books that do not have them the bills come in
+    EXPECT_TRUE(ImportBills(file).message().contains(QStringLiteral("采购单 JH20240315001")));
+    ASSERT_TRUE(ExecSQL(QStringLiteral("UPDATE BillStock SET BillCode=BillCode||'-旧'")));
     const ResultOf<int> imported = ImportBills(file);
     ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
     EXPECT_EQ(imported.value(), 2);

@@ -121,3 +121,53 @@ TEST_F(SettlementTest, DepositSavedAtOnceUnlessTheAccountsOrTheBalanceForbidIt)
     EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT BillMode FROM BillMoney WHERE ID=?"), {all.billId}).toInt(), BillPosted);
 }
 }
+
+namespace {
+// Inside the posting transaction a payment or receipt line goes the way of what is open on its
+// bill: a return is open with a negative amount, so a positive line on it would mark it paid
+// and lower what the partner owes a second time.
+TEST_F(SettlementTest, AReturnIsSettledNegativelyAndNoFurtherThanItIsOpen)
+{
+    const struct {
+        BillType pay;
+        std::vector<std::pair<char, double>> lines; // 'b' the bill, 'r' its return
+        const char* refused;
+    } cases[] = {
+        {Bill::Payment, {{'r', 8}}, "单据第1行结算退货单的金额应为负数"},
+        {Bill::Receipt, {{'r', 8}}, "单据第1行结算退货单的金额应为负数"},
+        {Bill::Payment, {{'r', -8}}, "付款金额合计不能为负数！"},
+        {Bill::Receipt, {{'b', 5}, {'r', -8}}, "收款金额合计不能为负数！"},
+        {Bill::Payment, {{'b', 50}, {'r', -21}}, "单据第2行结算金额超过未结算金额"},
+        {Bill::Receipt, {{'b', -5}}, "单据第1行结算金额不能为负数"},
+        {Bill::Payment, {{'b', 50}, {'r', -20}}, nullptr},
+        {Bill::Receipt, {{'b', 100}, {'r', -20}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.pay));
+        const bool purchase = c.pay == Bill::Payment;
+        const int partner = purchase ? supplier : customer;
+        const int bill = save(trade(purchase ? Bill::Purchase : Bill::Sale, partner, {{goodsAvg, depotA, 10, 10}}));
+        const int ret = save(trade(purchase ? Bill::PurchaseReturn : Bill::SalesReturn, partner, {{goodsAvg, depotA, 2, 10}}));
+        std::vector<std::pair<int, double>> lines;
+        double sum = 0;
+        for (const auto& [which, amount] : c.lines) {
+            lines.push_back({which == 'b' ? bill : ret, amount});
+            sum += amount;
+        }
+        const QString before = books::DumpAllTables();
+        const double owed = nowMoney(partner);
+        BillDocument doc = payment(c.pay, partner, lines);
+        const BillResult r = SaveCheckedBill(doc, BillPosted);
+        if (c.refused) {
+            EXPECT_EQ(r.message().toStdString(), std::string(c.refused));
+            EXPECT_EQ(books::DumpAllTables(), before);
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.message().toStdString();
+        EXPECT_DOUBLE_EQ(nowMoney(partner), owed - sum);
+        const QString table = purchase ? QStringLiteral("BillStock") : QStringLiteral("BillSale");
+        EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Finished FROM %1 WHERE ID=?").arg(table), {ret}).toInt(), 1);
+        EXPECT_EQ(QueryScalar(AccountDb(), QStringLiteral("SELECT Finished FROM %1 WHERE ID=?").arg(table), {bill}).toInt(), sum >= 80 ? 1 : 0);
+    }
+}
+}

@@ -91,10 +91,24 @@ TEST_F(CliBillQueryTest, ExportsWithRemovalAndImportsBack)
     EXPECT_TRUE(QFile::exists(file + QLatin1Char('l')));
     EXPECT_EQ(listed({QStringLiteral("--type"), QStringLiteral("112")}), QStringList{QStringLiteral("112 XS-1")});
 
-    const Run imported = cli({QStringLiteral("import-bills"), file});
+    // the posted sale kept its number here, so the file comes back whole or not at all
+    const Run taken = cli({QStringLiteral("import-bills"), file});
+    EXPECT_EQ(taken.code, 1);
+    EXPECT_TRUE(taken.err.contains(QStringLiteral("\n销售单 XS-1\n"))) << taken.err.toStdString();
+    EXPECT_EQ(listed({QStringLiteral("--drafts")}), QStringList{});
+
+    // other books take it, matching by code; what they lack is listed, or made when asked
+    ASSERT_EQ(cli({QStringLiteral("create-account"), QStringLiteral("分店")}).code, 0);
+    const QStringList other{QStringLiteral("--account"), QStringLiteral("分店"), QStringLiteral("import-bills"), file};
+    const Run missing = cli(other);
+    EXPECT_EQ(missing.code, 1);
+    for (const char* line : {"\n客户 K1 华联超市", "\n客户 K2 永辉超市", "\n商品 G0 苹果", "\n仓库 A 一号仓"})
+        EXPECT_TRUE(missing.err.contains(QString::fromUtf8(line))) << missing.err.toStdString();
+    const Run imported = cli(other + QStringList{QStringLiteral("--create-missing")});
     ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.contains(QStringLiteral("单据导入成功：2"))) << imported.out.toStdString();
-    EXPECT_EQ(listed({QStringLiteral("--drafts")}), (QStringList{QStringLiteral("112 XS-1"), QStringLiteral("112 XS-2")}));
+    const Run there = cli({QStringLiteral("--account"), QStringLiteral("分店"), QStringLiteral("bills"), QStringLiteral("--drafts")});
+    EXPECT_EQ(there.out.count(QStringLiteral("华联超市")) + there.out.count(QStringLiteral("永辉超市")), 2) << there.out.toStdString();
     EXPECT_EQ(runner.sql(QStringLiteral("SELECT printf('%g',SUM(Number)) FROM GoodsStock")), QStringLiteral("98"));
 
     EXPECT_EQ(cli({QStringLiteral("import-bills"), runner.home() + QStringLiteral("/Save/none.mb")}).code, 1);
@@ -139,6 +153,8 @@ TEST_F(CliBillQueryTest, ExportRefusesProgramFilesAndExistingFiles)
     ASSERT_EQ(named.code, 0) << named.err.toStdString();
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Save/march.mb")));
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Save/march.mbl")));
-    EXPECT_EQ(cli({QStringLiteral("import-bills"), QStringLiteral("march")}).code, 0);
+    const Run back = cli({QStringLiteral("import-bills"), QStringLiteral("march")});
+    EXPECT_EQ(back.code, 1); // found, and refused: its number is still in these books
+    EXPECT_TRUE(back.err.contains(QStringLiteral("XST-1"))) << back.err.toStdString();
 }
 }

@@ -80,6 +80,15 @@ TEST_F(CliPostingTest, SkipExistingRepeatsARunWithoutPostingTwice)
     EXPECT_EQ(sql("SELECT BillCode||'='||printf('%g',BillTotal) FROM BillSale WHERE BillCode LIKE 'XS-_' ORDER BY BillCode"),
               QStringLiteral("XS-1=10\nXS-2=20"));
     EXPECT_EQ(sql("SELECT printf('%g',SUM(Number)) FROM GoodsStock"), QStringLiteral("994"));
+
+    // without it a taken number stops the run there, in the file as in the books
+    const QString twice = file(QStringLiteral("twice.json"), R"({"bills": [
+        {"type": 112, "partner": "K1", "number": "XS-3", "lines": [{"goods": "G0", "qty": 1, "price": 10}]},
+        {"type": 112, "partner": "K1", "number": "XS-3", "lines": [{"goods": "G0", "qty": 1, "price": 10}]}]})");
+    const Run stopped = cli({QStringLiteral("post"), twice});
+    EXPECT_EQ(stopped.code, 1);
+    EXPECT_EQ(stopped.err.trimmed(), QStringLiteral("bill 2: 销售单的单据编号 XS-3 已经使用！"));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM BillSale WHERE BillCode='XS-3'"), QStringLiteral("1"));
 }
 
 // The data check reports partner and account balances that the posted bills do not explain,
@@ -138,5 +147,50 @@ TEST_F(CliPostingTest, LinesOfAnotherWarehouseAreRefused)
     }
     EXPECT_EQ(sql("SELECT COUNT(*) FROM BillDepot"), QStringLiteral("0"));
     EXPECT_EQ(sql("SELECT COUNT(*) FROM CheckGoods"), QStringLiteral("0"));
+}
+}
+
+namespace {
+// What load and post take is checked field by field with the editors' rules; a refused file
+// changes nothing and the message names the field.
+TEST_F(CliPostingTest, FieldsOutsideTheEditorsRulesAreRefusedByName)
+{
+    const struct {
+        const char* command;
+        const char* json;
+        const char* said;
+    } cases[] = {
+        {"load", R"({"goods": [{"code": "G9", "name": "箱装", "unit": "个", "unit2": "箱", "unitScale": 0}]})",
+         "商品 G9 的 unitScale：辅助单位与基本单位比例，必须大于1"},
+        {"load", R"({"goods": [{"code": "G9", "name": "箱装", "unit": "个", "unit2": "箱", "unitScale": -12}]})",
+         "商品 G9 的 unitScale：辅助单位与基本单位比例，必须大于1"},
+        {"load", R"({"goods": [{"code": "G9", "name": "箱装", "inPrice": -5}]})", "商品 G9：inPrice不能为负数"},
+        {"load", R"({"goods": [{"code": "G9", "name": "箱装", "outPrice": -8}]})", "商品 G9：outPrice不能为负数"},
+        {"load", R"({"goods": [{"code": "G9", "name": "箱装", "prices": [8, -1]}]})", "商品 G9：prices不能为负数"},
+        {"load", R"({"settlements": [{"name": "倒数", "days": -30}]})", "结算方式 倒数 的 days 不能为负数"},
+        {"post", R"({})", "bills 必须是单据的数组"},
+        {"post", R"({"bill": [{"type": 112, "partner": "K1", "lines": [{"goods": "G0", "qty": 1, "price": 10}]}]})",
+         "bills 必须是单据的数组"},
+        {"post", R"({"bills": [{"type": 112, "partner": "K1", "lines": [{"goods": "G0", "qty": 1e-12, "price": 10}]}]})",
+         "bill 1: 单据第1行数量不能为零"},
+        {"post", R"({"bills": [{"type": 112, "partner": "K1", "date": "2024-03-15T10:00:00",
+                    "lines": [{"goods": "G0", "qty": 1, "price": 10}]}]})", "bill 1: 日期不正确：2024-03-15T10:00:00"},
+        {"post", R"({"bills": [{"type": 112, "partner": "K1", "lines": [{"goods": "G0", "qty": 1, "price": 10,
+                    "makeDate": "2024-03-15T10:00"}]}]})", "bill 1: 单据第1行生产日期不正确：2024-03-15T10:00"},
+        {"post", R"({"bills": [{"type": 102, "mode": "save", "partner": "K1", "lines": []}]})",
+         "bill 1: mode save 只用于订单、报价单和生产配料单：采购单"},
+        {"post", R"({"bills": [{"type": 154, "bank": "现金", "amount": 5}]})",
+         "bill 1: fromBank 不能为空：银行存取款单须写明转入和转出的账户"},
+    };
+    const QString before = sql("SELECT (SELECT COUNT(*) FROM Goods)||'/'||(SELECT COUNT(*) FROM BaseInfo)||'/'||"
+                               "(SELECT COUNT(*) FROM BillSale)||'/'||(SELECT COUNT(*) FROM BillStock)||'/'||(SELECT COUNT(*) FROM BillMoney)");
+    for (const auto& c : cases) {
+        const Run r = cli({QLatin1String(c.command), file(QStringLiteral("case.json"), c.json)});
+        EXPECT_EQ(r.code, 1) << c.json;
+        EXPECT_EQ(r.err.trimmed().toStdString(), std::string(c.said)) << c.json;
+    }
+    EXPECT_EQ(sql("SELECT (SELECT COUNT(*) FROM Goods)||'/'||(SELECT COUNT(*) FROM BaseInfo)||'/'||"
+                  "(SELECT COUNT(*) FROM BillSale)||'/'||(SELECT COUNT(*) FROM BillStock)||'/'||(SELECT COUNT(*) FROM BillMoney)"),
+              before);
 }
 }

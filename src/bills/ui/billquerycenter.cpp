@@ -67,6 +67,11 @@ BillQueryCenter::BillQueryCenter(int tag, QWidget* parent)
     };
     for (const auto& b : buttons)
         connect(AddToolButton(tools, b.text, b.name), &QPushButton::clicked, this, b.slot);
+    // bills from other books may name partners, goods or warehouses these books lack
+    createMissing_ = new QCheckBox(QStringLiteral("导入时补建缺少的资料"));
+    createMissing_->setObjectName(QStringLiteral("cbCreateMissing"));
+    createMissing_->setToolTip(QStringLiteral("导入的单据引用本账套没有的往来单位、商品、仓库、账户或收支项目时，按文件中的编号和名称建立"));
+    tools->addWidget(createMissing_);
     printButton_ = new QToolButton;
     printButton_->setObjectName(QStringLiteral("bbPrint"));
     printButton_->setText(QStringLiteral("打印"));
@@ -458,7 +463,7 @@ void BillQueryCenter::importBills()
                                                         QStringLiteral("单据文件 (*.mb)"));
     if (file.isEmpty())
         return;
-    const ResultOf<int> n = ImportBillFile(file);
+    const ResultOf<int> n = ImportBillFile(file, createMissing_->isChecked());
     if (!n) {
         ShowMsgBox(n.message(), kPrompt, MB_OK | MB_ICONERROR);
         return;

@@ -79,6 +79,7 @@ private:
     QComboBox* fieldBox_;
     QLineEdit* findEdit_;
     QCheckBox* dateBox_;
+    QCheckBox* createMissing_; // the import makes what the bills name and the books lack
     QDateEdit* fromEdit_;
     QDateEdit* toEdit_;
     QToolButton* printButton_;
