@@ -2,15 +2,44 @@
 #include "app/lookupkind.h"
 #include "dataimport/csvreader.h"
 #include "dataimport/importfields.h"
+#include "dataimport/odsreader.h"
 #include "dataimport/sqlsource.h"
 #include "dataimport/xlsreader.h"
 #include "dataimport/xlsxreader.h"
+#include "app/settings.h"
 #include <QFileInfo>
 
 namespace {
-bool isXls(const QString& file)
+bool hasSuffix(const QString& file, const char* suffix)
 {
-    return QFileInfo(file).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(file).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// The settings' cap on what one part of a zip package may inflate to.
+qint64 unzipLimit()
+{
+    const int mb = ReadSysIni(QStringLiteral("ImportUnzipLimitMB")).trimmed().toInt();
+    return mb > 0 ? qint64(mb) * 1024 * 1024 : kDefaultUnzipLimit;
+}
+
+ResultOf<QStringList> sheetNames(const QString& file)
+{
+    if (hasSuffix(file, "xls"))
+        return XlsSheetNames(file);
+    if (hasSuffix(file, "ods"))
+        return OdsSheetNames(file, unzipLimit());
+    return XlsxSheetNames(file, unzipLimit());
+}
+
+ResultOf<SourceTable> readSheet(const QString& file, const QString& sheet, SourceReadOptions o)
+{
+    if (o.unzipLimit <= 0)
+        o.unzipLimit = unzipLimit();
+    if (hasSuffix(file, "xls"))
+        return ReadXlsSheet(file, sheet, o);
+    if (hasSuffix(file, "ods"))
+        return ReadOdsSheet(file, sheet, o);
+    return ReadXlsxSheet(file, sheet, o);
 }
 
 // The installed driver whose name holds one of the words, empty when none does.
@@ -100,7 +129,7 @@ ImportSource ImportSourceForFile(const QString& path)
     ImportSource s;
     s.file = path.trimmed();
     const QString ext = QFileInfo(s.file).suffix().toLower();
-    if (ext == QLatin1String("xlsx") || ext == QLatin1String("xls"))
+    if (ext == QLatin1String("xlsx") || ext == QLatin1String("xls") || ext == QLatin1String("ods"))
         s.kind = ImportSource::Excel;
     else if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
         s.kind = ImportSource::Csv;
@@ -127,7 +156,7 @@ ResultOf<QStringList> SourceTableNames(const ImportSource& s)
 {
     switch (s.kind) {
     case ImportSource::Excel:
-        return isXls(s.file) ? XlsSheetNames(s.file) : XlsxSheetNames(s.file);
+        return sheetNames(s.file);
     case ImportSource::Csv:
         if (!QFileInfo(s.file).isFile())
             return ResultOf<QStringList>::failure(QStringLiteral("打开数据库出错!\n文件不存在：") + s.file);
@@ -149,13 +178,14 @@ ResultOf<QStringList> SourceTableNames(const ImportSource& s)
     }
 }
 
-ResultOf<SourceTable> ReadSourceTable(const ImportSource& s, const QString& table, int maxRows)
+ResultOf<SourceTable> ReadSourceTable(const ImportSource& s, const QString& table, const SourceReadOptions& options)
 {
+    const int maxRows = options.maxRows;
     switch (s.kind) {
     case ImportSource::Excel:
-        return isXls(s.file) ? ReadXlsSheet(s.file, table, maxRows) : ReadXlsxSheet(s.file, table, maxRows);
+        return readSheet(s.file, table, options);
     case ImportSource::Csv:
-        return ReadCsvFile(s.file, maxRows);
+        return ReadCsvFile(s.file, options);
     case ImportSource::None:
         return ResultOf<SourceTable>::failure(QStringLiteral("请选择一个数据库文件!"));
     default: {
