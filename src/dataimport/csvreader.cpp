@@ -124,6 +124,10 @@ ResultOf<SourceTable> ParseCsvText(const QString& text, const SourceReadOptions&
     bool quoted = false, wasQuoted = false;
     int record = 1; // rows are counted as records, the first being row 1
     const auto endField = [&] {
+        // ="000001" is how a code is written so that a spreadsheet keeps it as text.
+        if (field.size() >= 3 && field.startsWith(QLatin1String("=\"")) && field.endsWith(QLatin1Char('"')) &&
+            field.count(QLatin1Char('"')) == 2)
+            field = field.mid(2, field.size() - 3);
         row << (wasQuoted ? field : field.trimmed());
         field.clear();
         wasQuoted = false;

@@ -4,7 +4,8 @@
 
 // Text tables: comma- or tab-separated, fields quoted with double quotes (which may hold the
 // separator, line breaks and doubled quotes); lines end with LF, CR LF or CR alone. Every value
-// is text. NUL characters are refused (no text of the books may hold one), and so is a quote
+// is text; ="…" (a code written so that a spreadsheet keeps it as text) is read as the text
+// inside. NUL characters are refused (no text of the books may hold one), and so is a quote
 // that never closes (it would swallow every row after it).
 //
 // The encoding is the one given, or found from the bytes: a byte order mark (UTF-8, UTF-16),

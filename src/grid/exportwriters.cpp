@@ -1,6 +1,7 @@
 #include "grid/exportwriters.h"
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <xlsxwriter.h>
 
@@ -33,22 +34,30 @@ bool WriteTextExport(const ExportTable& t, const QString& path, QString* error)
     for (int r = 0; r < t.rows.size(); ++r) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << clean(t.cellText(r, c));
+            line << clean(t.storedText(r, c));
         out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     if (!t.footer.isEmpty()) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << clean(t.footerText(c));
+            line << clean(t.footerStoredText(c));
         out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return writeBytes(path, out.toUtf8(), error);
 }
 
+bool LooksLikeNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?%?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
 QString CsvField(const QString& text, bool isNumber)
 {
     QString s = text;
-    if (!isNumber && !s.isEmpty()) {
+    if (!isNumber && LooksLikeNumber(s)) {
+        s = QStringLiteral("=\"") + s + QLatin1Char('"'); // a text formula: the spreadsheet shows the code as it is
+    } else if (!isNumber && !s.isEmpty()) {
         const QChar c = s.front();
         if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
             c == QLatin1Char('\t') || c == QLatin1Char('\r'))
@@ -72,13 +81,13 @@ bool WriteCsvExport(const ExportTable& t, const QString& path, QString* error)
     for (int r = 0; r < t.rows.size(); ++r) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << CsvField(t.cellText(r, c), isNumberCell(t, r, c));
+            line << CsvField(t.storedText(r, c), isNumberCell(t, r, c));
         out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     if (!t.footer.isEmpty()) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << CsvField(t.footerText(c), IsNumericValue(t.footer.value(c)));
+            line << CsvField(t.footerStoredText(c), IsNumericValue(t.footer.value(c)));
         out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return writeBytes(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8(), error);
@@ -95,15 +104,17 @@ bool WriteHtmlExport(const ExportTable& t, const QString& path, QString* error)
     for (int r = 0; r < t.rows.size(); ++r) {
         out += QLatin1String("<tr>");
         for (int c = 0; c < t.columnCount(); ++c)
-            out += (isNumberCell(t, r, c) ? QLatin1String("<td align=\"right\">") : QLatin1String("<td>")) +
-                   t.cellText(r, c).toHtmlEscaped() + QLatin1String("</td>");
+            out += (isNumberCell(t, r, c)                      ? QLatin1String("<td align=\"right\">")
+                    : LooksLikeNumber(t.storedText(r, c)) ? QLatin1String("<td style=\"mso-number-format:'\\@'\">")
+                                                           : QLatin1String("<td>")) +
+                   t.storedText(r, c).toHtmlEscaped() + QLatin1String("</td>");
         out += QLatin1String("</tr>\n");
     }
     out += QLatin1String("</tbody>\n");
     if (!t.footer.isEmpty()) {
         out += QLatin1String("<tfoot><tr>");
         for (int c = 0; c < t.columnCount(); ++c)
-            out += QLatin1String("<td><b>") + t.footerText(c).toHtmlEscaped() + QLatin1String("</b></td>");
+            out += QLatin1String("<td><b>") + t.footerStoredText(c).toHtmlEscaped() + QLatin1String("</b></td>");
         out += QLatin1String("</tr></tfoot>\n");
     }
     out += QLatin1String("</table>\n</body></html>\n");

@@ -10,7 +10,11 @@ bool WriteRtfExport(const ExportTable& t, const QString& path, QString* error);
 bool WriteXlsxExport(const ExportTable& t, const QString& path, QString* error);
 
 // One CSV field: quoted when it holds a comma, quote, line break or edge blank; text that a
-// spreadsheet would run as a formula (leading = + - @, tab, CR) gets a leading apostrophe.
+// spreadsheet would run as a formula (leading = + - @, tab, CR) gets a leading apostrophe, and
+// text that it would read as a number (a code such as 000001) is written ="000001", which
+// spreadsheets show as that text.
 QString CsvField(const QString& text, bool isNumber);
+// Whether a spreadsheet would take the text for a number (and drop leading zeros).
+bool LooksLikeNumber(const QString& text);
 // Text for an RTF body: control characters escaped, everything beyond ASCII as \uN?.
 QString RtfEscape(const QString& text);
