@@ -232,6 +232,9 @@ TEST(CsvFlaws, RefusedWithTheRowOrRead)
     }
     const SourceTable cr = ParseCsvText(QStringLiteral("a,b\r1,\"x\ry\"\r")).value();
     EXPECT_EQ(cr.rows[0][1], QVariant(QStringLiteral("x\ny")));
+    // A code the grid export wrote to stay text in a spreadsheet reads back as the code.
+    const SourceTable codes = ParseCsvText(QStringLiteral("编号,名称\n\"=\"\"000001\"\"\",\"=\"\"-5\"\"\"\n")).value();
+    EXPECT_EQ(codes.rows[0], (QVariantList{QStringLiteral("000001"), QStringLiteral("-5")}));
 }
 
 // Every way into the books takes the same figures: finite, within the limit, not negative for
