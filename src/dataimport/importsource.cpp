@@ -57,8 +57,27 @@ bool accountSetList(const QString& table, ImportTarget& target)
     return false;
 }
 
+// The lists an account set file offers: those whose table it has (the registry and foreign
+// SQLite files have none).
+QStringList accountSetLists(const QStringList& tables)
+{
+    QStringList lists;
+    for (ImportTarget t : kTargets)
+        if (tables.contains(t == ImportTarget::Goods ? QStringLiteral("Goods") : QStringLiteral("Customer"), Qt::CaseInsensitive))
+            lists << ImportTargetCaption(t);
+    return lists;
+}
+
+const QString kNothingToImport =
+    QStringLiteral("该文件中没有可导入的数据表：它不是账套文件（账套登记文件 Logindb.DAT 只登记账套，其中没有商品和往来单位）。");
+
 ResultOf<SourceTable> readAccountSetList(const SqlSourceSpec& spec, ImportTarget target, int maxRows)
 {
+    const ResultOf<QStringList> tables = SqlSourceTables(spec);
+    if (!tables)
+        return tables.result();
+    if (!accountSetLists(tables.value()).contains(ImportTargetCaption(target)))
+        return ResultOf<SourceTable>::failure(kNothingToImport);
     QStringList columns;
     for (const ImportField& f : ImportFields(target))
         columns << QLatin1String(f.field);
@@ -170,10 +189,10 @@ ResultOf<QStringList> SourceTableNames(const ImportSource& s)
         const ResultOf<QStringList> tables = SqlSourceTables(spec.value());
         if (!tables || s.kind != ImportSource::AccountSet)
             return tables;
-        QStringList lists;
-        for (ImportTarget t : kTargets)
-            lists << ImportTargetCaption(t);
-        return lists + tables.value();
+        const QStringList all = accountSetLists(tables.value()) + tables.value();
+        if (all.isEmpty())
+            return ResultOf<QStringList>::failure(kNothingToImport);
+        return all;
     }
     }
 }
