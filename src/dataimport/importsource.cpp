@@ -108,21 +108,23 @@ ResultOf<SqlSourceSpec> sqlSpec(const ImportSource& s)
         return ResultOf<SqlSourceSpec>::failure(why);
     switch (s.kind) {
     case ImportSource::AccountSet:
-        return SqlSourceSpec{QStringLiteral("QSQLITE"), s.file, true};
+        return SqlSourceSpec{QStringLiteral("QSQLITE"), s.file, true, QString()};
     case ImportSource::Access: {
         QString cs = QStringLiteral("DRIVER=%1;DBQ=%2;").arg(OdbcValue(accessDriver()), OdbcValue(s.file));
         if (!s.password.isEmpty())
             cs += QStringLiteral("PWD=%1;").arg(OdbcValue(s.password));
-        return SqlSourceSpec{QStringLiteral("QODBC"), cs, false};
+        return SqlSourceSpec{QStringLiteral("QODBC"), cs, false, QString()};
     }
     case ImportSource::SqlServer:
         return SqlSourceSpec{QStringLiteral("QODBC"),
                              QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;")
                                  .arg(OdbcValue(sqlServerDriver()), OdbcValue(s.server), OdbcValue(s.database),
                                       OdbcValue(s.user), OdbcValue(s.password)),
-                             false};
+                             false, QString()};
     case ImportSource::Odbc:
-        return SqlSourceSpec{QStringLiteral("QODBC"), s.dataSource, false};
+        // A DSN goes to Qt's driver as the bare name (it builds "DSN=name;PWD=…" itself and would
+        // prefix "DSN=" to anything but a DRIVER= or SERVER= string); a connection string as typed.
+        return SqlSourceSpec{QStringLiteral("QODBC"), s.dataSource, false, s.dataSource.contains(QLatin1Char('=')) ? QString() : s.password};
     default:
         return ResultOf<SqlSourceSpec>::failure(QStringLiteral("打开数据库出错!"));
     }
@@ -141,6 +143,30 @@ QString ImportSource::describe() const
     case None: break;
     }
     return QString();
+}
+
+ResultOf<ImportSource> OdbcImportSource(const QString& nameOrConnectionString, const QString& password)
+{
+    ImportSource s;
+    s.kind = ImportSource::Odbc;
+    s.dataSource = nameOrConnectionString.trimmed();
+    s.password = password;
+    if (s.dataSource.isEmpty())
+        return ResultOf<ImportSource>::failure(QStringLiteral("请填写ODBC数据源名称（DSN）或连接字符串。"));
+    static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
+    if (!s.dataSource.contains(QLatin1Char('='))) {
+        for (const QChar c : s.dataSource)
+            if (forbidden.contains(c))
+                return ResultOf<ImportSource>::failure(QStringLiteral("ODBC数据源名称不能含有 %1 等字符：%2").arg(forbidden, s.dataSource));
+        return s;
+    }
+    // Qt's driver passes a string on as it stands only when it names DRIVER= or SERVER=; a
+    // "DSN=…;" string would get a second "DSN=" in front.
+    const QString upper = s.dataSource.toUpper();
+    if (!upper.contains(QLatin1String("DRIVER=")) && !upper.contains(QLatin1String("SERVER=")))
+        return ResultOf<ImportSource>::failure(
+            QStringLiteral("连接字符串须含 DRIVER= 或 SERVER=；数据源请只填写它的名称（DSN）。"));
+    return s;
 }
 
 ImportSource ImportSourceForFile(const QString& path)

@@ -14,11 +14,16 @@ struct ImportSource {
     QString server;     // SqlServer host
     QString database;   // SqlServer database
     QString user;       // SqlServer login
-    QString dataSource; // Odbc: a DSN name or a full connection string
+    QString dataSource; // Odbc: a DSN name or a full connection string (OdbcImportSource)
 
     bool isEmpty() const { return kind == None; }
     QString describe() const; // for the dialog's source line
 };
+
+// An ODBC data source as the user names it: a DSN of the ODBC settings (odbc.ini, ~/.odbc.ini or
+// $ODBCINI, as isql finds it), or a whole connection string (text with "="). Refused when a DSN
+// name holds characters ODBC does not allow in one.
+ResultOf<ImportSource> OdbcImportSource(const QString& nameOrConnectionString, const QString& password);
 
 // The kind a file is read as, by its extension (xlsx/xls/ods, csv/txt, mdb/accdb, DAT/RBAK);
 // None for anything else.

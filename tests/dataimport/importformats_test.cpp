@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/importfiles.h"
 #include <QDate>
+#include <QFile>
 #include <QSqlQuery>
 #include <QStringEncoder>
 
@@ -211,4 +212,35 @@ TEST(ImportSources, KindsAndDrivers)
     EXPECT_EQ(OdbcValue(QStringLiteral("a;PWD=x}")), QStringLiteral("{a;PWD=x}}}"));
 }
 
+// A data source named in the ODBC settings opens by its name, as isql opens it; a name it does
+// not know is said once.
+TEST_F(ProgramFolderTest, AnOdbcDataSourceOpensByItsName)
+{
+    const QString db = home() + QStringLiteral("shop.db");
+    ASSERT_TRUE(WriteSqliteTable(db, QStringLiteral("goods"), goodsRows()));
+    const QString ini = home() + QStringLiteral("odbc.ini");
+    ASSERT_TRUE(WriteBytes(ini, QStringLiteral("[shopdata]\nDriver=SQLite3\nDatabase=%1\n").arg(db).toUtf8()));
+    const QByteArray before = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    const ResultOf<ImportSource> source = OdbcImportSource(QStringLiteral("shopdata"), QString());
+    ASSERT_TRUE(source) << source.message().toStdString();
+    const ResultOf<QStringList> tables = SourceTableNames(source.value());
+    EXPECT_TRUE(tables && tables.value().contains(QStringLiteral("goods"))) << tables.message().toStdString();
+    const ResultOf<SourceTable> rows = ReadSourceTable(source.value(), QStringLiteral("goods"));
+    EXPECT_TRUE(rows && rows.value().rowCount() == 2) << rows.message().toStdString();
+
+    const ResultOf<QStringList> unknown = SourceTableNames(OdbcImportSource(QStringLiteral("无此数据源"), QString()).value());
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.message().count(QStringLiteral("打开数据库出错!")), 1) << unknown.message().toStdString();
+    EXPECT_TRUE(unknown.message().contains(QStringLiteral("无此数据源"))) << unknown.message().toStdString();
+    // Names ODBC does not allow, and a DSN= string Qt's driver would spoil, are refused before any connection.
+    EXPECT_FALSE(OdbcImportSource(QStringLiteral("a;b"), QString()));
+    EXPECT_FALSE(OdbcImportSource(QStringLiteral("DSN=门店资料;UID=x"), QString()));
+    if (before.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", before);
+}
+
 } // namespace
+
