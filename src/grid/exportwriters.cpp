@@ -55,9 +55,7 @@ bool LooksLikeNumber(const QString& text)
 QString CsvField(const QString& text, bool isNumber)
 {
     QString s = text;
-    if (!isNumber && LooksLikeNumber(s)) {
-        s = QStringLiteral("=\"") + s + QLatin1Char('"'); // a text formula: the spreadsheet shows the code as it is
-    } else if (!isNumber && !s.isEmpty()) {
+    if (!isNumber && !s.isEmpty()) {
         const QChar c = s.front();
         if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
             c == QLatin1Char('\t') || c == QLatin1Char('\r'))
@@ -71,23 +69,34 @@ QString CsvField(const QString& text, bool isNumber)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+namespace {
+// A cell of a CSV meant for a spreadsheet: text that it would read as a number (a code such as
+// 000001) is written ="000001", a text formula that shows the code as it is.
+QString spreadsheetField(const QString& text, bool isNumber)
+{
+    if (!isNumber && LooksLikeNumber(text))
+        return CsvField(QStringLiteral("=\"") + text + QLatin1Char('"'), true);
+    return CsvField(text, isNumber);
+}
+}
+
 bool WriteCsvExport(const ExportTable& t, const QString& path, QString* error)
 {
     QString out;
     QStringList line;
     for (const QString& title : t.titles)
-        line << CsvField(title, false);
+        line << spreadsheetField(title, false);
     out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     for (int r = 0; r < t.rows.size(); ++r) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << CsvField(t.storedText(r, c), isNumberCell(t, r, c));
+            line << spreadsheetField(t.storedText(r, c), isNumberCell(t, r, c));
         out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     if (!t.footer.isEmpty()) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << CsvField(t.footerStoredText(c), IsNumericValue(t.footer.value(c)));
+            line << spreadsheetField(t.footerStoredText(c), IsNumericValue(t.footer.value(c)));
         out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return writeBytes(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8(), error);
