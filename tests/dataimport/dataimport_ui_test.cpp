@@ -238,4 +238,17 @@ TEST_F(DataImportDialogTest, HeaderRowByClickAndEncodingByChoice)
     EXPECT_TRUE(source->text().endsWith(QStringLiteral("（编码：GB18030）"))) << source->text().toStdString();
     EXPECT_EQ(texts(matched), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
 }
+// Missing basic data is listed once per name with its rows and the box that would add it.
+TEST_F(DataImportDialogTest, MissingUnitsAreListedOncePerName)
+{
+    const QString file = path(QStringLiteral("units.csv"));
+    ASSERT_TRUE(WriteBytes(file, QStringLiteral("商品编号,商品名称,计量单位\nG1,甲,箱\nG2,乙,箱\nG3,丙,桶\n").toUtf8()));
+    DataImportDialog d;
+    ASSERT_TRUE(d.openSource(ImportSourceForFile(file)));
+    click(d, "bbOK");
+    const QString said = prompter().lastText();
+    EXPECT_TRUE(said.contains(QStringLiteral("计量单位「箱」不存在（2 行）；勾选「自动增加不存在的单位、分类和地区」可自动增加"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("计量单位「桶」不存在（1 行）"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("第2行"))) << said.toStdString();
+}
 } // namespace

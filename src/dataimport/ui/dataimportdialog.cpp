@@ -357,11 +357,16 @@ void DataImportDialog::runImport()
         ShowMsgBox(QStringLiteral("数据导入成功!\n") + ImportSummary(outcome_));
         return;
     }
+    // Rows refused for their own faults one by one; missing basic data once per name.
     QStringList lines;
-    for (int i = 0; i < outcome_.refused.size() && i < 10; ++i)
-        lines << QStringLiteral("第%1行：%2").arg(outcome_.refused[i].row).arg(outcome_.refused[i].reason);
-    if (outcome_.refused.size() > 10)
+    int listed = 0;
+    for (const RefusedRow& r : outcome_.refused)
+        if (r.missingLookup.isEmpty() && listed++ < 10)
+            lines << QStringLiteral("第%1行：%2").arg(r.row).arg(r.reason);
+    if (listed > 10)
         lines << QStringLiteral("……");
+    for (const MissingLookup& m : MissingLookups(outcome_))
+        lines << QStringLiteral("%1「%2」不存在（%3 行）；勾选「%4」可自动增加").arg(m.kind, m.value).arg(m.rows).arg(chkCreateLookups_->text());
     ShowMsgBox(ImportSummary(outcome_) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) +
                    QStringLiteral("\n可以用「导出不能导入的行」把这些行保存下来，改正后再导入。"),
                QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
