@@ -43,12 +43,8 @@ bool CliOpenAccount(CliContext& ctx)
             ctx.err << "账套文件丢失：" << entry.file() << Qt::endl;
             return false;
         }
-        QString why;
-        if (!OpenAccountAt(entry.file(), &why)) {
-            if (server)
-                ctx.err << why << Qt::endl;
-            else
-                ctx.err << "无法打开账套文件：" << entry.file() << Qt::endl;
+        if (const Result opened = OpenAccountForLogin(entry.file()); !opened) {
+            ctx.err << opened.message() << Qt::endl;
             return false;
         }
         App().CurrentAccountId = entry.id;

@@ -151,6 +151,12 @@ Result CheckNewAccount(const QString& name, const QString& company, bool* nameFa
         return Result::failure(QStringLiteral("账套名称不能为空！"));
     if (!IsSafeFileName(n))
         return Result::failure(QStringLiteral("账套名称不能含有 / \\ 或控制字符，也不能以 . 开头,请重新输入账套名称"));
+    // The name becomes file names (Data/<name>.DAT, its temporary copy, dated backups) that
+    // must stay within the 255 bytes a file name may have.
+    if (n.size() > kAccountNameLimit || n.toUtf8().size() > 3 * kAccountNameLimit)
+        return Result::failure(QStringLiteral("账套名称太长：最多 %1 个字符（现为 %2 个），请重新输入账套名称")
+                                   .arg(kAccountNameLimit)
+                                   .arg(n.size()));
     // Names are compared without their surrounding blanks: " A " and "A" are the same file.
     if (FindAccountSet(n))
         return Result::failure(kDuplicateName);

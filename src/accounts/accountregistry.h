@@ -25,6 +25,8 @@ inline const QString kDemoAccountName = QStringLiteral("演示账套");
 inline const QString kDemoCompanyName = QStringLiteral("柏川商通");
 
 QString AccountSetSerName(const QString& name); // "Data/<name>.DAT"
+// The longest account set name, in characters.
+constexpr int kAccountNameLimit = 60;
 QString AccountSetFile(const QString& serName); // the absolute file; empty for empty SerName
 
 // The registered account sets in the order they were added. When the registry has none and

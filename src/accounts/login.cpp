@@ -1,8 +1,11 @@
 #include "accounts/login.h"
+#include "accounts/backup.h"
 #include "accounts/password.h"
+#include "app/serverconnection.h"
 #include "app/appstate.h"
 #include "app/dataservices.h"
 #include "app/transaction.h"
+#include <QFileInfo>
 
 QVector<LoginUser> LoginUsers()
 {
@@ -65,4 +68,27 @@ Result ChangeUserPassword(int userId, const QString& oldTyped, const QString& ne
     if (!SetUserPassword(userId, newTyped.trimmed()))
         return Result::failure(QStringLiteral("修改密码失败！"));
     return Result::success();
+}
+
+Result OpenAccountForLogin(const QString& fileOrLocation)
+{
+    QString why;
+    const bool server = IsServerLocation(fileOrLocation);
+    if (!server && !QFileInfo(fileOrLocation).isFile())
+        return Result::failure(QStringLiteral("打开账套出错请检查账套文件是否存在!"));
+    if (OpenAccountAt(fileOrLocation, &why)) {
+        if (server)
+            return Result::success();
+        QSqlQuery q(AccountDb());
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Person")) && q.next())
+            return Result::success();
+        q = QSqlQuery();
+        CloseConnection(QLatin1String(kAccountConnection));
+    } else if (server) {
+        return Result::failure(why);
+    }
+    const Result checked = CheckAccountSetFile(fileOrLocation);
+    return Result::failure(QStringLiteral("无法打开账套文件：%1\n%2")
+                               .arg(fileOrLocation, checked ? QStringLiteral("请检查账套文件是否存在、是否可以读写。")
+                                                            : checked.message()));
 }

@@ -19,6 +19,11 @@ enum class LoginResult { Ok, NoUser, WrongPassword };
 // Checks the typed password (surrounding blanks removed) of the chosen user (0 = none);
 // on success CurrentUserId becomes the user.
 LoginResult TryLogin(int userId, const QString& typedPassword);
+
+// Opens a registered account set (a file or a server location) for the login. A file that is
+// damaged or is no account set may open (SQLite reads lazily) and then fail at the login's
+// first read as if it had no users; it is refused here with what is wrong with it.
+Result OpenAccountForLogin(const QString& fileOrLocation);
 QString LoginMessage(LoginResult r); // the login dialog's text for a refusal
 
 // The change-password checks and save, in the dialog's order; on success the dialog says

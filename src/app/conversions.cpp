@@ -119,3 +119,12 @@ bool MoneyIsZero(double v)
 {
     return std::fabs(v) < MoneyTolerance();
 }
+
+QString FigureRefusal(double v, bool mayBeNegative)
+{
+    if (!FigureInRange(v))
+        return QStringLiteral("超出范围");
+    if (!mayBeNegative && v < 0)
+        return QStringLiteral("不能为负数");
+    return QString();
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <cmath>
 
 // Text to value conversions. Blank text gives 0 / false; malformed text gives 0 / false and
 // clears ok (where given) instead of throwing at the user.
@@ -30,3 +31,12 @@ bool MoneyIsZero(double v);
 // Largest magnitude a quantity, price or amount may have: far above any real trade and far
 // below where doubles stop holding cents, so a posting and its reversal cancel exactly.
 constexpr double kFigureLimit = 1e12;
+// Whether the books take a figure: finite and within kFigureLimit.
+inline bool FigureInRange(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < kFigureLimit;
+}
+// Why a figure that comes from outside (a file, a JSON load, an import) is refused: "超出范围"
+// (beyond kFigureLimit, infinite or not a number) or "不能为负数" (prices, stock limits and
+// such, which are never negative); empty when it is taken.
+QString FigureRefusal(double v, bool mayBeNegative);

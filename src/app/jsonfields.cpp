@@ -39,8 +39,16 @@ double JsonNumber(const QJsonObject& o, const char* key, double fallback)
     if (!v.isDouble())
         refuse(key, "必须是数字");
     const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) >= kFigureLimit)
+    if (!FigureInRange(d))
         refuse(key, "超出范围");
+    return d;
+}
+
+double JsonNonNegative(const QJsonObject& o, const char* key, double fallback)
+{
+    const double d = JsonNumber(o, key, fallback);
+    if (const QString why = FigureRefusal(d, false); !why.isEmpty())
+        throw JsonFieldError{QStringLiteral("%1 %2").arg(QLatin1String(key), why)};
     return d;
 }
 

@@ -15,6 +15,8 @@ struct JsonFieldError {
 QString JsonText(const QJsonObject& o, const char* key);
 // A finite number within kFigureLimit; fallback when missing or null.
 double JsonNumber(const QJsonObject& o, const char* key, double fallback = 0);
+// The same, and not negative (prices, the unit scale).
+double JsonNonNegative(const QJsonObject& o, const char* key, double fallback = 0);
 // A whole number; fallback when missing or null.
 int JsonInteger(const QJsonObject& o, const char* key, int fallback = 0);
 bool JsonBool(const QJsonObject& o, const char* key, bool fallback = false);

@@ -22,7 +22,7 @@ BillProblem atHeader(const QString& message, const QString& field = QString())
 
 bool inRange(double v)
 {
-    return std::isfinite(v) && std::fabs(v) < kFigureLimit;
+    return FigureInRange(v);
 }
 
 // The numeric fields a bill can carry, with the name a message gives them, whether a value

@@ -32,7 +32,7 @@ BillProblem atRow(int row, const QString& what, const char* field)
 
 bool validFigure(double v)
 {
-    return std::isfinite(v) && std::fabs(v) < kFigureLimit;
+    return FigureInRange(v);
 }
 
 bool depotExists(int id)

@@ -48,11 +48,12 @@ public:
         loadBooks();
         for (int i = 0; i < t.rowCount(); ++i) {
             StepProgress(i + 1);
+            missing_ = {};
             const QString refusal = row(t.rows[i], t.rowNumbers.value(i, i + 2), out);
             if (failed_)
                 return false;
             if (!refusal.isEmpty())
-                out.refused << RefusedRow{t.rowNumbers.value(i, i + 2), refusal, t.rows[i]};
+                out.refused << RefusedRow{t.rowNumbers.value(i, i + 2), refusal, t.rows[i], missing_.first, missing_.second};
         }
         return out.refused.isEmpty() ? createLookups() : true;
     }
@@ -110,8 +111,10 @@ private:
         for (int i = 0; i < fields_.size(); ++i) {
             const QString v = given[i].toString();
             if (fields_[i].lookup && given[i].isValid() && !lookups_[fields_[i].lookup].contains(v)) {
-                if (!options_.createLookups)
-                    return QStringLiteral("%1「%2」不存在").arg(lookupWhat(fields_[i].lookup), v);
+                if (!options_.createLookups) {
+                    missing_ = {lookupWhat(fields_[i].lookup), v};
+                    return QStringLiteral("%1「%2」不存在").arg(missing_.first, v);
+                }
                 newLookups_[fields_[i].lookup].insert(v);
             }
         }
@@ -213,6 +216,7 @@ private:
     QHash<QString, int> seen_;          // code in the source → its first row number
     QHash<int, QSet<QString>> lookups_; // basic data kind → names in the books
     QMap<int, QSet<QString>> newLookups_;
+    QPair<QString, QString> missing_; // the basic data the current row names and the books lack
     int nextId_ = 1;
     int autoCode_ = 0;
     bool started_ = false;
@@ -256,4 +260,21 @@ QString ImportSummary(const ImportOutcome& o)
     if (!o.refused.isEmpty())
         return QStringLiteral("有 %1 行数据不能导入，未导入任何数据。").arg(o.refused.size());
     return QStringLiteral("新增 %1 条，更新 %2 条，跳过 %3 条。").arg(o.added).arg(o.updated).arg(o.skipped);
+}
+
+QVector<MissingLookup> MissingLookups(const ImportOutcome& o)
+{
+    QVector<MissingLookup> out;
+    for (const RefusedRow& r : o.refused) {
+        if (r.missingLookup.isEmpty())
+            continue;
+        auto it = std::find_if(out.begin(), out.end(), [&](const MissingLookup& m) {
+            return m.kind == r.missingLookup && m.value == r.lookupValue;
+        });
+        if (it == out.end())
+            out << MissingLookup{r.missingLookup, r.lookupValue, 1};
+        else
+            ++it->rows;
+    }
+    return out;
 }

@@ -22,6 +22,15 @@ struct RefusedRow {
     int row = 0;
     QString reason;
     QVariantList values; // the source row as read
+    QString missingLookup; // refused only for naming basic data the books lack: its kind (计量单位 …)
+    QString lookupValue;   // … and the name it gave
+};
+
+// A name of basic data (unit, category, area) the books lack, and how many rows give it.
+struct MissingLookup {
+    QString kind; // 计量单位, 商品分类, 地区
+    QString value;
+    int rows = 0;
 };
 
 struct ImportOutcome {
@@ -44,3 +53,7 @@ Result ExportRefusedRows(const SourceTable& table, const QVector<RefusedRow>& re
 
 // The one-line report of a run: "新增 3 条，更新 1 条，跳过 2 条。"
 QString ImportSummary(const ImportOutcome& outcome);
+
+// The refused rows' missing basic data, one entry per name in the order first met (creating
+// them, ImportOptions::createLookups, lets those rows in).
+QVector<MissingLookup> MissingLookups(const ImportOutcome& outcome);

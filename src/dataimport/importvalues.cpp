@@ -1,4 +1,6 @@
 #include "dataimport/importvalues.h"
+#include "app/conversions.h"
+#include "dataimport/sourcetable.h"
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
@@ -25,6 +27,8 @@ QDate dateFromText(const QString& text)
 
 QString ImportCellText(const QVariant& cell)
 {
+    if (cell.typeId() == qMetaTypeId<UncomputedFormula>())
+        return QStringLiteral("（公式，无结果）");
     if (cell.typeId() == QMetaType::Double) {
         const double d = cell.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e15)
@@ -38,12 +42,21 @@ QString ImportCellText(const QVariant& cell)
 
 ResultOf<QVariant> ImportValue(const ImportField& field, const QVariant& cell)
 {
+    if (cell.typeId() == qMetaTypeId<UncomputedFormula>())
+        return ResultOf<QVariant>::failure(
+            QStringLiteral("%1 是没有计算结果的公式（文件由程序生成、未在电子表格软件中计算过）；"
+                           "请用电子表格软件打开并保存该文件后再导入").arg(cell.value<UncomputedFormula>().address));
     switch (field.type) {
     case ImportField::Text:
         return QVariant(ImportCellText(cell));
     case ImportField::Number: {
+        const auto figure = [&](double d) -> ResultOf<QVariant> {
+            if (const QString why = FigureRefusal(d, false); !why.isEmpty())
+                return ResultOf<QVariant>::failure(QStringLiteral("%1「%2」%3").arg(caption(field), ImportCellText(cell), why));
+            return QVariant(d);
+        };
         if (cell.typeId() == QMetaType::Double)
-            return cell;
+            return figure(cell.toDouble());
         QString t = ImportCellText(cell);
         t.remove(QLatin1Char(' '));
         static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
@@ -51,9 +64,9 @@ ResultOf<QVariant> ImportValue(const ImportField& field, const QVariant& cell)
             t.remove(QLatin1Char(','));
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
+        if (!ok)
             return ResultOf<QVariant>::failure(QStringLiteral("%1「%2」不是数字").arg(caption(field), ImportCellText(cell)));
-        return QVariant(d);
+        return figure(d);
     }
     case ImportField::Date: {
         QDate d;

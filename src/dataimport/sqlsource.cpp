@@ -30,11 +30,13 @@ public:
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(spec.driver, name_);
         db.setDatabaseName(spec.database);
+        db.setPassword(spec.password);
         if (spec.driver == QLatin1String("QODBC"))
             db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY;SQL_ATTR_LOGIN_TIMEOUT=10"));
         opened_ = db.open();
         if (!opened_)
-            error_ = db.lastError().text();
+            error_ = (spec.database.contains(QLatin1Char('=')) ? QString() : QStringLiteral("ODBC数据源「%1」：").arg(spec.database)) +
+                     db.lastError().text();
     }
     ~SourceConnection() { CloseConnection(name_); }
     SourceConnection(const SourceConnection&) = delete;

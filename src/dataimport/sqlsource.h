@@ -10,6 +10,7 @@ struct SqlSourceSpec {
     QString driver;      // "QSQLITE" or "QODBC"
     QString database;    // the file, or the ODBC connection string or DSN
     bool readOnlySqlite = false;
+    QString password;    // ODBC by DSN: given to the driver beside the name
 };
 
 ResultOf<QStringList> SqlSourceTables(const SqlSourceSpec& spec);

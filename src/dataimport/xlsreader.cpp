@@ -70,7 +70,7 @@ ResultOf<QStringList> XlsSheetNames(const QString& path)
     return names;
 }
 
-ResultOf<SourceTable> ReadXlsSheet(const QString& path, const QString& sheet, int maxRows)
+ResultOf<SourceTable> ReadXlsSheet(const QString& path, const QString& sheet, const SourceReadOptions& options)
 {
     const Workbook wb(path);
     if (!wb.handle())
@@ -82,7 +82,7 @@ ResultOf<SourceTable> ReadXlsSheet(const QString& path, const QString& sheet, in
         return ResultOf<SourceTable>::failure(QStringLiteral("工作簿中没有工作表：") + sheet);
     if (freexl_worksheet_dimensions(wb.handle(), &rows, &columns) != FREEXL_OK)
         return ResultOf<SourceTable>::failure(kBadFile + path);
-    SourceTableBuilder builder(maxRows);
+    SourceTableBuilder builder(options);
     for (unsigned int r = 0; r < rows && !builder.full(); ++r) {
         QVariantList values;
         for (unsigned short c = 0; c < columns; ++c) {

@@ -4,44 +4,10 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <zip.h>
-#include <memory>
+#include "dataimport/zippackage.h"
 
 namespace {
 const QString kBadFile = QStringLiteral("不是有效的Excel工作簿：");
-
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-using Zip = std::unique_ptr<zip_t, ZipCloser>;
-
-Zip openZip(const QString& path)
-{
-    int err = 0;
-    return Zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
-}
-
-// One part of the package; null when it is missing.
-QByteArray part(zip_t* z, const QString& name)
-{
-    const QByteArray n = name.toUtf8();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return QByteArray();
-    zip_file_t* f = zip_fopen(z, n.constData(), 0);
-    if (!f)
-        return QByteArray();
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    if (got < 0)
-        return QByteArray();
-    data.resize(qsizetype(got));
-    if (data.isNull())
-        data = QByteArray("");
-    return data;
-}
 
 struct Sheet {
     QString name;
@@ -49,10 +15,14 @@ struct Sheet {
 };
 
 // The sheets of the workbook with the part each lives in.
-QVector<Sheet> sheetsOf(zip_t* z)
+ResultOf<QVector<Sheet>> sheetsOf(const ZipPackage& z)
 {
+    const ResultOf<QByteArray> relsXml = z.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    const ResultOf<QByteArray> wbXml = z.part(QStringLiteral("xl/workbook.xml"));
+    if (!relsXml || !wbXml)
+        return (relsXml ? wbXml : relsXml).result();
     QHash<QString, QString> targets;
-    QXmlStreamReader rels(part(z, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    QXmlStreamReader rels(relsXml.value());
     while (!rels.atEnd()) {
         rels.readNext();
         if (rels.isStartElement() && rels.name() == QLatin1String("Relationship")) {
@@ -62,7 +32,7 @@ QVector<Sheet> sheetsOf(zip_t* z)
         }
     }
     QVector<Sheet> sheets;
-    QXmlStreamReader wb(part(z, QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader wb(wbXml.value());
     while (!wb.atEnd()) {
         wb.readNext();
         if (!wb.isStartElement() || wb.name() != QLatin1String("sheet"))
@@ -98,10 +68,10 @@ QString itemText(QXmlStreamReader& x, QStringView end)
     return text;
 }
 
-QStringList sharedStrings(zip_t* z)
+QStringList sharedStrings(const QByteArray& xml)
 {
     QStringList out;
-    QXmlStreamReader x(part(z, QStringLiteral("xl/sharedStrings.xml")));
+    QXmlStreamReader x(xml);
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == QLatin1String("si"))
@@ -134,11 +104,11 @@ bool isDateFormat(const QString& code)
 }
 
 // For each cell style (the s attribute): whether it formats a date.
-QVector<bool> dateStyles(zip_t* z)
+QVector<bool> dateStyles(const QByteArray& xml)
 {
     QSet<int> dateFormats{14, 15, 16, 17, 22, 27, 30, 36, 45, 46, 47, 50, 57};
     QVector<bool> styles;
-    QXmlStreamReader x(part(z, QStringLiteral("xl/styles.xml")));
+    QXmlStreamReader x(xml);
     bool inCellXfs = false;
     while (!x.atEnd()) {
         x.readNext();
@@ -193,41 +163,51 @@ QVariant cellValue(const QString& type, const QString& raw, bool dateStyle, cons
 }
 }
 
-ResultOf<QStringList> XlsxSheetNames(const QString& path)
+ResultOf<QStringList> XlsxSheetNames(const QString& path, qint64 unzipLimit)
 {
-    const Zip z = openZip(path);
-    if (!z)
+    const ZipPackage z(path, unzipLimit);
+    if (!z.isOpen())
         return ResultOf<QStringList>::failure(kBadFile + path);
+    const ResultOf<QVector<Sheet>> sheets = sheetsOf(z);
+    if (!sheets)
+        return sheets.result();
     QStringList names;
-    for (const Sheet& s : sheetsOf(z.get()))
+    for (const Sheet& s : sheets.value())
         names << s.name;
     if (names.isEmpty())
         return ResultOf<QStringList>::failure(kBadFile + path);
     return names;
 }
 
-ResultOf<SourceTable> ReadXlsxSheet(const QString& path, const QString& sheet, int maxRows)
+ResultOf<SourceTable> ReadXlsxSheet(const QString& path, const QString& sheet, const SourceReadOptions& options)
 {
-    const Zip z = openZip(path);
-    if (!z)
+    const ZipPackage z(path, options.unzipLimit);
+    if (!z.isOpen())
         return ResultOf<SourceTable>::failure(kBadFile + path);
-    const QVector<Sheet> sheets = sheetsOf(z.get());
+    const ResultOf<QVector<Sheet>> sheets = sheetsOf(z);
+    if (!sheets)
+        return sheets.result();
     const Sheet* chosen = nullptr;
-    for (const Sheet& s : sheets)
+    for (const Sheet& s : sheets.value())
         if (sheet.isEmpty() || s.name == sheet) {
             chosen = &s;
             break;
         }
     if (!chosen)
         return ResultOf<SourceTable>::failure(QStringLiteral("工作簿中没有工作表：") + sheet);
-    const QByteArray xml = part(z.get(), chosen->target);
-    if (xml.isNull())
+    const ResultOf<QByteArray> xml = z.part(chosen->target);
+    const ResultOf<QByteArray> strings = z.part(QStringLiteral("xl/sharedStrings.xml"));
+    const ResultOf<QByteArray> styles = z.part(QStringLiteral("xl/styles.xml"));
+    for (const ResultOf<QByteArray>* p : {&xml, &strings, &styles})
+        if (!*p)
+            return p->result();
+    if (xml.value().isNull())
         return ResultOf<SourceTable>::failure(kBadFile + path);
-    const QStringList shared = sharedStrings(z.get());
-    const QVector<bool> dates = dateStyles(z.get());
+    const QStringList shared = sharedStrings(strings.value());
+    const QVector<bool> dates = dateStyles(styles.value());
 
-    SourceTableBuilder builder(maxRows);
-    QXmlStreamReader x(xml);
+    SourceTableBuilder builder(options);
+    QXmlStreamReader x(xml.value());
     QVariantList row;
     int rowNumber = 0, nextColumn = 0;
     while (!x.atEnd() && !builder.full()) {
@@ -244,12 +224,15 @@ ResultOf<SourceTable> ReadXlsxSheet(const QString& path, const QString& sheet, i
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             QString raw;
-            bool inlineText = false;
+            bool inlineText = false, formula = false, value = false;
             while (!x.atEnd()) {
                 x.readNext();
-                if (x.isStartElement() && x.name() == QLatin1String("v"))
+                if (x.isStartElement() && x.name() == QLatin1String("v")) {
                     raw = x.readElementText();
-                else if (x.isStartElement() && x.name() == QLatin1String("is")) {
+                    value = true;
+                } else if (x.isStartElement() && x.name() == QLatin1String("f")) {
+                    formula = true;
+                } else if (x.isStartElement() && x.name() == QLatin1String("is")) {
                     raw = itemText(x, u"is");
                     inlineText = true;
                 } else if (x.isEndElement() && x.name() == QLatin1String("c"))
@@ -259,8 +242,11 @@ ResultOf<SourceTable> ReadXlsxSheet(const QString& path, const QString& sheet, i
                 continue;
             while (row.size() <= col)
                 row << QVariant();
-            row[col] = cellValue(inlineText ? QStringLiteral("inlineStr") : type, raw,
-                                 style >= 0 && style < dates.size() && dates[style], shared);
+            if (formula && !value && !inlineText)
+                row[col] = QVariant::fromValue(UncomputedFormula{CellAddress(col, rowNumber)});
+            else
+                row[col] = cellValue(inlineText ? QStringLiteral("inlineStr") : type, raw,
+                                     style >= 0 && style < dates.size() && dates[style], shared);
             nextColumn = col + 1;
         } else if (x.isEndElement() && x.name() == QLatin1String("row")) {
             builder.add(row, rowNumber);

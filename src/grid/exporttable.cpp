@@ -1,6 +1,8 @@
 #include "grid/exporttable.h"
 #include "app/rowset.h"
 #include "app/uiservices.h"
+#include <QLocale>
+#include <cmath>
 
 namespace {
 QString valueText(const QVariant& v, int decimals)
@@ -15,6 +17,29 @@ QString valueText(const QVariant& v, int decimals)
     }
     return v.toString();
 }
+
+// Up to 15 significant digits (what a double holds; drops the tail of 0.1 + 0.2), never
+// with an exponent.
+QString storedValueText(const QVariant& v)
+{
+    if (!IsNumericValue(v))
+        return v.isNull() ? QString() : v.toString();
+    const double d = v.toDouble();
+    const double a = std::fabs(d);
+    if (a == 0 || (a >= 1e-4 && a < 1e15))
+        return QString::number(d, 'g', 15);
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+}
+}
+
+QString ExportTable::storedText(int row, int column) const
+{
+    return storedValueText(rows.value(row).value(column));
+}
+
+QString ExportTable::footerStoredText(int column) const
+{
+    return storedValueText(footer.value(column));
 }
 
 QString ExportTable::cellText(int row, int column) const

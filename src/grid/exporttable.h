@@ -12,9 +12,13 @@ struct ExportTable {
     QVector<FooterKind> footerKinds;
 
     int columnCount() const { return titles.size(); }
-    // A cell as the grid shows it.
+    // A cell as the grid shows it (rounded to the column's decimals), for documents.
     QString cellText(int row, int column) const;
     QString footerText(int column) const;
+    // A cell as stored, numbers unrounded in plain decimals, for files that are read again
+    // (a spreadsheet, another program): 70.339 stays 70.339 where the grid shows 70.34.
+    QString storedText(int row, int column) const;
+    QString footerStoredText(int column) const;
 };
 
 // columns and footers are in the order the grid shows them; hidden columns are left out.

@@ -1,6 +1,7 @@
 #include "grid/exportwriters.h"
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <xlsxwriter.h>
 
@@ -33,16 +34,22 @@ bool WriteTextExport(const ExportTable& t, const QString& path, QString* error)
     for (int r = 0; r < t.rows.size(); ++r) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << clean(t.cellText(r, c));
+            line << clean(t.storedText(r, c));
         out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     if (!t.footer.isEmpty()) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << clean(t.footerText(c));
+            line << clean(t.footerStoredText(c));
         out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return writeBytes(path, out.toUtf8(), error);
+}
+
+bool LooksLikeNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?%?\\s*$"));
+    return number.match(text).hasMatch();
 }
 
 QString CsvField(const QString& text, bool isNumber)
@@ -62,23 +69,34 @@ QString CsvField(const QString& text, bool isNumber)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+namespace {
+// A cell of a CSV meant for a spreadsheet: text that it would read as a number (a code such as
+// 000001) is written ="000001", a text formula that shows the code as it is.
+QString spreadsheetField(const QString& text, bool isNumber)
+{
+    if (!isNumber && LooksLikeNumber(text))
+        return CsvField(QStringLiteral("=\"") + text + QLatin1Char('"'), true);
+    return CsvField(text, isNumber);
+}
+}
+
 bool WriteCsvExport(const ExportTable& t, const QString& path, QString* error)
 {
     QString out;
     QStringList line;
     for (const QString& title : t.titles)
-        line << CsvField(title, false);
+        line << spreadsheetField(title, false);
     out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     for (int r = 0; r < t.rows.size(); ++r) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << CsvField(t.cellText(r, c), isNumberCell(t, r, c));
+            line << spreadsheetField(t.storedText(r, c), isNumberCell(t, r, c));
         out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     if (!t.footer.isEmpty()) {
         line.clear();
         for (int c = 0; c < t.columnCount(); ++c)
-            line << CsvField(t.footerText(c), IsNumericValue(t.footer.value(c)));
+            line << spreadsheetField(t.footerStoredText(c), IsNumericValue(t.footer.value(c)));
         out += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return writeBytes(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8(), error);
@@ -95,15 +113,17 @@ bool WriteHtmlExport(const ExportTable& t, const QString& path, QString* error)
     for (int r = 0; r < t.rows.size(); ++r) {
         out += QLatin1String("<tr>");
         for (int c = 0; c < t.columnCount(); ++c)
-            out += (isNumberCell(t, r, c) ? QLatin1String("<td align=\"right\">") : QLatin1String("<td>")) +
-                   t.cellText(r, c).toHtmlEscaped() + QLatin1String("</td>");
+            out += (isNumberCell(t, r, c)                      ? QLatin1String("<td align=\"right\">")
+                    : LooksLikeNumber(t.storedText(r, c)) ? QLatin1String("<td style=\"mso-number-format:'\\@'\">")
+                                                           : QLatin1String("<td>")) +
+                   t.storedText(r, c).toHtmlEscaped() + QLatin1String("</td>");
         out += QLatin1String("</tr>\n");
     }
     out += QLatin1String("</tbody>\n");
     if (!t.footer.isEmpty()) {
         out += QLatin1String("<tfoot><tr>");
         for (int c = 0; c < t.columnCount(); ++c)
-            out += QLatin1String("<td><b>") + t.footerText(c).toHtmlEscaped() + QLatin1String("</b></td>");
+            out += QLatin1String("<td><b>") + t.footerStoredText(c).toHtmlEscaped() + QLatin1String("</b></td>");
         out += QLatin1String("</tr></tfoot>\n");
     }
     out += QLatin1String("</table>\n</body></html>\n");

@@ -11,6 +11,10 @@ bool WriteXlsxExport(const ExportTable& t, const QString& path, QString* error);
 
 // One CSV field: quoted when it holds a comma, quote, line break or edge blank; text that a
 // spreadsheet would run as a formula (leading = + - @, tab, CR) gets a leading apostrophe.
+// WriteCsvExport, whose files are meant for spreadsheets, also writes text that a spreadsheet
+// would read as a number (a code such as 000001) as ="000001", which it shows as that text.
 QString CsvField(const QString& text, bool isNumber);
+// Whether a spreadsheet would take the text for a number (and drop leading zeros).
+bool LooksLikeNumber(const QString& text);
 // Text for an RTF body: control characters escaped, everything beyond ASCII as \uN?.
 QString RtfEscape(const QString& text);

@@ -195,9 +195,9 @@ void goods(const QJsonObject& root)
         double prices[4] = {0, 0, 0, 0};
         const QJsonArray list = JsonArray(o, "prices");
         for (int i = 0; i < 4 && i < list.size(); ++i)
-            prices[i] = JsonNumber(QJsonObject{{QStringLiteral("prices"), list.at(i)}}, "prices");
+            prices[i] = JsonNonNegative(QJsonObject{{QStringLiteral("prices"), list.at(i)}}, "prices");
         const int method = JsonInteger(o, "costMethod");
-        const double inPrice = JsonNumber(o, "inPrice"), outPrice = JsonNumber(o, "outPrice");
+        const double inPrice = JsonNonNegative(o, "inPrice"), outPrice = JsonNonNegative(o, "outPrice");
         if (method < 0 || method > 3)
             throw LoadError{QStringLiteral("商品出库顺序不正确：") + str(o, "code")};
         // the goods editor's rules, the file's field names in the message
@@ -211,7 +211,7 @@ void goods(const QJsonObject& root)
         }
         exec(QStringLiteral("UPDATE Goods SET UserName=?,Unit=?,Unit2=?,UnitScale=?,ConstMode=?,InPrice=?,OutPrice=?,Price1=?,"
                             "Price2=?,Price3=?,Price4=?,Sort=?,BarCode=?,Spec=?,Model=? WHERE ID=?"),
-             {str(o, "name"), str(o, "unit"), str(o, "unit2"), JsonNumber(o, "unitScale", 1), method, inPrice, outPrice,
+             {str(o, "name"), str(o, "unit"), str(o, "unit2"), JsonNonNegative(o, "unitScale", 1), method, inPrice, outPrice,
               prices[0], prices[1], prices[2], prices[3], str(o, "category"), str(o, "barcode"),
               str(o, "spec"), str(o, "model"), id});
         if (method == 3 && has(o, "inPrice"))

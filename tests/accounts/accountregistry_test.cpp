@@ -87,6 +87,9 @@ TEST_F(RegistryTest, NamesThatCannotBecomeANewFileAreRefused)
 {
     ASSERT_TRUE(CreateAccountSet(QStringLiteral("甲"), QStringLiteral("甲公司")).ok());
     ASSERT_TRUE(writeFile(path(QStringLiteral("Data/乙.DAT")), "books of somebody"));
+    std::string longName;
+    for (int i = 0; i < 300; ++i)
+        longName += "账";
     struct Case {
         const char* name;
         const char* company;
@@ -104,6 +107,7 @@ TEST_F(RegistryTest, NamesThatCannotBecomeANewFileAreRefused)
         {"乙", "c", "已存在同名账套文件,请重新输入账套名称", true},      // unregistered file
         {"SYSTEM", "c", "已存在同名账套文件,请重新输入账套名称", true},   // the default account set
         {"戊", " ", "公司名称不能为空！", false},
+        {longName.c_str(), "c", "账套名称太长：最多 60 个字符（现为 300 个），请重新输入账套名称", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +121,8 @@ TEST_F(RegistryTest, NamesThatCannotBecomeANewFileAreRefused)
     }
     EXPECT_EQ(registryRows(), 1);
     EXPECT_EQ(readAll(path(QStringLiteral("Data/乙.DAT"))), QByteArray("books of somebody"));
+    // At the limit the name makes its file.
+    EXPECT_TRUE(CreateAccountSet(QString(60, QChar(0x8D26)), QStringLiteral("c")).ok());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Data/戊.DAT"))));
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include "support/clirunner.h"
 
@@ -98,4 +100,43 @@ TEST_F(CliAccountsTest, TheProgramFolderAndItsFilesAreTheOwnersAlone)
     EXPECT_EQ(run({QStringLiteral("accounts")}).code, 0);
     EXPECT_EQ(QFileInfo(home).permissions() & others, QFileDevice::Permissions());
 }
+}
+
+// A registered set whose file is damaged, or is no account set, is said to be so, not taken
+// for a set without users.
+TEST_F(CliAccountsTest, ADamagedOrForeignFileIsSaidToBeSo)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes; // the file's new content; empty: an SQLite file without the tables
+        const char* said;
+    };
+    const Case cases[] = {
+        {"坏账套", QByteArray(8192, 'x'), "所选文件不是账套文件"},
+        {"外来文件", QByteArray(), "所选文件不是账套文件（缺少数据表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_EQ(run({QStringLiteral("create-account"), name}).code, 0);
+        ASSERT_TRUE(QFile::remove(file(name)));
+        if (c.bytes.isEmpty()) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                db.setDatabaseName(file(name));
+                ASSERT_TRUE(db.open());
+                ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (x TEXT)")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        } else {
+            QFile f(file(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const CliRun r = run({QStringLiteral("--account"), name, QStringLiteral("sql"), QStringLiteral("SELECT 1")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("无法打开账套文件：") + file(name))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.said))) << r.err.toStdString();
+    }
 }

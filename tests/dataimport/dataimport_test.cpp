@@ -292,10 +292,11 @@ TEST_F(DataImportTest, PasswordsAndRightsNeverLeaveThroughAnImport)
     ASSERT_TRUE(ExecSQL(QStringLiteral("VACUUM INTO ?"), {copy}));
     for (const QString& file : {copy, path(QStringLiteral("Logindb.DAT"))}) {
         const ImportSource source = ImportSourceForFile(file);
+        // The registry offers nothing at all.
         const ResultOf<QStringList> tables = SourceTableNames(source);
-        ASSERT_TRUE(tables) << tables.message().toStdString();
+        ASSERT_TRUE(tables || file.endsWith(QLatin1String("Logindb.DAT"))) << tables.message().toStdString();
         for (const char* own : {"Person", "UserLimit", "Operation", "AccountInfo", "AccountBackup"}) {
-            EXPECT_FALSE(tables.value().contains(QLatin1String(own), Qt::CaseInsensitive)) << own;
+            EXPECT_FALSE(tables.valueOr({}).contains(QLatin1String(own), Qt::CaseInsensitive)) << own;
             EXPECT_FALSE(ReadSourceTable(source, QLatin1String(own))) << own;
         }
     }
@@ -318,4 +319,20 @@ TEST_F(DataImportTest, PasswordsAndRightsNeverLeaveThroughAnImport)
     EXPECT_TRUE(staff.value().rows[0][1].toString().isEmpty());
 }
 
+// The program's registry holds no table to import: choosing it says so instead of failing in
+// a query on a table it does not have.
+TEST_F(DataImportTest, TheRegistryFileHoldsNothingToImport)
+{
+    const ImportSource registry = ImportSourceForFile(path(QStringLiteral("Logindb.DAT")));
+    ASSERT_EQ(registry.kind, ImportSource::AccountSet);
+    const QString said = QStringLiteral("该文件中没有可导入的数据表");
+    const ResultOf<QStringList> tables = SourceTableNames(registry);
+    ASSERT_FALSE(tables);
+    EXPECT_TRUE(tables.message().startsWith(said)) << tables.message().toStdString();
+    const ResultOf<SourceTable> goods = ReadSourceTable(registry, ImportTargetCaption(ImportTarget::Goods));
+    ASSERT_FALSE(goods);
+    EXPECT_TRUE(goods.message().startsWith(said)) << goods.message().toStdString();
+}
+
 } // namespace
+

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QStringEncoder>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,13 +94,14 @@ TEST_F(DataImportDialogTest, PreviewMatchingAndImport)
     auto* matched = d.findChild<QListWidget*>(QStringLiteral("lstMatched"));
     EXPECT_EQ(tables->currentText(), QStringLiteral("商品"));
 
-    // The preview shows the sheet's rows under their sheet row numbers.
-    ASSERT_EQ(grid->rowCount(), 3);
+    // The preview shows the sheet's rows under their sheet row numbers, the header row first.
+    ASSERT_EQ(grid->rowCount(), 4);
     ASSERT_EQ(grid->columnCount(), 5);
     EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("国际码"));
-    EXPECT_EQ(grid->verticalHeaderItem(0)->text(), QStringLiteral("2"));
-    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1001"));
-    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("牙膏"));
+    EXPECT_EQ(grid->verticalHeaderItem(1)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(grid->item(0, 0)->font().bold());
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("1001"));
+    EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("牙膏"));
 
     // Proposed by caption: 编号, 名称, 规格; the rest waits in the source list.
     EXPECT_EQ(texts(matched), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格")}));
@@ -187,5 +190,65 @@ TEST_F(DataImportDialogTest, ASourceThatCannotBeOpenedIsReported)
     EXPECT_FALSE(d.openSource(ImportSourceForFile(bad)));
     EXPECT_TRUE(prompter().lastText().startsWith(QStringLiteral("打开数据库出错!")));
     EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("cbxTable"))->count(), 0);
+}
+// A title above the headers is passed over and the preview shows it; a click on a row's number
+// makes that row the header. A text table's encoding is shown and can be chosen.
+TEST_F(DataImportDialogTest, HeaderRowByClickAndEncodingByChoice)
+{
+    const QString file = path(QStringLiteral("titled.csv"));
+    QStringEncoder gb("GB18030");
+    ASSERT_TRUE(WriteBytes(file, gb.encode(QStringLiteral("某某商行商品清单\n商品编号,商品名称\nG1,苹果\n"))));
+    DataImportDialog d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(d.openSource(ImportSourceForFile(file)));
+    auto* grid = d.findChild<QTableWidget*>(QStringLiteral("gridPreview"));
+    auto* matched = d.findChild<QListWidget*>(QStringLiteral("lstMatched"));
+    auto* header = d.findChild<QLabel*>(QStringLiteral("lblHeader"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("商品编号"));
+    EXPECT_TRUE(grid->item(1, 0)->font().bold());
+    EXPECT_FALSE(grid->item(0, 0)->font().bold());
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("标题行：第2行"))) << header->text().toStdString();
+    EXPECT_EQ(texts(matched), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
+
+    const auto clickRowNumber = [&](int row) {
+        QHeaderView* numbers = grid->verticalHeader();
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {},
+                          QPoint(numbers->width() / 2, numbers->sectionViewportPosition(row) + numbers->sectionSize(row) / 2));
+    };
+    clickRowNumber(0);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("某某商行商品清单"));
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("标题行：第1行")));
+    EXPECT_TRUE(matched->count() == 0 || texts(matched) != (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
+    clickRowNumber(1);
+    EXPECT_EQ(texts(matched), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
+
+    auto* source = d.findChild<QLabel*>(QStringLiteral("lblSource"));
+    EXPECT_TRUE(source->text().contains(QStringLiteral("编码：GB18030，自动识别"))) << source->text().toStdString();
+    auto* encoding = d.findChild<QComboBox*>(QStringLiteral("cbxEncoding"));
+    ASSERT_TRUE(encoding->isEnabled());
+    const auto choose = [&](const char* name) {
+        encoding->setCurrentIndex(encoding->findText(QLatin1String(name)));
+        emit encoding->activated(encoding->currentIndex());
+    };
+    choose("UTF-8");
+    EXPECT_TRUE(prompter().lastText().contains(QStringLiteral("第1行有不是UTF-8编码的字节"))) << prompter().lastText().toStdString();
+    choose("GB18030");
+    EXPECT_TRUE(source->text().endsWith(QStringLiteral("（编码：GB18030）"))) << source->text().toStdString();
+    EXPECT_EQ(texts(matched), (QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称")}));
+}
+// Missing basic data is listed once per name with its rows and the box that would add it.
+TEST_F(DataImportDialogTest, MissingUnitsAreListedOncePerName)
+{
+    const QString file = path(QStringLiteral("units.csv"));
+    ASSERT_TRUE(WriteBytes(file, QStringLiteral("商品编号,商品名称,计量单位\nG1,甲,箱\nG2,乙,箱\nG3,丙,桶\n").toUtf8()));
+    DataImportDialog d;
+    ASSERT_TRUE(d.openSource(ImportSourceForFile(file)));
+    click(d, "bbOK");
+    const QString said = prompter().lastText();
+    EXPECT_TRUE(said.contains(QStringLiteral("计量单位「箱」不存在（2 行）；勾选「自动增加不存在的单位、分类和地区」可自动增加"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("计量单位「桶」不存在（1 行）"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("第2行"))) << said.toStdString();
 }
 } // namespace

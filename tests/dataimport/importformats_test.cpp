@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/importfiles.h"
 #include <QDate>
+#include <QFile>
 #include <QSqlQuery>
 #include <QStringEncoder>
 
@@ -49,6 +50,11 @@ const Format kFormats[] = {
          const QString p = dir + QStringLiteral("/inline.xlsx");
          EXPECT_TRUE(WriteXlsxFile(p, {{QStringLiteral("Sheet1"), goodsRows()}}, true));
          return std::pair{fileSource(p), QStringLiteral("Sheet1")};
+     }},
+    {"ods", [](const QString& dir) {
+         const QString p = dir + QStringLiteral("/goods.ods");
+         EXPECT_TRUE(WriteOdsFile(p, {{QStringLiteral("说明"), {{QStringLiteral("x")}}}, {QStringLiteral("商品"), goodsRows()}}));
+         return std::pair{fileSource(p), QStringLiteral("商品")};
      }},
     {"xls", [](const QString& dir) {
          const QString p = dir + QStringLiteral("/goods.xls");
@@ -161,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportFormatTest, ::testing::ValuesIn(kFormats
 // unquoted fields go, blanks inside quotes stay; a tab-separated file is read by its tabs.
 TEST(CsvReading, QuotedFieldsAndTabs)
 {
-    const SourceTable t = ParseCsvText(QStringLiteral("a,b,c\n\"x, y\",\"say \"\"hi\"\"\",\" keep \"\n 1 ,\"two\nlines\",3"));
+    const SourceTable t = ParseCsvText(QStringLiteral("a,b,c\n\"x, y\",\"say \"\"hi\"\"\",\" keep \"\n 1 ,\"two\nlines\",3")).value();
     ASSERT_EQ(t.rowCount(), 2);
     EXPECT_EQ(t.rows[0], (QVariantList{QStringLiteral("x, y"), QStringLiteral("say \"hi\""), QStringLiteral(" keep ")}));
     EXPECT_EQ(t.rows[1], (QVariantList{QStringLiteral("1"), QStringLiteral("two\nlines"), QStringLiteral("3")}));
     EXPECT_EQ(t.rowNumbers, (QVector<int>{2, 3}));
-    const SourceTable tabs = ParseCsvText(QStringLiteral("编号\t名称\nA,1\t甲"));
+    const SourceTable tabs = ParseCsvText(QStringLiteral("编号\t名称\nA,1\t甲")).value();
     EXPECT_EQ(tabs.columns, (QStringList{QStringLiteral("编号"), QStringLiteral("名称")}));
     EXPECT_EQ(tabs.rows[0], (QVariantList{QStringLiteral("A,1"), QStringLiteral("甲")}));
 }
@@ -177,11 +183,11 @@ TEST(CsvReading, EncodingIsFoundFromTheBytes)
     QStringEncoder gb("GB18030");
     ASSERT_TRUE(gb.isValid());
     const QString text = QStringLiteral("名称\n可口可乐");
-    EXPECT_EQ(DecodeTextFile(gb.encode(text)).value(), text);
-    EXPECT_EQ(DecodeTextFile(text.toUtf8()).value(), text);
-    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" + text.toUtf8()).value(), text);
+    EXPECT_EQ(DecodeTextFile(gb.encode(text)).value().text, text);
+    EXPECT_EQ(DecodeTextFile(text.toUtf8()).value().text, text);
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" + text.toUtf8()).value().text, text);
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    EXPECT_EQ(DecodeTextFile(utf16.encode(text)).value(), text);
+    EXPECT_EQ(DecodeTextFile(utf16.encode(text)).value().text, text);
 }
 
 // A source whose driver is missing says so instead of failing in the dark; a file of an
@@ -190,6 +196,7 @@ TEST(ImportSources, KindsAndDrivers)
 {
     EXPECT_EQ(ImportSourceForFile(QStringLiteral("/x/a.XLSX")).kind, ImportSource::Excel);
     EXPECT_EQ(ImportSourceForFile(QStringLiteral("/x/a.xls")).kind, ImportSource::Excel);
+    EXPECT_EQ(ImportSourceForFile(QStringLiteral("/x/a.ods")).kind, ImportSource::Excel);
     EXPECT_EQ(ImportSourceForFile(QStringLiteral("/x/a.csv")).kind, ImportSource::Csv);
     EXPECT_EQ(ImportSourceForFile(QStringLiteral("/x/a.mdb")).kind, ImportSource::Access);
     EXPECT_EQ(ImportSourceForFile(QStringLiteral("/x/SYSTEM.DAT")).kind, ImportSource::AccountSet);
@@ -205,4 +212,35 @@ TEST(ImportSources, KindsAndDrivers)
     EXPECT_EQ(OdbcValue(QStringLiteral("a;PWD=x}")), QStringLiteral("{a;PWD=x}}}"));
 }
 
+// A data source named in the ODBC settings opens by its name, as isql opens it; a name it does
+// not know is said once.
+TEST_F(ProgramFolderTest, AnOdbcDataSourceOpensByItsName)
+{
+    const QString db = home() + QStringLiteral("shop.db");
+    ASSERT_TRUE(WriteSqliteTable(db, QStringLiteral("goods"), goodsRows()));
+    const QString ini = home() + QStringLiteral("odbc.ini");
+    ASSERT_TRUE(WriteBytes(ini, QStringLiteral("[shopdata]\nDriver=SQLite3\nDatabase=%1\n").arg(db).toUtf8()));
+    const QByteArray before = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    const ResultOf<ImportSource> source = OdbcImportSource(QStringLiteral("shopdata"), QString());
+    ASSERT_TRUE(source) << source.message().toStdString();
+    const ResultOf<QStringList> tables = SourceTableNames(source.value());
+    EXPECT_TRUE(tables && tables.value().contains(QStringLiteral("goods"))) << tables.message().toStdString();
+    const ResultOf<SourceTable> rows = ReadSourceTable(source.value(), QStringLiteral("goods"));
+    EXPECT_TRUE(rows && rows.value().rowCount() == 2) << rows.message().toStdString();
+
+    const ResultOf<QStringList> unknown = SourceTableNames(OdbcImportSource(QStringLiteral("无此数据源"), QString()).value());
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.message().count(QStringLiteral("打开数据库出错!")), 1) << unknown.message().toStdString();
+    EXPECT_TRUE(unknown.message().contains(QStringLiteral("无此数据源"))) << unknown.message().toStdString();
+    // Names ODBC does not allow, and a DSN= string Qt's driver would spoil, are refused before any connection.
+    EXPECT_FALSE(OdbcImportSource(QStringLiteral("a;b"), QString()));
+    EXPECT_FALSE(OdbcImportSource(QStringLiteral("DSN=门店资料;UID=x"), QString()));
+    if (before.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", before);
+}
+
 } // namespace
+

@@ -336,8 +336,8 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll().mid(3)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines[0], QStringLiteral("单价,编号,名称,仓库,数量"));
-    EXPECT_EQ(lines[1], QStringLiteral("0.20,G003,王牌垫片,分仓,"));
-    EXPECT_EQ(lines[7], QStringLiteral("48.50,合   计,6,,10.4"));
+    EXPECT_EQ(lines[1], QStringLiteral("0.2,G003,王牌垫片,分仓,")); // the stored figures, not the decimals shown
+    EXPECT_EQ(lines[7], QStringLiteral("48.5,合   计,6,,10.4"));
 }
 
 TEST_F(DataGridTest, CancelAtTheOverwriteQuestionKeepsTheFileAndTheDialog)

@@ -168,10 +168,11 @@ TEST_F(GridExportTest, CsvReadsBackWithQuotesCommasChineseAndGuardedFormulas)
     const auto rows = parseCsv(QString::fromUtf8(data.mid(3)));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0], QStringList({QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("金额")}));
-    EXPECT_EQ(rows[1], QStringList({QStringLiteral("螺丝,大号"), QStringLiteral("12.5"), QStringLiteral("1000.00")}));
+    EXPECT_EQ(rows[1], QStringList({QStringLiteral("螺丝,大号"), QStringLiteral("12.5"), QStringLiteral("1000")}));
     EXPECT_EQ(rows[2][0], QStringLiteral("说\"明\"<b>"));
     EXPECT_EQ(rows[3][0], QStringLiteral("'=HYPERLINK(\"x\")"));
-    EXPECT_EQ(rows[4], QStringList({QStringLiteral("合   计"), QStringLiteral("3"), QStringLiteral("1320.46")}));
+    EXPECT_EQ(rows[3][2], QStringLiteral("20.456")); // the stored figure, not the two decimals shown
+    EXPECT_EQ(rows[4], QStringList({QStringLiteral("合   计"), QStringLiteral("3"), QStringLiteral("1320.456")}));
     EXPECT_EQ(CsvField(QStringLiteral("-5"), true), QStringLiteral("-5")); // numbers are not guarded
     EXPECT_EQ(CsvField(QStringLiteral("-abc"), false), QStringLiteral("'-abc"));
 }
@@ -200,14 +201,16 @@ TEST_F(GridExportTest, TextHtmlAndRtfCarryEveryCell)
 {
     const QStringList text = QString::fromUtf8(readFile(exportAs(ExportFormat::Text, QStringLiteral("t")))).split('\n');
     EXPECT_EQ(text[0], QStringLiteral("名称\t数量\t金额"));
-    EXPECT_EQ(text[1], QStringLiteral("螺丝,大号\t12.5\t1000.00"));
-    EXPECT_EQ(text[4], QStringLiteral("合   计\t3\t1320.46"));
+    EXPECT_EQ(text[1], QStringLiteral("螺丝,大号\t12.5\t1000"));
+    EXPECT_EQ(text[3], QStringLiteral("=HYPERLINK(\"x\")\t3\t20.456"));
+    EXPECT_EQ(text[4], QStringLiteral("合   计\t3\t1320.456"));
 
     const QString html = QString::fromUtf8(readFile(exportAs(ExportFormat::Html, QStringLiteral("h"))));
     EXPECT_TRUE(html.contains(QStringLiteral("<th>名称</th>")));
     EXPECT_TRUE(html.contains(QStringLiteral("说&quot;明&quot;&lt;b&gt;")));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>\"")));
-    EXPECT_TRUE(html.contains(QStringLiteral("1320.46")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">20.456</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>1320.456</b>")));
 
     const QByteArray rtf = readFile(exportAs(ExportFormat::Rtf, QStringLiteral("r")));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
@@ -275,6 +278,35 @@ TEST_F(GridExportTest, AFolderInTheWayIsReportedNotOverwritten)
     EXPECT_EQ(ExportToFile(table, ExportFormat::Csv, AppPath() + QStringLiteral("Save/dir.csv"), &written, &error),
               ExportOutcome::Failed);
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Files a spreadsheet or another program reads again keep the figures as stored and codes as
+// text: 000001 does not become 1, 70.339 does not become 70.34.
+TEST_F(GridExportTest, CodesStayTextAndFiguresAsStored)
+{
+    ExportTable t;
+    t.name = QStringLiteral("codes");
+    t.titles = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("金额")};
+    t.decimals = {-1, -1, 2};
+    t.rows = {{QStringLiteral("000001"), QStringLiteral("铅笔"), 70.339}, {QStringLiteral("1e5"), QStringLiteral("-5"), 0.1 + 0.2}};
+    const QString dir = AppPath() + QStringLiteral("Save/");
+    QDir().mkpath(dir);
+    QString error;
+
+    ASSERT_TRUE(WriteCsvExport(t, dir + QStringLiteral("c.csv"), &error));
+    const auto csv = parseCsv(QString::fromUtf8(readFile(dir + QStringLiteral("c.csv")).mid(3)));
+    ASSERT_EQ(csv.size(), 3);
+    EXPECT_EQ(csv[1], QStringList({QStringLiteral("=\"000001\""), QStringLiteral("铅笔"), QStringLiteral("70.339")}));
+    EXPECT_EQ(csv[2], QStringList({QStringLiteral("=\"1e5\""), QStringLiteral("=\"-5\""), QStringLiteral("0.3")}));
+
+    ASSERT_TRUE(WriteTextExport(t, dir + QStringLiteral("c.txt"), &error));
+    EXPECT_EQ(QString::fromUtf8(readFile(dir + QStringLiteral("c.txt"))).split('\n').value(1),
+              QStringLiteral("000001\t铅笔\t70.339"));
+
+    ASSERT_TRUE(WriteHtmlExport(t, dir + QStringLiteral("c.htm"), &error));
+    const QString html = QString::fromUtf8(readFile(dir + QStringLiteral("c.htm")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td style=\"mso-number-format:'\\@'\">000001</td><td>铅笔</td><td align=\"right\">70.339</td>")))
+        << html.toStdString();
 }
 
 } // namespace

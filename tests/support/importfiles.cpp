@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QtEndian>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 bool WriteXlsxFile(const QString& path, const QList<QPair<QString, SheetRows>>& sheets, bool inlineStrings)
 {
@@ -287,4 +288,99 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool WriteZipFile(const QString& path, const QList<QPair<QString, QByteArray>>& parts)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0; // the buffers are read here, while parts still holds them
+}
+
+bool WriteXlsxSheetXml(const QString& path, const QByteArray& sheetData)
+{
+    return WriteZipFile(
+        path,
+        {{QStringLiteral("xl/workbook.xml"),
+          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+          R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + sheetData +
+              "</sheetData></worksheet>"}});
+}
+
+namespace {
+QByteArray odsContent(const QByteArray& tables)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)"
+           R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+           R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+           R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">)"
+           R"(<office:body><office:spreadsheet>)" +
+           tables + "</office:spreadsheet></office:body></office:document-content>";
+}
+
+bool writeOds(const QString& path, const QByteArray& tables)
+{
+    return WriteZipFile(path, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                               {QStringLiteral("content.xml"), odsContent(tables)}});
+}
+
+QByteArray odsCell(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        const QByteArray n = QByteArray::number(v.toDouble(), 'g', 17);
+        return R"(<table:table-cell office:value-type="float" office:value=")" + n + R"("><text:p>)" + n +
+               "</text:p></table:table-cell>";
+    }
+    if (v.typeId() == QMetaType::QDate) {
+        const QByteArray d = v.toDate().toString(Qt::ISODate).toUtf8();
+        return R"(<table:table-cell office:value-type="date" office:date-value=")" + d + R"("><text:p>)" + d +
+               "</text:p></table:table-cell>";
+    }
+    if (v.isNull() || v.toString().isEmpty())
+        return "<table:table-cell/>";
+    QByteArray cell = R"(<table:table-cell office:value-type="string">)";
+    for (const QString& line : v.toString().split(QLatin1Char('\n')))
+        cell += "<text:p>" + line.toHtmlEscaped().toUtf8() + "</text:p>";
+    return cell + "</table:table-cell>";
+}
+}
+
+bool WriteOdsFile(const QString& path, const QList<QPair<QString, SheetRows>>& sheets)
+{
+    QByteArray tables;
+    for (const auto& [name, rows] : sheets) {
+        tables += R"(<table:table table:name=")" + name.toHtmlEscaped().toUtf8() + R"(">)";
+        tables += R"(<table:table-column table:number-columns-repeated="1024"/>)";
+        for (const QVariantList& row : rows) {
+            tables += "<table:table-row>";
+            for (const QVariant& v : row)
+                tables += odsCell(v);
+            tables += R"(<table:table-cell table:number-columns-repeated=")" + QByteArray::number(1024 - row.size()) +
+                      R"("/></table:table-row>)";
+        }
+        tables += R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell )"
+                  R"(table:number-columns-repeated="1024"/></table:table-row></table:table>)";
+    }
+    return writeOds(path, tables);
+}
+
+bool WriteOdsTableXml(const QString& path, const QString& sheet, const QByteArray& tableXml)
+{
+    return writeOds(path, R"(<table:table table:name=")" + sheet.toUtf8() + R"(">)" + tableXml + "</table:table>");
 }

@@ -23,3 +23,16 @@ QString CsvText(const SheetRows& rows);
 bool WriteSqliteTable(const QString& path, const QString& table, const SheetRows& rows);
 
 bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+// A zip package of the given parts, deflated, as .xlsx and .ods are.
+bool WriteZipFile(const QString& path, const QList<QPair<QString, QByteArray>>& parts);
+
+// An .xlsx of one sheet "Sheet1" whose <sheetData> holds the given XML (rows written by hand,
+// as a script would write them).
+bool WriteXlsxSheetXml(const QString& path, const QByteArray& sheetData);
+
+// An .ods of one sheet per (name, rows), written as LibreOffice writes it: blank cells and rows
+// as repeated runs up to the sheet's edge, numbers and dates in office:value attributes, text
+// as one text:p per line. tableXml, when given, is a sheet's <table:table> content written by hand.
+bool WriteOdsFile(const QString& path, const QList<QPair<QString, SheetRows>>& sheets);
+bool WriteOdsTableXml(const QString& path, const QString& sheet, const QByteArray& tableXml);

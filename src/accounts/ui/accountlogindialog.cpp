@@ -1,4 +1,5 @@
 #include "accounts/ui/accountlogindialog.h"
+#include "accounts/login.h"
 #include "accounts/ui/accountloginedit.h"
 #include "accounts/ui/userlogindialog.h"
 #include "app/appstate.h"
@@ -151,10 +152,9 @@ void AccountLoginDialog::openAccount()
     const bool switching = sameFile(previous) != sameFile(file);
     if (switching && beforeSwitch_ && !beforeSwitch_())
         return;
-    QString why;
-    if (switching && !OpenAccountAt(file, &why)) {
+    if (const Result opened = switching ? OpenAccountForLogin(file) : Result(); !opened) {
         restoreAccountFile(previous);
-        ShowSysMsg(10, why.isEmpty() ? QStringLiteral("打开账套出错请检查账套文件是否存在!") : why);
+        ShowSysMsg(10, opened.message());
         return;
     }
     if (!login_()) {

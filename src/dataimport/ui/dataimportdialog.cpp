@@ -88,6 +88,21 @@ DataImportDialog::DataImportDialog(QWidget* parent) : BaseForm(parent)
     gridPreview_ = new QTableWidget(previewBox);
     gridPreview_->setObjectName(QStringLiteral("gridPreview"));
     gridPreview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(gridPreview_->verticalHeader(), &QHeaderView::sectionClicked, this, &DataImportDialog::headerRowClicked);
+    connect(gridPreview_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { headerRowClicked(row); });
+    auto* previewOptions = new QHBoxLayout;
+    lblHeader_ = new QLabel(this);
+    lblHeader_->setObjectName(QStringLiteral("lblHeader"));
+    previewOptions->addWidget(lblHeader_, 1);
+    previewOptions->addWidget(new QLabel(QStringLiteral("文本文件编码："), this));
+    cbxEncoding_ = new QComboBox(this);
+    cbxEncoding_->setObjectName(QStringLiteral("cbxEncoding"));
+    cbxEncoding_->addItem(QStringLiteral("自动识别"), QString());
+    for (const char* e : {"UTF-8", "GB18030", "Big5", "UTF-16LE"})
+        cbxEncoding_->addItem(QLatin1String(e), QLatin1String(e));
+    cbxEncoding_->setEnabled(false);
+    previewOptions->addWidget(cbxEncoding_);
+    previewLayout->addLayout(previewOptions);
     previewLayout->addWidget(gridPreview_);
     box->addWidget(previewBox, 2);
 
@@ -117,7 +132,10 @@ DataImportDialog::DataImportDialog(QWidget* parent) : BaseForm(parent)
 
     connect(bbSelect, &QPushButton::clicked, this, &DataImportDialog::selectDatabase);
     connect(cbxTarget_, &QComboBox::currentIndexChanged, this, &DataImportDialog::targetChosen);
-    connect(cbxTable_, &QComboBox::activated, this, &DataImportDialog::tableChosen);
+    connect(cbxTable_, &QComboBox::activated, this, [this] {
+        readOptions_.headerRow = 0; // another sheet has its header where it has it
+        tableChosen();
+    });
     connect(bbAdd, &QPushButton::clicked, this, &DataImportDialog::addMatch);
     connect(bbRemove, &QPushButton::clicked, this, &DataImportDialog::removeMatch);
     connect(lstSource_, &QListWidget::itemDoubleClicked, this, &DataImportDialog::addMatch);
@@ -125,6 +143,7 @@ DataImportDialog::DataImportDialog(QWidget* parent) : BaseForm(parent)
     connect(ok, &QPushButton::clicked, this, &DataImportDialog::runImport);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbExportRefused_, &QPushButton::clicked, this, &DataImportDialog::exportRefused);
+    connect(cbxEncoding_, &QComboBox::activated, this, &DataImportDialog::encodingChosen);
     targetChosen();
 }
 
@@ -159,6 +178,9 @@ bool DataImportDialog::openSource(const ImportSource& source)
     }
     source_ = source;
     lblSource_->setText(source.describe());
+    readOptions_ = SourceReadOptions();
+    cbxEncoding_->setCurrentIndex(0);
+    cbxEncoding_->setEnabled(source.kind == ImportSource::Csv);
     cbxTable_->clear();
     cbxTable_->addItems(tables.value());
     // Another account set offers the destination's own list first.
@@ -182,34 +204,78 @@ void DataImportDialog::tableChosen()
     lstSource_->clear();
     lstMatched_->clear();
     gridPreview_->clear();
-    preview_ = SourceTable();
+    gridPreview_->setRowCount(0);
+    lblHeader_->clear();
+    preview_ = raw_ = SourceTable();
     if (source_.isEmpty() || cbxTable_->currentIndex() < 0)
         return;
-    const ResultOf<SourceTable> t = ReadSourceTable(source_, cbxTable_->currentText(), kPreviewRows);
-    if (!t) {
+    SourceReadOptions o = readOptions_;
+    o.maxRows = kPreviewRows;
+    const ResultOf<SourceTable> t = ReadSourceTable(source_, cbxTable_->currentText(), o);
+    // The same rows as they stand, from the sheet's first, for choosing the header row.
+    o.headerRow = -1;
+    o.maxRows = kPreviewRows + qMax(0, t ? t.value().headerRow : 0);
+    const ResultOf<SourceTable> raw = t && t.value().headerRow > 0 ? ReadSourceTable(source_, cbxTable_->currentText(), o) : t;
+    if (!t || !raw) {
         const QString reason = t.message();
         ShowMsgBox(reason.startsWith(QLatin1String("打开数据表出错!")) ? reason
                                                                     : QStringLiteral("打开数据表出错!\n") + reason);
         return;
     }
     preview_ = t.value();
+    raw_ = raw.value();
+    if (!preview_.encoding.isEmpty())
+        lblSource_->setText(source_.describe() + QStringLiteral("（编码：%1%2）")
+                                                     .arg(preview_.encoding, readOptions_.encoding.isEmpty()
+                                                                                 ? QStringLiteral("，自动识别")
+                                                                                 : QString()));
     fillPreview();
     matchAutomatically();
 }
 
 void DataImportDialog::fillPreview()
 {
-    gridPreview_->setColumnCount(preview_.columns.size());
-    gridPreview_->setRowCount(preview_.rowCount());
-    gridPreview_->setHorizontalHeaderLabels(preview_.columns);
+    // Rows of a database table have no sheet row numbers: they show under their columns.
+    const bool sheet = preview_.headerRow > 0;
+    const SourceTable& shown = sheet ? raw_ : preview_;
+    QStringList titles = preview_.columns;
+    for (int c = titles.size(); c < shown.columns.size(); ++c)
+        titles << QStringLiteral("列%1").arg(c + 1);
+    gridPreview_->setColumnCount(titles.size());
+    gridPreview_->setRowCount(shown.rowCount());
+    gridPreview_->setHorizontalHeaderLabels(titles);
     QStringList numbers;
-    for (int r = 0; r < preview_.rowCount(); ++r) {
-        numbers << QString::number(preview_.rowNumbers.value(r));
-        for (int c = 0; c < preview_.columns.size(); ++c)
-            gridPreview_->setItem(r, c, new QTableWidgetItem(ImportCellText(preview_.rows[r].value(c))));
+    QFont bold = gridPreview_->font();
+    bold.setBold(true);
+    for (int r = 0; r < shown.rowCount(); ++r) {
+        numbers << QString::number(shown.rowNumbers.value(r));
+        const bool header = sheet && shown.rowNumbers.value(r) == preview_.headerRow;
+        for (int c = 0; c < titles.size(); ++c) {
+            auto* item = new QTableWidgetItem(ImportCellText(shown.rows[r].value(c)));
+            if (header)
+                item->setFont(bold);
+            gridPreview_->setItem(r, c, item);
+        }
     }
     gridPreview_->setVerticalHeaderLabels(numbers);
     gridPreview_->resizeColumnsToContents();
+    lblHeader_->setText(preview_.headerRow > 0
+                            ? QStringLiteral("标题行：第%1行（点击左侧行号可另选标题行）").arg(preview_.headerRow)
+                            : QString());
+}
+
+void DataImportDialog::headerRowClicked(int row)
+{
+    if (preview_.headerRow <= 0 || row < 0 || row >= raw_.rowCount())
+        return;
+    readOptions_.headerRow = raw_.rowNumbers.value(row);
+    tableChosen();
+}
+
+void DataImportDialog::encodingChosen()
+{
+    readOptions_.encoding = cbxEncoding_->currentData().toString();
+    tableChosen();
 }
 
 void DataImportDialog::matchAutomatically()
@@ -266,7 +332,7 @@ void DataImportDialog::runImport()
     // As before: a list of fewer than two matched columns imports nothing.
     if (lstMatched_->count() < 2 || source_.isEmpty())
         return;
-    const ResultOf<SourceTable> t = ReadSourceTable(source_, cbxTable_->currentText());
+    const ResultOf<SourceTable> t = ReadSourceTable(source_, cbxTable_->currentText(), readOptions_);
     if (!t) {
         ShowMsgBox(QStringLiteral("打开数据表出错!\n") + t.message());
         return;
@@ -291,11 +357,16 @@ void DataImportDialog::runImport()
         ShowMsgBox(QStringLiteral("数据导入成功!\n") + ImportSummary(outcome_));
         return;
     }
+    // Rows refused for their own faults one by one; missing basic data once per name.
     QStringList lines;
-    for (int i = 0; i < outcome_.refused.size() && i < 10; ++i)
-        lines << QStringLiteral("第%1行：%2").arg(outcome_.refused[i].row).arg(outcome_.refused[i].reason);
-    if (outcome_.refused.size() > 10)
+    int listed = 0;
+    for (const RefusedRow& r : outcome_.refused)
+        if (r.missingLookup.isEmpty() && listed++ < 10)
+            lines << QStringLiteral("第%1行：%2").arg(r.row).arg(r.reason);
+    if (listed > 10)
         lines << QStringLiteral("……");
+    for (const MissingLookup& m : MissingLookups(outcome_))
+        lines << QStringLiteral("%1「%2」不存在（%3 行）；勾选「%4」可自动增加").arg(m.kind, m.value).arg(m.rows).arg(chkCreateLookups_->text());
     ShowMsgBox(ImportSummary(outcome_) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) +
                    QStringLiteral("\n可以用「导出不能导入的行」把这些行保存下来，改正后再导入。"),
                QStringLiteral("提示"), MB_OK | MB_ICONWARNING);

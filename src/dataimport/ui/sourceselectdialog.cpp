@@ -154,12 +154,15 @@ void SourceSelectDialog::accept()
         s.user = QStringLiteral("sa");
         break;
     }
-    case ImportSource::Odbc:
-        // A bare name is a DSN; text with "=" is a whole connection string as typed.
-        s.dataSource = name.contains(QLatin1Char('=')) ? name : QStringLiteral("DSN=%1;").arg(OdbcValue(name));
-        if (!s.password.isEmpty() && !name.contains(QLatin1Char('=')))
-            s.dataSource += QStringLiteral("PWD=%1;").arg(OdbcValue(s.password));
+    case ImportSource::Odbc: {
+        const ResultOf<ImportSource> odbc = OdbcImportSource(name, s.password);
+        if (!odbc) {
+            ShowMsgBox(odbc.message());
+            return;
+        }
+        s = odbc.value();
         break;
+    }
     default:
         s.file = name;
         break;
