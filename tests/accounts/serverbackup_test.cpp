@@ -8,6 +8,7 @@
 #include "app/dataservices.h"
 #include "support/fixture.h"
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 class ServerBackupTest : public ProgramFolderTest {
@@ -69,5 +70,24 @@ TEST_F(ServerBackupTest, RefusesABackupOfTheOtherKindWithTheBooksUnchanged)
     EXPECT_FALSE(CheckAccountSetFile(backup).ok());
     ASSERT_TRUE(OpenAccountFile(fileBooks_));
     EXPECT_FALSE(RestoreAccountFile(backup, fileBooks_).ok());
+}
+
+// Without postgresql-client the backup and its check say which package to install; neither
+// needs the server to get that far.
+TEST(ServerBackupTools, AMissingClientNamesItsPackage)
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    const QString backup = empty.filePath(QStringLiteral("books.RBAK"));
+    const Result dumped = DumpServerAccountSet(QStringLiteral("postgresql://localhost/books"), backup);
+    QFile f(backup);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write("PGDMP") == 5;
+    f.close();
+    const Result checked = CheckServerBackupFile(backup);
+    qputenv("PATH", path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(dumped.message(), QStringLiteral("共享账套需要安装 postgresql-client"));
+    EXPECT_EQ(checked.message(), QStringLiteral("共享账套需要安装 postgresql-client"));
 }
 }
