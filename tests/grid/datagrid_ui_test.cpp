@@ -322,15 +322,24 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
     grid->setColumnHidden(grid->columnOfField(QStringLiteral("Memo")), true);
     clickTitle(grid->columnOfField(QStringLiteral("Price"))); // sorting keeps the moved and hidden columns
 
+    // The user's documents, here a folder of the test's own.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Documents"))));
+    const QByteArray userHome = qgetenv("HOME");
+    qputenv("HOME", home().toLocal8Bit());
+    const QString documents = UserSaveFolder();
     DataSaveAsDialog dlg(grid, QStringLiteral("客户资料"));
-    EXPECT_EQ(dlg.pathEdit()->text(), AppPath() + QStringLiteral("Save/客户资料.xlsx"));
-    EXPECT_TRUE(dlg.openAfterBox()->isChecked());
+    const QString proposed = dlg.pathEdit()->text();
     dlg.setFormat(ExportFormat::Csv);
-    EXPECT_EQ(dlg.pathEdit()->text(), AppPath() + QStringLiteral("Save/客户资料.csv"));
+    const QString proposedCsv = dlg.pathEdit()->text();
     dlg.pathEdit()->setText(QStringLiteral("list"));
     QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+    qputenv("HOME", userHome);
+    EXPECT_EQ(documents, path(QStringLiteral("Documents/")));
+    EXPECT_EQ(proposed, documents + QStringLiteral("客户资料.xlsx"));
+    EXPECT_TRUE(dlg.openAfterBox()->isChecked());
+    EXPECT_EQ(proposedCsv, documents + QStringLiteral("客户资料.csv"));
     ASSERT_TRUE(dlg.result());
-    const QString path = AppPath() + QStringLiteral("Save/list.csv");
+    const QString path = documents + QStringLiteral("list.csv");
     EXPECT_EQ(opened, QStringList{path});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
