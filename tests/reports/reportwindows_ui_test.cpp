@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,8 +139,13 @@ TEST_F(ReportWindowsTest, PreviewPagesZoomsAndExportsPdf)
     auto chooser = std::make_unique<FixedFileChooser>(pdf);
     FixedFileChooser* c = chooser.get();
     SetFileChooser(std::move(chooser));
+    // Proposed in the user's documents, here a folder of the test's own.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Documents"))));
+    const QByteArray userHome = qgetenv("HOME");
+    qputenv("HOME", home().toLocal8Bit());
     preview.exportPdf();
-    EXPECT_EQ(c->suggested_, path(QStringLiteral("Save/商品清单.pdf")));
+    qputenv("HOME", userHome);
+    EXPECT_EQ(c->suggested_, path(QStringLiteral("Documents/商品清单.pdf")));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(PdfPageCount(f.readAll()), 3);
