@@ -7,6 +7,7 @@
 #include "app/serverconnection.h"
 #include "app/dataservices.h"
 #include "support/fixture.h"
+#include "support/scopedenvironment.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -76,17 +77,16 @@ TEST_F(ServerBackupTest, RefusesABackupOfTheOtherKindWithTheBooksUnchanged)
 // needs the server to get that far.
 TEST(ServerBackupTools, AMissingClientNamesItsPackage)
 {
-    const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
-    qputenv("PATH", empty.path().toLocal8Bit());
+    ScopedEnvironment env;
+    env.set("PATH", empty.path());
     const QString backup = empty.filePath(QStringLiteral("books.RBAK"));
     const Result dumped = DumpServerAccountSet(QStringLiteral("postgresql://localhost/books"), backup);
     QFile f(backup);
     const bool written = f.open(QIODevice::WriteOnly) && f.write("PGDMP") == 5;
     f.close();
-    const Result checked = CheckServerBackupFile(backup);
-    qputenv("PATH", path);
     ASSERT_TRUE(written);
+    const Result checked = CheckServerBackupFile(backup);
     EXPECT_EQ(dumped.message(), QStringLiteral("共享账套需要安装 postgresql-client"));
     EXPECT_EQ(checked.message(), QStringLiteral("共享账套需要安装 postgresql-client"));
 }

@@ -1,32 +1,11 @@
 // Where the program folder is, and where the desktop proposes to save what the user exports.
 #include "app/apppath.h"
+#include "support/scopedenvironment.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-// Sets the environment variables for one test and puts back what was there.
-class Environment {
-public:
-    void set(const char* name, const QString& value)
-    {
-        if (!saved_.contains(name))
-            saved_.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toLocal8Bit());
-    }
-    ~Environment()
-    {
-        for (auto it = saved_.cbegin(); it != saved_.cend(); ++it)
-            it.value() ? qputenv(it.key(), *it.value()) : qunsetenv(it.key());
-    }
-
-private:
-    QMap<const char*, std::optional<QByteArray>> saved_;
-};
-
 struct FolderCase {
     const char* label;
     const char* args;      // blank-separated; "" for none
@@ -42,7 +21,7 @@ TEST_P(ProgramFolderChoice, OptionThenVariableThenXdgDataHome)
     const FolderCase& c = GetParam();
     QTemporaryDir user;
     const QString home = user.path() + QLatin1Char('/');
-    Environment env;
+    ScopedEnvironment env;
     env.set("HOME", user.path());
     env.set("SHANGTONG_HOME", c.home ? home + QString::fromUtf8(c.home) : QString());
     env.set("XDG_DATA_HOME", c.dataHome ? home + QString::fromUtf8(c.dataHome) : QString());
@@ -63,9 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UserSaveFolder, TheDocumentsFolderElseHome)
 {
     QTemporaryDir user;
-    Environment env;
-    env.set("HOME", user.path());
-    env.set("XDG_CONFIG_HOME", user.path() + QStringLiteral("/config")); // no user-dirs.dirs there
+    ScopedEnvironment env;
+    env.setUserHome(user.path());
     EXPECT_EQ(UserSaveFolder(), user.path() + QLatin1Char('/'));
     ASSERT_TRUE(QDir(user.path()).mkdir(QStringLiteral("Documents")));
     EXPECT_EQ(UserSaveFolder(), user.path() + QStringLiteral("/Documents/"));

@@ -11,6 +11,7 @@
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
 #include "support/fixture.h"
+#include "support/scopedenvironment.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -324,8 +325,8 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
 
     // The user's documents, here a folder of the test's own.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Documents"))));
-    const QByteArray userHome = qgetenv("HOME");
-    qputenv("HOME", home().toLocal8Bit());
+    ScopedEnvironment env;
+    env.setUserHome(home());
     const QString documents = UserSaveFolder();
     DataSaveAsDialog dlg(grid, QStringLiteral("客户资料"));
     const QString proposed = dlg.pathEdit()->text();
@@ -333,7 +334,6 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
     const QString proposedCsv = dlg.pathEdit()->text();
     dlg.pathEdit()->setText(QStringLiteral("list"));
     QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
-    qputenv("HOME", userHome);
     EXPECT_EQ(documents, path(QStringLiteral("Documents/")));
     EXPECT_EQ(proposed, documents + QStringLiteral("客户资料.xlsx"));
     EXPECT_TRUE(dlg.openAfterBox()->isChecked());

@@ -1,6 +1,7 @@
 // The desktop proposes to save exports in the user's documents, not in the private program folder.
 #include "app/apppath.h"
 #include "grid/gridexport.h"
+#include "support/scopedenvironment.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,15 +9,12 @@
 TEST(ExportPath, ProposedAndBareNamesGoToTheUserSaveFolder)
 {
     QTemporaryDir user;
-    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", user.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (user.path() + QStringLiteral("/config")).toLocal8Bit()); // no user-dirs.dirs
+    ScopedEnvironment env;
+    env.setUserHome(user.path());
     ASSERT_TRUE(QDir(user.path()).mkdir(QStringLiteral("Documents")));
     const QString proposed = DefaultExportPath(QStringLiteral("商品库存"));
     const QString bare = WithExportExtension(QStringLiteral("月报"), ExportFormat::Csv);
     const QString folder = UserSaveFolder();
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", config);
     EXPECT_EQ(proposed, folder + QStringLiteral("商品库存.xlsx"));
     EXPECT_EQ(bare, folder + QStringLiteral("月报.csv"));
     EXPECT_EQ(folder, user.path() + QStringLiteral("/Documents/"));

@@ -7,6 +7,7 @@
 #include "printing/ui/reportdesigner.h"
 #include "printing/ui/reportpreview.h"
 #include "support/fixture.h"
+#include "support/scopedenvironment.h"
 #include "support/pdftext.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -141,10 +142,11 @@ TEST_F(ReportWindowsTest, PreviewPagesZoomsAndExportsPdf)
     SetFileChooser(std::move(chooser));
     // Proposed in the user's documents, here a folder of the test's own.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Documents"))));
-    const QByteArray userHome = qgetenv("HOME");
-    qputenv("HOME", home().toLocal8Bit());
-    preview.exportPdf();
-    qputenv("HOME", userHome);
+    {
+        ScopedEnvironment env;
+        env.setUserHome(home());
+        preview.exportPdf();
+    }
     EXPECT_EQ(c->suggested_, path(QStringLiteral("Documents/商品清单.pdf")));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
