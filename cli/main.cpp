@@ -129,7 +129,6 @@ int main(int argc, char** argv)
         out << "shangtong-cli " << ProgramVersion() << Qt::endl;
         return 0;
     }
-
     CliContext ctx{QString(), QString(), QStringLiteral("0000"), qEnvironmentVariable("SHANGTONG_PASSWORD"), {}, out, err};
     QString passwordFile;
     while (!args.isEmpty() && args.first().startsWith(QLatin1Char('-'))) {
