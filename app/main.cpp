@@ -23,6 +23,15 @@
 #include <cstring>
 
 namespace {
+const char kUsage[] =
+    "usage: shangtong [--home DIR] [--open TAG]\n"
+    "       shangtong --version | --help\n"
+    "  --home DIR   the program folder (default $SHANGTONG_HOME, else $XDG_DATA_HOME/shangtong,\n"
+    "               else ~/.local/share/shangtong)\n"
+    "  --open TAG   opens the command with that tag right after the login (116: the retail bill)\n"
+    "environment: SHANGTONG_HOME, SHANGTONG_AUTOLOGIN=CODE (log in without the dialog, password from\n"
+    "  SHANGTONG_PASSWORD), SHANGTONG_QUIT_AFTER_START=1 (name the windows opened, then leave)\n";
+
 bool AutoLogin(const QString& code)
 {
     for (const LoginUser& u : EnsureLoginUsers())
@@ -56,9 +65,13 @@ int OpenTag(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // answered before any window system is needed
+    // answered before any window system is needed, and before the program folder is made
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("shangtong %s\n", qPrintable(ProgramVersion()));
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
     KeepFilesPrivate();

@@ -32,6 +32,13 @@ struct CliRegistration {
 };
 const std::vector<CliCommand>& CliCommands();
 
+// The program's usage with every command; one command's usage line.
+void PrintUsage(QTextStream& s);
+void PrintCommandUsage(QTextStream& s, const CliCommand& c);
+// `help COMMAND`: the usage line and what the command does on out (report also lists its
+// codes); an unknown command is said on err with the usage, and returns CliUsage.
+int PrintCommandHelp(QTextStream& out, QTextStream& err, const QString& name);
+
 // Reads the JSON object of the command's one file argument; prints the reason and returns false
 // when it cannot be read or is not a JSON object.
 bool ReadJsonArgument(CliContext& ctx, QJsonObject& out);

@@ -91,20 +91,6 @@ bool mayRun(const QString& command)
     }
     return true;
 }
-
-void commandUsage(QTextStream& err, const CliCommand& c)
-{
-    err << "usage: shangtong-cli [OPTIONS] " << c.name << (c.usage[0] ? " " : "") << c.usage << Qt::endl;
-}
-
-void usage(QTextStream& err)
-{
-    err << "usage: shangtong-cli [--home DIR] [--account NAME] [--user CODE] [--password-file FILE] COMMAND [ARGS]\n"
-           "       shangtong-cli --version\n";
-    for (const CliCommand& c : registry())
-        err << "  " << c.name << (c.usage[0] ? " " : "") << c.usage << "\n";
-    err.flush();
-}
 }
 
 CliRegistration::CliRegistration(CliCommand c)
@@ -145,10 +131,15 @@ int main(int argc, char** argv)
     }
     CliContext ctx{QString(), QString(), QStringLiteral("0000"), qEnvironmentVariable("SHANGTONG_PASSWORD"), {}, out, err};
     QString passwordFile;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+    while (!args.isEmpty() && args.first().startsWith(QLatin1Char('-'))) {
         const QString opt = args.takeFirst();
+        // Asked for, the usage is the answer: standard output, status 0.
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            PrintUsage(out);
+            return CliOk;
+        }
         if (args.isEmpty()) {
-            usage(err);
+            PrintUsage(err);
             return CliUsage;
         }
         const QString val = args.takeFirst();
@@ -157,13 +148,20 @@ int main(int argc, char** argv)
         else if (opt == QLatin1String("--user")) ctx.user = val;
         else if (opt == QLatin1String("--password-file")) passwordFile = val;
         else {
-            usage(err);
+            PrintUsage(err);
             return CliUsage;
         }
     }
     if (args.isEmpty()) {
-        usage(err);
+        PrintUsage(err);
         return CliUsage;
+    }
+    if (args.first() == QLatin1String("help") && args.size() <= 2) {
+        if (args.size() == 1) {
+            PrintUsage(out);
+            return CliOk;
+        }
+        return PrintCommandHelp(out, err, args.last());
     }
     if (!passwordFile.isEmpty()) {
         QFile f(passwordFile);
@@ -185,9 +183,9 @@ int main(int argc, char** argv)
             return finish(CliFailed);
         const int rc = c.run(ctx);
         if (rc == CliUsage)
-            commandUsage(err, c);
+            PrintCommandUsage(err, c);
         return finish(rc);
     }
-    usage(err);
+    PrintUsage(err);
     return CliUsage;
 }

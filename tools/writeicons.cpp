@@ -1,8 +1,9 @@
 // Writes the program's icon as PNG files for the desktop's icon theme: DIR/<size>/shangtong.png
-// for each size given. Run at build time; the icon itself is drawn by ProgramIcon().
+// for each size given, and DIR/scalable/shangtong.svg. Run at build time; the icon itself is drawn by ProgramIcon().
 #include "app/ui/programicon.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <cstdio>
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the %s px icon\n", qPrintable(s));
             return 1;
         }
+    }
+    QFile svg(args.at(1) + QStringLiteral("/scalable/shangtong.svg"));
+    if (!QDir().mkpath(args.at(1) + QStringLiteral("/scalable")) || !svg.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || svg.write(ProgramIconSvg().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write the scalable icon\n");
+        return 1;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "accounts/serverbackup.h"
 #include "app/serverconnection.h"
+#include "app/runtimeparts.h"
 #include "app/schema.h"
 #include <QFile>
 #include <QProcess>
@@ -40,6 +41,7 @@ QProcessEnvironment environmentFor(const ServerLocation& spec)
 
 struct ToolRun {
     bool ok = false;
+    bool missing = false; // not installed: error names the package, said as it stands
     QString output;
     QString error;
 };
@@ -47,11 +49,12 @@ struct ToolRun {
 ToolRun runTool(const QString& tool, const QStringList& args, const ServerLocation& spec)
 {
     ToolRun r;
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty()) {
-        r.error = tool + QStringLiteral(" 未安装（Debian 软件包 postgresql-client）");
+    if (const Result present = RequirePart(tool); !present) {
+        r.missing = true;
+        r.error = present.message();
         return r;
     }
+    const QString program = QStandardPaths::findExecutable(tool);
     QProcess p;
     p.setProcessEnvironment(environmentFor(spec));
     p.start(program, args);
@@ -111,7 +114,7 @@ Result DumpServerAccountSet(const QString& location, const QString& target)
                               spec.value());
     if (!r.ok) {
         QFile::remove(target);
-        return Result::failure(ServerConnectMessage(r.error));
+        return Result::failure(r.missing ? r.error : ServerConnectMessage(r.error));
     }
     return Result::success();
 }
@@ -123,7 +126,7 @@ Result CheckServerBackupFile(const QString& file)
         return Result::failure(notAccountSet);
     const ToolRun r = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("--"), file}, ServerLocation());
     if (!r.ok)
-        return Result::failure(notAccountSet + QStringLiteral("：") + r.error);
+        return Result::failure(r.missing ? r.error : notAccountSet + QStringLiteral("：") + r.error);
     // Lines such as "215; 1259 16390 TABLE public goods postgres".
     static const QRegularExpression table(QStringLiteral("\\bTABLE \\S+ (\\S+)"));
     QStringList present;
@@ -150,7 +153,8 @@ Result RestoreServerAccountSet(const QString& backup, const QString& location)
                                QStringLiteral("--"), backup},
                               spec.value());
     if (!r.ok)
-        return Result::failure(r.error.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive)
+        return Result::failure(r.missing ? r.error
+                               : r.error.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive)
                                    ? QStringLiteral("另一工作站正在使用账套，请稍后再试。账套没有任何改变。")
                                    : ServerConnectMessage(r.error));
     return Result::success();

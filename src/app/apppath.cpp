@@ -57,7 +57,17 @@ QString ResolveAppPath(const QStringList& args)
     const QString env = qEnvironmentVariable("SHANGTONG_HOME");
     if (!env.isEmpty())
         return env;
-    return QDir::homePath() + QStringLiteral("/.local/share/shangtong");
+    // $XDG_DATA_HOME/shangtong, ~/.local/share/shangtong without it.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/shangtong");
+}
+
+QString UserSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
 }
 
 QString AppFile(const QString& relative)

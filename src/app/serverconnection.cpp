@@ -2,6 +2,7 @@
 #include "app/connectionloss.h"
 #include "app/connection.h"
 #include "app/datamodule.h"
+#include "app/runtimeparts.h"
 #include "app/schema.h"
 #include <QHash>
 #include <QRegularExpression>
@@ -104,6 +105,11 @@ bool OpenServerConnection(const QString& name, const QString& location, QString*
     const ServerLocation s = ServerLocationAt(location, error);
     if (!s.valid)
         return false;
+    if (const Result driver = RequirePart(QStringLiteral("QPSQL")); !driver) {
+        if (error)
+            *error = driver.message();
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(s.host);

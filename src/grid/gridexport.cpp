@@ -47,7 +47,7 @@ QString WithExportExtension(const QString& path, ExportFormat f)
     if (p.isEmpty())
         return p;
     if (QFileInfo(p).isRelative())
-        p = AppFile(QStringLiteral("Save/")) + p;
+        p = UserSaveFolder() + p;
     const QString suffix = QFileInfo(p).suffix();
     const QString ext = ExportExtension(f);
     if (suffix.compare(ext, Qt::CaseInsensitive) == 0 ||
@@ -59,7 +59,7 @@ QString WithExportExtension(const QString& path, ExportFormat f)
 QString DefaultExportPath(const QString& name)
 {
     const QString n = IsSafeFileName(name.trimmed()) ? name.trimmed() : QStringLiteral("导出数据");
-    return AppFile(QStringLiteral("Save/")) + n + QLatin1Char('.') + ExportExtension(ExportFormat::Excel);
+    return UserSaveFolder() + n + QLatin1Char('.') + ExportExtension(ExportFormat::Excel);
 }
 
 bool WriteExportFile(const ExportTable& t, ExportFormat f, const QString& path, QString* error)

@@ -12,9 +12,9 @@ QString ExportExtension(ExportFormat f);   // "xlsx", "htm", "txt", "csv", "rtf"
 QString ExportFileFilter();
 
 // path with the format's extension appended unless its real suffix already is that extension
-// (any letter case; .html counts for HTML). A bare name is placed in the Save folder.
+// (any letter case; .html counts for HTML). A bare name is placed in the user's save folder.
 QString WithExportExtension(const QString& path, ExportFormat f);
-// The path the dialog proposes: Save/<name>.xlsx under the program folder; a name that cannot
+// The path the dialog proposes: <name>.xlsx in the user's documents (UserSaveFolder); a name that cannot
 // be a file name becomes "导出数据".
 QString DefaultExportPath(const QString& name);
 

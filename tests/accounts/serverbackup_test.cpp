@@ -7,7 +7,9 @@
 #include "app/serverconnection.h"
 #include "app/dataservices.h"
 #include "support/fixture.h"
+#include "support/scopedenvironment.h"
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 class ServerBackupTest : public ProgramFolderTest {
@@ -69,5 +71,23 @@ TEST_F(ServerBackupTest, RefusesABackupOfTheOtherKindWithTheBooksUnchanged)
     EXPECT_FALSE(CheckAccountSetFile(backup).ok());
     ASSERT_TRUE(OpenAccountFile(fileBooks_));
     EXPECT_FALSE(RestoreAccountFile(backup, fileBooks_).ok());
+}
+
+// Without postgresql-client the backup and its check say which package to install; neither
+// needs the server to get that far.
+TEST(ServerBackupTools, AMissingClientNamesItsPackage)
+{
+    QTemporaryDir empty;
+    ScopedEnvironment env;
+    env.set("PATH", empty.path());
+    const QString backup = empty.filePath(QStringLiteral("books.RBAK"));
+    const Result dumped = DumpServerAccountSet(QStringLiteral("postgresql://localhost/books"), backup);
+    QFile f(backup);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write("PGDMP") == 5;
+    f.close();
+    ASSERT_TRUE(written);
+    const Result checked = CheckServerBackupFile(backup);
+    EXPECT_EQ(dumped.message(), QStringLiteral("共享账套需要安装 postgresql-client"));
+    EXPECT_EQ(checked.message(), QStringLiteral("共享账套需要安装 postgresql-client"));
 }
 }

@@ -11,6 +11,7 @@
 #include "grid/ui/gridservices.h"
 #include "grid/ui/rowsetmodel.h"
 #include "support/fixture.h"
+#include "support/scopedenvironment.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -322,15 +323,23 @@ TEST_F(DataGridTest, ExportDialogWritesWhatTheGridShowsAndOpensIt)
     grid->setColumnHidden(grid->columnOfField(QStringLiteral("Memo")), true);
     clickTitle(grid->columnOfField(QStringLiteral("Price"))); // sorting keeps the moved and hidden columns
 
+    // The user's documents, here a folder of the test's own.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Documents"))));
+    ScopedEnvironment env;
+    env.setUserHome(home());
+    const QString documents = UserSaveFolder();
     DataSaveAsDialog dlg(grid, QStringLiteral("客户资料"));
-    EXPECT_EQ(dlg.pathEdit()->text(), AppPath() + QStringLiteral("Save/客户资料.xlsx"));
-    EXPECT_TRUE(dlg.openAfterBox()->isChecked());
+    const QString proposed = dlg.pathEdit()->text();
     dlg.setFormat(ExportFormat::Csv);
-    EXPECT_EQ(dlg.pathEdit()->text(), AppPath() + QStringLiteral("Save/客户资料.csv"));
+    const QString proposedCsv = dlg.pathEdit()->text();
     dlg.pathEdit()->setText(QStringLiteral("list"));
     QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
+    EXPECT_EQ(documents, path(QStringLiteral("Documents/")));
+    EXPECT_EQ(proposed, documents + QStringLiteral("客户资料.xlsx"));
+    EXPECT_TRUE(dlg.openAfterBox()->isChecked());
+    EXPECT_EQ(proposedCsv, documents + QStringLiteral("客户资料.csv"));
     ASSERT_TRUE(dlg.result());
-    const QString path = AppPath() + QStringLiteral("Save/list.csv");
+    const QString path = documents + QStringLiteral("list.csv");
     EXPECT_EQ(opened, QStringList{path});
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

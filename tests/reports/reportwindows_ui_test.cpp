@@ -7,10 +7,12 @@
 #include "printing/ui/reportdesigner.h"
 #include "printing/ui/reportpreview.h"
 #include "support/fixture.h"
+#include "support/scopedenvironment.h"
 #include "support/pdftext.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,8 +140,14 @@ TEST_F(ReportWindowsTest, PreviewPagesZoomsAndExportsPdf)
     auto chooser = std::make_unique<FixedFileChooser>(pdf);
     FixedFileChooser* c = chooser.get();
     SetFileChooser(std::move(chooser));
-    preview.exportPdf();
-    EXPECT_EQ(c->suggested_, path(QStringLiteral("Save/商品清单.pdf")));
+    // Proposed in the user's documents, here a folder of the test's own.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Documents"))));
+    {
+        ScopedEnvironment env;
+        env.setUserHome(home());
+        preview.exportPdf();
+    }
+    EXPECT_EQ(c->suggested_, path(QStringLiteral("Documents/商品清单.pdf")));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(PdfPageCount(f.readAll()), 3);

@@ -139,7 +139,7 @@ void ReportPreview::exportPdf()
     if (!chooser)
         return;
     QString path = chooser->saveFile(QStringLiteral("导出PDF"),
-                                     AppFile(QStringLiteral("Save/")) + SafeReportFileName(layout_.name) +
+                                     UserSaveFolder() + SafeReportFileName(layout_.name) +
                                          QStringLiteral(".pdf"),
                                      QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
