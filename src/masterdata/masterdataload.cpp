@@ -195,9 +195,10 @@ void goods(const QJsonObject& root)
         double prices[4] = {0, 0, 0, 0};
         const QJsonArray list = JsonArray(o, "prices");
         for (int i = 0; i < 4 && i < list.size(); ++i)
-            prices[i] = JsonNonNegative(QJsonObject{{QStringLiteral("prices"), list.at(i)}}, "prices");
+            prices[i] = JsonNumber(QJsonObject{{QStringLiteral("prices"), list.at(i)}}, "prices");
         const int method = JsonInteger(o, "costMethod");
-        const double inPrice = JsonNonNegative(o, "inPrice"), outPrice = JsonNonNegative(o, "outPrice");
+        // negative prices are refused by the goods editor's rule below, naming the goods
+        const double inPrice = JsonNumber(o, "inPrice"), outPrice = JsonNumber(o, "outPrice");
         if (method < 0 || method > 3)
             throw LoadError{QStringLiteral("商品出库顺序不正确：") + str(o, "code")};
         // the goods editor's rules, the file's field names in the message

@@ -110,6 +110,10 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
+        // exports are proposed in the user's documents: a home of the test's own
+        ASSERT_TRUE(home_.isValid());
+        env_.setUserHome(home_.path());
+        ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("Documents")));
         App().QtyDecimals = 1;
         App().PriceDecimals = 2;
         rs.setFields({QStringLiteral("ID"), QStringLiteral("UserName"), QStringLiteral("Qty"), QStringLiteral("Amount"),
@@ -148,6 +152,8 @@ protected:
     }
     RowSet rs;
     ExportTable table;
+    QTemporaryDir home_;
+    ScopedEnvironment env_;
 };
 
 TEST_F(GridExportTest, TableHoldsWhatTheGridShows)
@@ -182,7 +188,7 @@ TEST_F(GridExportTest, CsvReadsBackWithQuotesCommasChineseAndGuardedFormulas)
 TEST_F(GridExportTest, XlsxIsAWorkbookWithNumbersAsNumbersTitlesAndFooter)
 {
     const QString path = exportAs(ExportFormat::Excel, QStringLiteral("商品"));
-    EXPECT_EQ(path, AppPath() + QStringLiteral("Save/商品.xlsx"));
+    EXPECT_EQ(path, UserSaveFolder() + QStringLiteral("商品.xlsx"));
     const QString sheet = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
     const QString strings = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
     ASSERT_FALSE(sheet.isEmpty());
@@ -245,7 +251,7 @@ TEST_F(GridExportTest, CancelAtTheOverwriteQuestionKeepsTheOldFileForEveryFormat
 
 TEST_F(GridExportTest, ExtensionRuleComparesTheRealSuffix)
 {
-    const QString save = AppPath() + QStringLiteral("Save/");
+    const QString save = UserSaveFolder();
     const struct {
         const char* typed;
         ExportFormat format;
@@ -263,11 +269,10 @@ TEST_F(GridExportTest, ExtensionRuleComparesTheRealSuffix)
         EXPECT_EQ(WithExportExtension(QString::fromUtf8(c.typed), c.format), c.expected) << c.typed;
 }
 
-TEST_F(GridExportTest, MissingSaveFolderIsCreatedAndTheDefaultNameIsTheCaption)
+TEST_F(GridExportTest, TheDefaultNameIsTheCaptionInTheUsersDocuments)
 {
-    QDir(AppPath() + QStringLiteral("Save")).removeRecursively();
-    EXPECT_EQ(DefaultExportPath(QStringLiteral("客户资料")), AppPath() + QStringLiteral("Save/客户资料.xlsx"));
-    EXPECT_EQ(DefaultExportPath(QStringLiteral("../x")), AppPath() + QStringLiteral("Save/导出数据.xlsx"));
+    EXPECT_EQ(DefaultExportPath(QStringLiteral("客户资料")), home_.path() + QStringLiteral("/Documents/客户资料.xlsx"));
+    EXPECT_EQ(DefaultExportPath(QStringLiteral("../x")), home_.path() + QStringLiteral("/Documents/导出数据.xlsx"));
     const QString path = exportAs(ExportFormat::Excel, DefaultExportPath(QStringLiteral("客户资料")));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(prompter().shown.empty());
