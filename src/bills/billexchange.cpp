@@ -101,6 +101,10 @@ Result readFile(const QString& path, const QString& content, ExchangeContent& ou
         return Result::failure(QStringLiteral("找不到单据文件：") + path);
     const Result badFormat = Result::failure(QStringLiteral("单据文件格式不正确：") + path);
     QSqlDatabase db = f.db();
+    // Any other file (not SQLite, or another program's database) is told by its tables, without
+    // a failed statement in the log.
+    if (!db.tables().contains(QStringLiteral("ExchangeInfo"), Qt::CaseInsensitive))
+        return badFormat;
     const QString version = GetFieldValue(QStringLiteral("SELECT Value FROM ExchangeInfo WHERE Name='FormatVersion'"), {},
                                           QStringLiteral("Value"), db);
     const QString kind = GetFieldValue(QStringLiteral("SELECT Value FROM ExchangeInfo WHERE Name='Content'"), {},

@@ -158,3 +158,20 @@ TEST_F(CliBillQueryTest, ExportRefusesProgramFilesAndExistingFiles)
     EXPECT_TRUE(back.err.contains(QStringLiteral("XST-1"))) << back.err.toStdString();
 }
 }
+
+namespace {
+// A file that is no exchange file (text, or the program's own account set) is said to be so, in
+// one line, with nothing of the database's words.
+TEST_F(CliBillQueryTest, ImportOfAFileThatIsNoExchangeFileSaysSoInOneLine)
+{
+    const QString text = runner.writeFile(QStringLiteral("notes.mb"), "hello");
+    runner.writeFile(QStringLiteral("notes.mbl"), "hello");
+    const QString books = runner.home() + QStringLiteral("/Data/SYSTEM.DAT");
+    QFile::copy(books, books + QStringLiteral("l"));
+    for (const QString& file : {text, books}) {
+        const Run r = cli({QStringLiteral("import-bills"), file});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.trimmed(), QStringLiteral("单据文件格式不正确：") + file) << r.err.toStdString();
+    }
+}
+}
