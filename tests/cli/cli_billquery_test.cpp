@@ -175,3 +175,47 @@ TEST_F(CliBillQueryTest, ImportOfAFileThatIsNoExchangeFileSaysSoInOneLine)
     }
 }
 }
+
+namespace {
+// Generated books moved whole into a new account set: master data imported by code (suppliers
+// before customers, so every internal ID differs), then every bill: each bill's partner, goods,
+// warehouses, quantities, prices and totals are those of the source, compared by code.
+TEST(CliBillExchange, EveryBillOfGeneratedBooksArrivesByCode)
+{
+    CliRunner runner;
+    ASSERT_TRUE(runner.available());
+    ASSERT_EQ(runner.run({QStringLiteral("init")}).code, 0);
+    const CliRunner::Run gen = runner.run({QStringLiteral("gen"), QStringLiteral("--goods"), QStringLiteral("12"), QStringLiteral("--partners"),
+                                          QStringLiteral("8"), QStringLiteral("--bills"), QStringLiteral("150"), QStringLiteral("--seed"),
+                                          QStringLiteral("3")});
+    ASSERT_EQ(gen.code, 0) << gen.err.toStdString();
+    const CliRunner::Run out = runner.run({QStringLiteral("export-bills"), QStringLiteral("all"), QStringLiteral("--from"),
+                                          QStringLiteral("2000-01-01"), QStringLiteral("--to"), QStringLiteral("2099-12-31")});
+    ASSERT_EQ(out.code, 0) << out.err.toStdString();
+    ASSERT_EQ(runner.run({QStringLiteral("create-account"), QStringLiteral("新店")}).code, 0);
+    const QStringList target{QStringLiteral("--account"), QStringLiteral("新店")};
+    const QString source = runner.home() + QStringLiteral("/Data/SYSTEM.DAT");
+    for (const char* kind : {"suppliers", "customers", "goods"}) {
+        const CliRunner::Run r = runner.run(target + QStringList{QStringLiteral("import"), QLatin1String(kind), source, QStringLiteral("--create-lookups")});
+        ASSERT_EQ(r.code, 0) << kind << r.err.toStdString();
+    }
+    const CliRunner::Run in = runner.run(target + QStringList{QStringLiteral("import-bills"), QStringLiteral("all"), QStringLiteral("--create-missing")});
+    ASSERT_EQ(in.code, 0) << in.err.toStdString();
+
+    const auto rows = [&](const QStringList& account, const char* head, const char* lines) {
+        const QString sql = QStringLiteral(
+            "SELECT M.BillType, M.BillCode, C.UserCode, G.UserCode, D.UserCode, L.GoodsNum, L.Price, L.Total, M.BillTotal "
+            "FROM %1 M JOIN Customer C ON C.ID = M.CustomerID JOIN %2 L ON L.BillID = M.ID JOIN Goods G ON G.ID = L.GoodsID "
+            "LEFT JOIN Depot D ON D.ID = L.DepotID WHERE M.BillMode <> 5 ORDER BY M.BillType, M.BillCode, G.UserCode, L.GoodsNum")
+                                .arg(QLatin1String(head), QLatin1String(lines));
+        const CliRunner::Run r = runner.run(account + QStringList{QStringLiteral("sql"), sql});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return r.out;
+    };
+    for (const auto& [head, lines] : {std::pair{"BillSale", "BillSaleList"}, std::pair{"BillStock", "BillStockList"}}) {
+        const QString before = rows({}, head, lines), after = rows(target, head, lines);
+        EXPECT_GT(before.count(QLatin1Char('\n')), 50) << head;
+        EXPECT_EQ(after.toStdString(), before.toStdString()) << head;
+    }
+}
+}
