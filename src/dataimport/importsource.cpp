@@ -1,4 +1,5 @@
 #include "dataimport/importsource.h"
+#include "app/runtimeparts.h"
 #include "app/lookupkind.h"
 #include "dataimport/csvreader.h"
 #include "dataimport/importfields.h"
@@ -189,11 +190,11 @@ QString SourceUnavailableReason(ImportSource::Kind kind)
 {
     const bool odbc = kind == ImportSource::Access || kind == ImportSource::SqlServer || kind == ImportSource::Odbc;
     if (odbc && !QtOdbcAvailable())
-        return QStringLiteral("本系统未安装Qt的ODBC数据库驱动，不能读取此类数据源。");
+        return RequirePart(QStringLiteral("QODBC")).message() + QStringLiteral("，否则不能读取此类数据源。");
     if (kind == ImportSource::Access && accessDriver().isEmpty())
-        return QStringLiteral("本系统未安装Access数据库的ODBC驱动（MDBTools），不能读取Access数据库。");
+        return QStringLiteral("本系统未安装Access数据库的ODBC驱动（请安装 odbc-mdbtools），不能读取Access数据库。");
     if (kind == ImportSource::SqlServer && sqlServerDriver().isEmpty())
-        return QStringLiteral("本系统未安装SQL Server的ODBC驱动（FreeTDS或ODBC Driver for SQL Server），不能读取SQL Server数据库。");
+        return QStringLiteral("本系统未安装SQL Server的ODBC驱动（请安装 tdsodbc，或微软的 ODBC Driver for SQL Server），不能读取SQL Server数据库。");
     return QString();
 }
 
