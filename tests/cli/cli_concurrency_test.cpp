@@ -263,6 +263,51 @@ TEST_P(CliConcurrencyTest, AServerGoneMidPostSaysSoOnceAndTheNextCommandWorks)
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BillSale")), 1);
 }
 
+// Each write routine run from two workstations at once: what may happen once happens once, what
+// may happen twice keeps its numbers apart, and the data check finds the books as posting left
+// them.
+TEST_P(CliConcurrencyTest, EachWriteFromTwoWorkstationsAtOnce)
+{
+    const QJsonObject sale{{"type", 112}, {"partner", "K1"}, {"lines", QJsonArray{QJsonObject{{"goods", "G2"}, {"qty", 1}, {"price", 9}}}}};
+    const auto one = [&](const QString& name, const QJsonArray& bills) {
+        return runner.writeFile(name, QJsonDocument(QJsonObject{{"bills", bills}}).toJson());
+    };
+    const CliRunner::Run first = cli({QStringLiteral("post"), one(QStringLiteral("first.json"), QJsonArray{sale})});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    const QString saleId = first.out.section(QLatin1Char(' '), 1, 1);
+    QJsonArray twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.append(sale);
+    const QString newCustomer = runner.writeFile(QStringLiteral("k9.json"),
+                                                 R"({"customers": [{"code": "K9", "name": "新客户"}]})");
+    struct Case {
+        const char* what;
+        QStringList args;
+        int succeed;       // runs that must succeed
+        const char* count; // a count that tells the routine ran as often as it may
+        double expected;
+    };
+    const Case cases[] = {
+        {"post", {QStringLiteral("post"), one(QStringLiteral("twenty.json"), twenty)}, 2,
+         "SELECT COUNT(DISTINCT BillCode) FROM BillSale WHERE BillType=112 AND BillMode=2", 41},
+        {"reverse", {QStringLiteral("reverse"), QStringLiteral("112"), saleId}, 1, "SELECT COUNT(*) FROM BillSale WHERE BillMode=5", 1},
+        // a copy keeps its source's number
+        {"copy", {QStringLiteral("copy"), QStringLiteral("112"), saleId}, 2, "SELECT COUNT(*) FROM BillSale WHERE BillMode=3", 2},
+        {"load", {QStringLiteral("load"), newCustomer}, 2, "SELECT COUNT(*) FROM Customer WHERE UserCode='K9'", 1},
+    };
+    for (const Case& c : cases) {
+        int ok = 0;
+        for (const CliRunner::Run& r : atOnce(2, c.args))
+            ok += r.code == 0 ? 1 : 0;
+        EXPECT_EQ(ok, c.succeed) << c.what;
+        EXPECT_EQ(number(QString::fromLatin1(c.count)), c.expected) << c.what;
+        CloseConnection(kVerify);
+        const CliRunner::Run check = cli({QStringLiteral("check")});
+        EXPECT_EQ(check.code, 0) << c.what << ": " << check.err.toStdString();
+        EXPECT_TRUE(check.out.contains(QStringLiteral("，0 行已更正"))) << c.what << ": " << check.out.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CliEngineTest, ::testing::Values(Engine::File, Engine::Server),
                          [](const auto& info) { return info.param == Engine::File ? "File" : "Server"; });
 INSTANTIATE_TEST_SUITE_P(Engines, CliConcurrencyTest, ::testing::Values(Engine::File, Engine::Server),
