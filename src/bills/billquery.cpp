@@ -54,13 +54,17 @@ QString placeholders(int n)
     return marks.join(QLatin1Char(','));
 }
 
-// The signed amount of column as the list shows it; binds the return types.
+// The signed amount of column as the list shows it: returns negative, and a red reversal
+// against the bill it reverses, so that a reversed pair nets to nothing in the sums. Binds the
+// return types and the reversal's mode.
 QString signedAmount(const QString& column, QVariantList& params)
 {
     const QList<BillType> returns = returnTypes();
     for (BillType t : returns)
         params << int(t);
-    return QStringLiteral("CASE WHEN M.BillType IN (%1) THEN -%2 ELSE %2 END").arg(placeholders(int(returns.size())), column);
+    params << int(BillReversal);
+    return QStringLiteral("CASE WHEN (M.BillType IN (%1)) <> (M.BillMode = ?) THEN -%2 ELSE %2 END")
+        .arg(placeholders(int(returns.size())), column);
 }
 }
 

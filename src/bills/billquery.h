@@ -54,7 +54,8 @@ QList<QPair<QString, QString>> BillListFilterFields();
 
 // Opens the list into rs: ID, BillCode, BillName, BillDate, Memo, CustomerID, PersonID,
 // BillTotal, OverTotal, PName, CName, BillType, BillMode, ordered by date and number. The
-// amounts of returns (104, 115) are negative, so the footer sums are net. Bills whose handler
+// amounts of returns (104, 115) are negative and a red reversal has the sign opposite to the
+// bill it reverses, so the footer sums are net and a reversed pair adds up to nothing. Bills whose handler
 // or partner row is gone are listed all the same. Refuses an unknown code, an unknown field or
 // an amount filter that is no number; a failed statement is message 11.
 Result OpenBillList(RowSet& rs, const BillListFilter& filter);

@@ -5,6 +5,7 @@
 #include "bills/billexchange.h"
 #include "bills/billlistactions.h"
 #include "bills/billquery.h"
+#include "bills/posting.h"
 #include "grid/gridfooter.h"
 #include "support/booksfixture.h"
 
@@ -90,6 +91,32 @@ TEST_F(BillQueryTest, SalesGroupListsReturnsNegativeSoTheFootersAreNet)
     EXPECT_DOUBLE_EQ(footer(QStringLiteral("BillTotal")).toDouble(), 20.0 + 30.0 - 10.0);
     EXPECT_DOUBLE_EQ(footer(QStringLiteral("OverTotal")).toDouble(), 10.0 - 4.0);
     EXPECT_EQ(footer(QStringLiteral("BillCode")).toInt(), 3);
+}
+
+// A red reversal is listed against the bill it reverses, so the pair adds up to nothing: a sale
+// and its reversal, a return and its reversal, and what is left is the bill still standing.
+TEST_F(BillQueryTest, AReversedPairNetsToNothingInTheSums)
+{
+    const int sale = bill(Bill::Sale, customer, 3, 10, QStringLiteral("2024-03-01"), BillPosted, QString(), 10);
+    const int back = bill(Bill::SalesReturn, customer, 1, 10, QStringLiteral("2024-03-02"), BillPosted, QString(), 4);
+    bill(Bill::Sale, customer, 2, 10, QStringLiteral("2024-03-03"));
+    ASSERT_TRUE(CopyBill(Bill::Sale, sale, BillReversal).ok());
+    ASSERT_TRUE(CopyBill(Bill::SalesReturn, back, BillReversal).ok());
+
+    RowSet rs;
+    ASSERT_TRUE(OpenBillList(rs, F(Bill::AllSales)).ok());
+    ASSERT_EQ(rs.rowCount(), 5);
+    double total = 0, paid = 0;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        total += rs.value(r, QStringLiteral("BillTotal")).toDouble();
+        paid += rs.value(r, QStringLiteral("OverTotal")).toDouble();
+        if (rs.value(r, QStringLiteral("BillMode")).toInt() == BillReversal) {
+            const bool ofReturn = rs.value(r, QStringLiteral("BillType")).toInt() == int(Bill::SalesReturn);
+            EXPECT_DOUBLE_EQ(rs.value(r, QStringLiteral("BillTotal")).toDouble(), ofReturn ? 10.0 : -30.0);
+        }
+    }
+    EXPECT_DOUBLE_EQ(total, 20.0);
+    EXPECT_DOUBLE_EQ(paid, 0.0);
 }
 
 TEST_F(BillQueryTest, FiltersRunInTheStatement)
