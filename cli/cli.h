@@ -39,6 +39,10 @@ void PrintCommandUsage(QTextStream& s, const CliCommand& c);
 // codes); an unknown command is said on err with the usage, and returns CliUsage.
 int PrintCommandHelp(QTextStream& out, QTextStream& err, const QString& name);
 
+// The report codes `report` takes, one "CODE<TAB>NAME" line each after indent (the daily query's
+// tabs included); allowedOnly keeps those the logged-in user may open.
+void PrintReportCodes(QTextStream& out, const QString& indent, bool allowedOnly);
+
 // Reads the JSON object of the command's one file argument; prints the reason and returns false
 // when it cannot be read or is not a JSON object.
 bool ReadJsonArgument(CliContext& ctx, QJsonObject& out);

@@ -38,22 +38,29 @@ QString menuName(int tag)
     return c ? c->item : QString();
 }
 
-// Every report the user may open: code and name, tab-separated.
 int listReports(CliContext& ctx)
 {
-    for (int code : ReportCodes()) {
-        if (!HasRight(code, RightKind::View))
-            continue;
-        const QString title = FindReport(code)->title();
-        ctx.out << code << '\t' << (title.isEmpty() ? menuName(code) : title) << '\n';
-    }
-    if (HasRight(kDailyQuery, RightKind::View))
-        for (int tab = 0; tab < DailyQueryTabs().size(); ++tab)
-            ctx.out << DailyQueryGridNumber(tab) << '\t' << menuName(kDailyQuery) << QStringLiteral("：")
-                    << DailyQueryTabs().at(tab).title() << '\n';
+    PrintReportCodes(ctx.out, QString(), true);
     return CliOk;
 }
 
+}
+
+void PrintReportCodes(QTextStream& out, const QString& indent, bool allowedOnly)
+{
+    for (int code : ReportCodes()) {
+        if (allowedOnly && !HasRight(code, RightKind::View))
+            continue;
+        const QString title = FindReport(code)->title();
+        out << indent << code << '\t' << (title.isEmpty() ? menuName(code) : title) << '\n';
+    }
+    if (!allowedOnly || HasRight(kDailyQuery, RightKind::View))
+        for (int tab = 0; tab < DailyQueryTabs().size(); ++tab)
+            out << indent << DailyQueryGridNumber(tab) << '\t' << menuName(kDailyQuery) << QStringLiteral("：")
+                << DailyQueryTabs().at(tab).title() << '\n';
+}
+
+namespace {
 int runReport(CliContext& ctx)
 {
     if (ctx.args == QStringList{QStringLiteral("--list")})

@@ -1,6 +1,4 @@
 #include "cli/cli.h"
-#include "app/commandtable.h"
-#include "reports/reportcatalogue.h"
 
 namespace {
 // One line per command for `help COMMAND`, in the words of the manual page.
@@ -69,11 +67,7 @@ int PrintCommandHelp(QTextStream& out, QTextStream& err, const QString& name)
         // The codes are what the command takes; completion reads them from here.
         if (name == QLatin1String("report")) {
             out << "codes:\n";
-            for (int code : ReportCodes()) {
-                const ReportDefinition* d = FindReport(code);
-                const QString caption = d && !d->caption.isEmpty() ? d->caption : CommandCaption(code);
-                out << "  " << code << "\t" << caption << "\n";
-            }
+            PrintReportCodes(out, QStringLiteral("  "), false);
         }
         out.flush();
         return CliOk;
